@@ -1,0 +1,25 @@
+-- Columns of a series table, in order. Widths and ranges are the engine's to
+-- enforce: text(n), 16-bit integer, 32-bit long and byte columns refuse what
+-- does not fit.
+"SeriesNo" TEXT COLLATE NOCASE CHECK ("SeriesNo" IS NULL OR length("SeriesNo") <= 2),
+"Issue" INTEGER CHECK ("Issue" IS NULL OR "Issue" BETWEEN -32768 AND 32767),
+"Print" TEXT COLLATE NOCASE CHECK ("Print" IS NULL OR length("Print") <= 2),
+"Value" TEXT CHECK ("Value" IS NULL OR length("Value") <= 9),
+"NMValue" TEXT CHECK ("NMValue" IS NULL OR length("NMValue") <= 9),
+"Title" TEXT CHECK ("Title" IS NULL OR length("Title") <= 50),
+"CatID" INTEGER CHECK ("CatID" IS NULL OR "CatID" BETWEEN -2147483648 AND 2147483647),
+"LocID" INTEGER CHECK ("LocID" IS NULL OR "LocID" BETWEEN -2147483648 AND 2147483647),
+"PubID" INTEGER CHECK ("PubID" IS NULL OR "PubID" BETWEEN -2147483648 AND 2147483647),
+"ArtistID" INTEGER CHECK ("ArtistID" IS NULL OR "ArtistID" BETWEEN -2147483648 AND 2147483647),
+"InkID" INTEGER CHECK ("InkID" IS NULL OR "InkID" BETWEEN -2147483648 AND 2147483647),
+"WriterID" INTEGER CHECK ("WriterID" IS NULL OR "WriterID" BETWEEN -2147483648 AND 2147483647),
+"CondID" INTEGER CHECK ("CondID" IS NULL OR "CondID" BETWEEN 0 AND 255),
+"GuestID" INTEGER CHECK ("GuestID" IS NULL OR "GuestID" BETWEEN -2147483648 AND 2147483647),
+"Sale" INTEGER CHECK ("Sale" IS NULL OR "Sale" BETWEEN -32768 AND 32767),
+"SalePrice" TEXT CHECK ("SalePrice" IS NULL OR length("SalePrice") <= 9),
+"Autograph" TEXT CHECK ("Autograph" IS NULL OR length("Autograph") <= 3),
+"AutographValue" TEXT CHECK ("AutographValue" IS NULL OR length("AutographValue") <= 9),
+"Cost" TEXT CHECK ("Cost" IS NULL OR length("Cost") <= 9),
+"Date" TEXT CHECK ("Date" IS NULL OR length("Date") <= 9),
+"Copies" TEXT CHECK ("Copies" IS NULL OR length("Copies") <= 4),
+"Comments" TEXT CHECK ("Comments" IS NULL OR length("Comments") <= 50)

@@ -1,0 +1,48 @@
+#include "data/db_error.h"
+
+#include <QSqlDatabase>
+
+namespace iw {
+
+DbError::DbError(const QSqlError& error, const QString& context)
+    : std::runtime_error((context + QStringLiteral(": ") + error.text()).toStdString()),
+      m_error(error)
+{
+}
+
+int DbError::code() const
+{
+    bool ok = false;
+    const int extended = m_error.nativeErrorCode().toInt(&ok);
+    return ok ? (extended & 0xff) : 0;
+}
+
+QString DbError::description() const
+{
+    const QString text = m_error.databaseText();
+    return text.isEmpty() ? m_error.text() : text;
+}
+
+bool DbError::isRowLevel() const
+{
+    constexpr int SqliteConstraint = 19;
+    constexpr int SqliteMismatch = 20;
+    constexpr int SqliteTooBig = 18;
+    const int c = code();
+    return c == SqliteConstraint || c == SqliteMismatch || c == SqliteTooBig;
+}
+
+QSqlQuery runSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError(), sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(query.lastError(), sql);
+    return query;
+}
+
+} // namespace iw

@@ -1,0 +1,276 @@
+#include "data/library_database.h"
+
+#include "data/db_error.h"
+#include "data/sql_names.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+#include <QtEndian>
+
+#include <algorithm>
+#include <atomic>
+
+namespace iw {
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+const QStringList& requiredObjects()
+{
+    static const QStringList names = {
+        QStringLiteral("Pub"),      QStringLiteral("Location"),  QStringLiteral("Catagory"),
+        QStringLiteral("Charactor"), QStringLiteral("Artist"),   QStringLiteral("Writer"),
+        QStringLiteral("Inker"),    QStringLiteral("Guest"),     QStringLiteral("**Info"),
+        QStringLiteral("CMClear"),  QStringLiteral("QWish"),     QStringLiteral("NewPrice"),
+        QStringLiteral("AutoNoMatch")};
+    return names;
+}
+
+bool lessCaseBlind(const QString& a, const QString& b)
+{
+    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+QString quotedFile(const QString& path)
+{
+    return QStringLiteral("''") + QFileInfo(path).fileName() + QStringLiteral("''");
+}
+
+} // namespace
+
+LibraryDatabase::LibraryDatabase()
+    : m_connection(QStringLiteral("inkwarden-library-%1").arg(++connectionCounter))
+{
+}
+
+LibraryDatabase::~LibraryDatabase()
+{
+    close();
+}
+
+QString LibraryDatabase::checkLibraryFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return QStringLiteral("The library file %1 was not found.").arg(quotedFile(path));
+    if (!info.isFile())
+        return QStringLiteral("%1 is a folder, not a library file.").arg(quotedFile(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The library file %1 cannot be read: %2")
+            .arg(quotedFile(path), file.errorString());
+    if (file.size() == 0)
+        return QStringLiteral("The file %1 is empty: it is not an Inkwarden library.")
+            .arg(quotedFile(path));
+    const QByteArray header = file.read(100);
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (header.size() < 100 || !header.startsWith(magic))
+        return QStringLiteral("The file %1 is not an Inkwarden library.").arg(quotedFile(path));
+
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    const quint32 applicationId = qFromBigEndian<quint32>(bytes + 68);
+    if (applicationId != quint32(ApplicationId))
+        return QStringLiteral("The file %1 is a database of another program, not an Inkwarden "
+                              "library.")
+            .arg(quotedFile(path));
+    const quint32 userVersion = qFromBigEndian<quint32>(bytes + 60);
+    if (userVersion > quint32(SchemaVersion))
+        return QStringLiteral("The library %1 was made by a newer version of Inkwarden.")
+            .arg(quotedFile(path));
+
+    // The page count in the header is valid when the two change counters agree.
+    quint32 pageSize = qFromBigEndian<quint16>(bytes + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pageCount = qFromBigEndian<quint32>(bytes + 28);
+    const bool countValid =
+        qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
+    if (pageSize < 512 || (countValid && quint64(file.size()) < quint64(pageSize) * pageCount))
+        return QStringLiteral("The library %1 is damaged: the file is shorter than its contents.")
+            .arg(quotedFile(path));
+    return {};
+}
+
+bool LibraryDatabase::open(const QString& path, QString* error)
+{
+    close();
+    auto fail = [&](const QString& text) {
+        close();
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QString problem = checkLibraryFile(path);
+    if (!problem.isEmpty())
+        return fail(problem);
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        // mode=rw: an existing file only, never a new empty one.
+        QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        url.setQuery(QStringLiteral("mode=rw"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open())
+            return fail(QStringLiteral("The library %1 cannot be opened: %2")
+                            .arg(quotedFile(path), db.lastError().databaseText()));
+    }
+    m_path = path;
+    try {
+        const QSqlDatabase db = database();
+        runSql(db, QStringLiteral("PRAGMA synchronous = FULL"));
+        runSql(db, QStringLiteral("PRAGMA trusted_schema = OFF"));
+        QSqlQuery objects = runSql(
+            db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
+        QStringList present;
+        while (objects.next())
+            present << objects.value(0).toString();
+        for (const QString& required : requiredObjects()) {
+            if (!present.contains(required, Qt::CaseInsensitive))
+                return fail(QStringLiteral("The library %1 is incomplete: it has no %2 table.")
+                                .arg(quotedFile(path), required));
+        }
+        refreshTables();
+    } catch (const DbError& e) {
+        return fail(QStringLiteral("The library %1 is damaged and cannot be read: %2")
+                        .arg(quotedFile(path), e.description()));
+    }
+    return true;
+}
+
+void LibraryDatabase::close()
+{
+    m_tables.clear();
+    m_path.clear();
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool LibraryDatabase::isOpen() const
+{
+    return QSqlDatabase::contains(m_connection) &&
+           QSqlDatabase::database(m_connection, false).isOpen();
+}
+
+QSqlDatabase LibraryDatabase::database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+bool LibraryDatabase::hasTable(const QString& name) const
+{
+    const auto it = std::lower_bound(m_tables.begin(), m_tables.end(), name, lessCaseBlind);
+    if (it != m_tables.end() && QString::compare(*it, name, Qt::CaseInsensitive) == 0)
+        return true;
+    // Names equal but for case sort next to each other; lower_bound may stop on
+    // a different-case twin that sorts after the probe.
+    return it != m_tables.begin() &&
+           QString::compare(*(it - 1), name, Qt::CaseInsensitive) == 0;
+}
+
+void LibraryDatabase::refreshTables()
+{
+    QSqlQuery query = runSql(database(), QStringLiteral("SELECT name FROM sqlite_master WHERE "
+                                                        "type = 'table' AND name NOT LIKE "
+                                                        "'sqlite\\_%' ESCAPE '\\'"));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    std::sort(names.begin(), names.end(), lessCaseBlind);
+    m_tables = names;
+}
+
+void LibraryDatabase::insertTableName(const QString& name)
+{
+    m_tables.insert(std::lower_bound(m_tables.begin(), m_tables.end(), name, lessCaseBlind), name);
+}
+
+void LibraryDatabase::removeTableName(const QString& name)
+{
+    for (qsizetype i = 0; i < m_tables.size(); ++i) {
+        if (QString::compare(m_tables.at(i), name, Qt::CaseInsensitive) == 0) {
+            m_tables.removeAt(i);
+            return;
+        }
+    }
+}
+
+void LibraryDatabase::createTable(const QString& name, const QString& columnsSql,
+                                  const QList<IndexSpec>& indexes)
+{
+    const QSqlDatabase db = database();
+    runSql(db, QStringLiteral("CREATE TABLE %1 (%2) STRICT").arg(quoteIdentifier(name), columnsSql));
+    // Index names are database-wide and must outlive renames of their table,
+    // so each gets a name of its own; the program finds an index by its columns.
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(16);
+    for (const IndexSpec& index : indexes) {
+        QStringList columns;
+        for (const QString& column : index.columns)
+            columns << quoteIdentifier(column);
+        runSql(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                       .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                            quoteIdentifier(QStringLiteral("%1:%2").arg(tag, index.name)),
+                            quoteIdentifier(name), columns.join(QStringLiteral(", "))));
+    }
+    insertTableName(name);
+}
+
+void LibraryDatabase::renameTable(const QString& from, const QString& to)
+{
+    runSql(database(), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                           .arg(quoteIdentifier(from), quoteIdentifier(to)));
+    removeTableName(from);
+    insertTableName(to);
+}
+
+void LibraryDatabase::dropTable(const QString& name)
+{
+    runSql(database(), QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(name)));
+    removeTableName(name);
+}
+
+Transaction::Transaction(LibraryDatabase& library) : m_library(library)
+{
+    QSqlDatabase db = library.database();
+    if (!db.transaction())
+        throw DbError(db.lastError(), QStringLiteral("BEGIN"));
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+void Transaction::commit()
+{
+    QSqlDatabase db = m_library.database();
+    if (!db.commit())
+        throw DbError(db.lastError(), QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    QSqlDatabase db = m_library.database();
+    db.rollback();
+    // Table creations and renames inside the transaction are undone too.
+    try {
+        m_library.refreshTables();
+    } catch (const DbError&) {
+    }
+}
+
+} // namespace iw

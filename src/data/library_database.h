@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace iw {
+
+struct IndexSpec {
+    QString name;         // the name the program knows it by: "ID", "Auto", "Index"
+    QStringList columns;  // in index order
+    bool unique = true;
+};
+
+// One collection library file, open on one long-lived connection.
+//
+// Opening never creates a file and refuses anything that is not a library
+// (a text file, an empty or truncated file, another program's database).
+// The list of tables is kept in memory and follows every create, rename and
+// drop made through this object.
+class LibraryDatabase {
+public:
+    // Stamped into every library by the template ("InkW").
+    static constexpr qint32 ApplicationId = 0x496E6B57;
+    static constexpr int SchemaVersion = 1;
+
+    LibraryDatabase();
+    ~LibraryDatabase();
+    LibraryDatabase(const LibraryDatabase&) = delete;
+    LibraryDatabase& operator=(const LibraryDatabase&) = delete;
+
+    // On failure the object is closed and `error` says, for the user, what is
+    // wrong with which file.
+    bool open(const QString& path, QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    const QString& path() const { return m_path; }
+    QSqlDatabase database() const;
+
+    // The file at `path` is a library that this program can open; the text for
+    // the user otherwise. Reads the file's header only.
+    static QString checkLibraryFile(const QString& path);
+
+    // Names of the tables (not views, not the engine's own) in a stable,
+    // case-blind alphabetical order.
+    const QStringList& tables() const { return m_tables; }
+    // Case-blind, as table names are for the engine.
+    bool hasTable(const QString& name) const;
+    // Reloads the list from the file (after a rollback undid table changes).
+    void refreshTables();
+
+    // Table changes; each throws DbError on failure and leaves the list of
+    // tables as the file has it.
+    void createTable(const QString& name, const QString& columnsSql,
+                     const QList<IndexSpec>& indexes = {});
+    void renameTable(const QString& from, const QString& to);
+    void dropTable(const QString& name);
+
+private:
+    void insertTableName(const QString& name);
+    void removeTableName(const QString& name);
+
+    QString m_connection;
+    QString m_path;
+    QStringList m_tables;
+};
+
+// Writes that belong together: rolled back unless commit() is reached.
+class Transaction {
+public:
+    explicit Transaction(LibraryDatabase& library); // throws DbError
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit(); // throws DbError
+    void rollback();
+
+private:
+    LibraryDatabase& m_library;
+    bool m_open = true;
+};
+
+} // namespace iw

@@ -1,0 +1,256 @@
+#include "data/lookup_tables.h"
+
+#include "data/db_error.h"
+#include "data/library_database.h"
+#include "data/prompter.h"
+#include "data/shared_state.h"
+#include "data/sql_names.h"
+
+namespace iw {
+
+namespace {
+
+NameTable requireTable(const QString& table)
+{
+    if (auto found = nameTable(table))
+        return *found;
+    throw DbError(QSqlError(QStringLiteral("no such name table: ") + table, QString(),
+                            QSqlError::StatementError),
+                  QStringLiteral("name table"));
+}
+
+// The column an index of a name table is on.
+QString indexColumn(const NameTable& t, const QString& index)
+{
+    return index.compare(IndexID, Qt::CaseInsensitive) == 0 ? t.keyColumn : t.nameColumn;
+}
+
+bool isBlank(const QVariant& value)
+{
+    return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+}
+
+// The key of the first row whose `column` equals `value` (names case-blind).
+QVariant seekKey(const LibraryDatabase& library, const NameTable& t, const QString& column,
+                 const QVariant& value)
+{
+    QSqlQuery query = runSql(library.database(),
+                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1 LIMIT 1")
+                                 .arg(quoteIdentifier(t.keyColumn), quoteIdentifier(t.table),
+                                      quoteIdentifier(column)),
+                             {value});
+    return query.next() ? query.value(0) : QVariant();
+}
+
+} // namespace
+
+const QList<NameTable>& nameTables()
+{
+    static const QList<NameTable> tables = {
+        {QStringLiteral("Pub"), QStringLiteral("Pub"), QStringLiteral("PubID")},
+        {QStringLiteral("Location"), QStringLiteral("Location"), QStringLiteral("LocID")},
+        {QStringLiteral("Catagory"), QStringLiteral("Catagory"), QStringLiteral("CatagoryID")},
+        {QStringLiteral("Charactor"), QStringLiteral("Char"), QStringLiteral("CharID")},
+        {QStringLiteral("Artist"), QStringLiteral("Artist"), QStringLiteral("ArtistID")},
+        {QStringLiteral("Writer"), QStringLiteral("Writer"), QStringLiteral("WriterID")},
+        {QStringLiteral("Inker"), QStringLiteral("Inker"), QStringLiteral("InkID")},
+    };
+    return tables;
+}
+
+std::optional<NameTable> nameTable(const QString& table)
+{
+    for (const NameTable& t : nameTables()) {
+        if (t.table.compare(table, Qt::CaseInsensitive) == 0)
+            return t;
+    }
+    return std::nullopt;
+}
+
+std::optional<NameTable> nameTableForCode(const QString& code)
+{
+    static const QList<std::pair<QString, QString>> codes = {
+        {QStringLiteral("Pub"), QStringLiteral("Pub")},
+        {QStringLiteral("Loc"), QStringLiteral("Location")},
+        {QStringLiteral("Cat"), QStringLiteral("Catagory")},
+        {QStringLiteral("Char"), QStringLiteral("Charactor")},
+        {QStringLiteral("Art"), QStringLiteral("Artist")},
+        {QStringLiteral("Wri"), QStringLiteral("Writer")},
+        {QStringLiteral("Ink"), QStringLiteral("Inker")},
+    };
+    for (const auto& [c, table] : codes) {
+        if (c == code)
+            return nameTable(table);
+    }
+    return std::nullopt;
+}
+
+QStringList FillNameList(const LibraryDatabase& library, const QString& code)
+{
+    const auto t = nameTableForCode(code);
+    if (!t)
+        return {};
+    QSqlQuery query =
+        runSql(library.database(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                       .arg(quoteIdentifier(t->nameColumn), quoteIdentifier(t->table),
+                                            quoteIdentifier(t->keyColumn)));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+std::optional<NameTable> OpenNameTable(const QString& field)
+{
+    if (field == QLatin1String("Char"))
+        return nameTable(QStringLiteral("Charactor"));
+    if (field == QLatin1String("Charactor"))
+        return std::nullopt;
+    return nameTable(field);
+}
+
+QString KeyOfName(const LibraryDatabase& library, const QString& table, const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    const QVariant key = seekKey(library, requireTable(table), requireTable(table).nameColumn, name);
+    return key.isNull() ? QString() : key.toString();
+}
+
+QString NameOfKey(const LibraryDatabase& library, const QString& table, const QVariant& key)
+{
+    const NameTable t = requireTable(table);
+    if (isBlank(key))
+        return {};
+    bool isNumber = false;
+    const qlonglong number = key.toLongLong(&isNumber);
+    if (!isNumber)
+        return {};
+    if (number == -1 && t.table == QLatin1String("Charactor"))
+        return {};
+    QSqlQuery query = runSql(library.database(),
+                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                 .arg(quoteIdentifier(t.nameColumn), quoteIdentifier(t.table),
+                                      quoteIdentifier(t.keyColumn)),
+                             {number});
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+QString AdjustKeyCount(const LibraryDatabase& library, const QString& table, const QVariant& value,
+                       const QString& index, int delta)
+{
+    const NameTable t = requireTable(table);
+    if (isBlank(value))
+        return {};
+    const QVariant key = seekKey(library, t, indexColumn(t, index), value);
+    if (key.isNull())
+        return {};
+    runSql(library.database(),
+           QStringLiteral("UPDATE %1 SET keycount = CASE WHEN keycount IS NULL THEN 1 "
+                          "ELSE keycount + ? END WHERE %2 = ?")
+               .arg(quoteIdentifier(t.table), quoteIdentifier(t.keyColumn)),
+           {delta, key});
+    return key.toString();
+}
+
+QString KeyForName(const LibraryDatabase& library, SharedState& state, const QString& name,
+                   const QString& table)
+{
+    const NameTable t = requireTable(table);
+    const QVariant existing = seekKey(library, t, t.nameColumn, name);
+    if (existing.isNull()) {
+        QSqlQuery insert = runSql(library.database(),
+                                  QStringLiteral("INSERT INTO %1 (%2, keycount) VALUES (?, 1)")
+                                      .arg(quoteIdentifier(t.table), quoteIdentifier(t.nameColumn)),
+                                  {name});
+        state.NewKeyCreated = true;
+        return insert.lastInsertId().toString();
+    }
+    const QString key = AdjustKeyCount(library, t.table, existing, IndexID, +1);
+    state.NewKeyCreated = false;
+    return key;
+}
+
+QString KeyForCharacter(const LibraryDatabase& library, SharedState& state, const QString& name,
+                        bool hero)
+{
+    state.NewKeyCreated = false;
+    if (name.isEmpty())
+        return {};
+    const QString key = KeyForName(library, state, name, QStringLiteral("Charactor"));
+    if (state.NewKeyCreated) {
+        runSql(library.database(),
+               QStringLiteral("UPDATE \"Charactor\" SET \"HeroVillain\" = ? WHERE \"CharID\" = ?"),
+               {hero ? 1 : 0, key.toLongLong()});
+    }
+    return key;
+}
+
+void ReleaseIssueKeys(const LibraryDatabase& library, const QString& seriesTable, qint64 rowId)
+{
+    static const QList<std::pair<QString, QString>> references = {
+        {QStringLiteral("Pub"), QStringLiteral("PubID")},
+        {QStringLiteral("Artist"), QStringLiteral("ArtistID")},
+        {QStringLiteral("Inker"), QStringLiteral("InkID")},
+        {QStringLiteral("Writer"), QStringLiteral("WriterID")},
+        {QStringLiteral("Location"), QStringLiteral("LocID")},
+        {QStringLiteral("Catagory"), QStringLiteral("CatID")},
+    };
+    const QString table = quoteIdentifier(seriesTable);
+    QSqlQuery row = runSql(library.database(),
+                           QStringLiteral("SELECT \"PubID\", \"ArtistID\", \"InkID\", \"WriterID\", "
+                                          "\"LocID\", \"CatID\" FROM %1 WHERE rowid = ?")
+                               .arg(table),
+                           {rowId});
+    QVariantList keys;
+    if (row.next()) {
+        for (int i = 0; i < references.size(); ++i)
+            keys << row.value(i);
+    }
+    row.finish();
+    for (int i = 0; i < keys.size(); ++i)
+        AdjustKeyCount(library, references.at(i).first, keys.at(i), IndexID, -1);
+    runSql(library.database(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table),
+           {rowId});
+}
+
+void ReleaseGuestRecord(const LibraryDatabase& library, const QString& guestKey)
+{
+    if (guestKey.isEmpty())
+        return;
+    bool isNumber = false;
+    const qlonglong key = guestKey.toLongLong(&isNumber);
+    if (!isNumber)
+        return;
+    QSqlQuery row = runSql(library.database(),
+                           QStringLiteral("SELECT \"Char1\", \"Char2\", \"Char3\", \"Char4\", "
+                                          "\"Char5\" FROM \"Guest\" WHERE \"GuestID\" = ?"),
+                           {key});
+    if (!row.next())
+        return;
+    QVariantList characters;
+    for (int i = 0; i < 5; ++i)
+        characters << row.value(i);
+    row.finish();
+    for (const QVariant& slot : characters) {
+        // -1 marks a slot emptied on the comic form: no character to release.
+        if (!slot.isNull() && slot.toLongLong() != -1)
+            AdjustKeyCount(library, QStringLiteral("Charactor"), slot, IndexID, -1);
+    }
+    runSql(library.database(), QStringLiteral("DELETE FROM \"Guest\" WHERE \"GuestID\" = ?"), {key});
+}
+
+QString updateErrorText(int number, const QString& description, const QString& where)
+{
+    return QStringLiteral("Runtime error # .") + QString::number(number) + QStringLiteral(" ''") +
+           description + QStringLiteral(" '' ") + where + QStringLiteral(" ''");
+}
+
+void ShowUpdateError(Prompter& prompter, int number, const QString& description,
+                     const QString& where)
+{
+    prompter.inform(updateErrorText(number, description, where),
+                    QStringLiteral("Inkwarden Update Box"), MessageIcon::Information);
+}
+
+} // namespace iw

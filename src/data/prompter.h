@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace iw {
+
+enum class MessageIcon { None, Information, Question, Warning, Critical };
+
+// Every message box, question, one-line input box and file dialog goes
+// through this, so that operations can be driven and checked without a screen.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A notice with an OK button. An empty title shows the application title.
+    virtual void inform(const QString& text, const QString& title,
+                        MessageIcon icon = MessageIcon::Information) = 0;
+    // A question with Yes and No; true for Yes. `defaultYes` picks the button
+    // that Enter presses.
+    virtual bool ask(const QString& text, const QString& title, bool defaultYes,
+                     MessageIcon icon = MessageIcon::Question) = 0;
+    // A one-line input box; the empty text when cancelled.
+    virtual QString askText(const QString& prompt, const QString& title) = 0;
+    // A file-open dialog that also takes the name of a file that does not
+    // exist; the empty text when cancelled. `filter` uses Qt's filter syntax.
+    virtual QString chooseFile(const QString& title, const QString& filter,
+                               const QString& startName) = 0;
+};
+
+} // namespace iw

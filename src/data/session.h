@@ -1,0 +1,25 @@
+#pragma once
+
+#include "data/library_database.h"
+#include "data/shared_state.h"
+
+#include <QString>
+
+namespace iw {
+
+class Prompter;
+
+// What every page and form works with: the open library (CurrentLibrary),
+// the program-wide values, the way to ask the user, and the program's folder
+// (where the template, the help file, the report layouts and the first
+// library live). Owned by the main window; tests make their own.
+struct Session {
+    explicit Session(Prompter& p, QString folder = {}) : prompter(p), programFolder(std::move(folder)) {}
+
+    LibraryDatabase library;
+    SharedState state;
+    Prompter& prompter;
+    QString programFolder;
+};
+
+} // namespace iw

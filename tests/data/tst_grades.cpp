@@ -1,0 +1,96 @@
+#include "data/grade_picker.h"
+#include "data/grades.h"
+#include "data/shared_state.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+using namespace iw;
+
+class TestGrades : public QObject {
+    Q_OBJECT
+private slots:
+    void conditionValue_data()
+    {
+        QTest::addColumn<QString>("nearMint");
+        QTest::addColumn<QVariant>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("money text, Very Fine") << "$12.50" << QVariant(2) << "8.75";
+        QTest::newRow("plain number, Mint") << "10" << QVariant(0) << "15";
+        QTest::newRow("Poor is a tenth") << "$3.00" << QVariant(6) << "0.3";
+        QTest::newRow("Near Mint keeps it") << "$4" << QVariant(1) << "4";
+        QTest::newRow("no dollar, whole") << "12.50" << QVariant(1) << "12.5";
+        QTest::newRow("zero") << "$0.00" << QVariant(3) << "0";
+        QTest::newRow("Fine is a quarter") << "$10.00" << QVariant(5) << "2.5";
+        QTest::newRow("Good below Very Good") << "$10.00" << QVariant(4) << "4";
+        QTest::newRow("Very Good is a half") << "$10.00" << QVariant(3) << "5";
+        QTest::newRow("grouping") << "$1,234.50" << QVariant(1) << "1234.5";
+        QTest::newRow("grid cell code as text") << "$8.00" << QVariant(QStringLiteral("3")) << "4";
+        QTest::newRow("bare dollar") << "$" << QVariant(1) << "";
+        QTest::newRow("code 7") << "$5.00" << QVariant(7) << "";
+        QTest::newRow("code -1") << "$5.00" << QVariant(-1) << "";
+        QTest::newRow("code not a number") << "$5.00" << QVariant(QStringLiteral("x")) << "";
+        QTest::newRow("not a number") << "abc" << QVariant(1) << "";
+        QTest::newRow("bad grouping") << "12,50" << QVariant(1) << "";
+        QTest::newRow("empty") << "" << QVariant(1) << "";
+        QTest::newRow("tiny amount stays plain") << "$0.0001" << QVariant(6) << "0.00001";
+    }
+    void conditionValue()
+    {
+        QFETCH(QString, nearMint);
+        QFETCH(QVariant, code);
+        QFETCH(QString, expected);
+        QCOMPARE(ConditionValue(nearMint, code), expected);
+    }
+
+    void multipliersFallWithCode()
+    {
+        const auto& grades = gradeTable();
+        for (size_t i = 1; i < grades.size(); ++i)
+            QVERIFY(grades[i].multiplier < grades[i - 1].multiplier);
+        QCOMPARE(gradeNames(), QStringList({"Mint", "Near Mint", "Very Fine", "Very Good", "Good",
+                                            "Fine", "Poor"}));
+    }
+
+    void readConditionTakesOnlyExactNames()
+    {
+        SharedState state;
+        ReadCondition(state, QStringLiteral("Poor"));
+        QCOMPARE(int(state.CurrentCondID), 6);
+        ReadCondition(state, QStringLiteral("poor"));
+        ReadCondition(state, QStringLiteral("Very  Fine"));
+        ReadCondition(state, QString());
+        QCOMPARE(int(state.CurrentCondID), 6);
+        ReadCondition(state, QStringLiteral("Mint"));
+        QCOMPARE(int(state.CurrentCondID), 0);
+    }
+
+    void gridReadsCodeAsName()
+    {
+        QCOMPARE(gradeNameOfCode(5), QStringLiteral("Fine"));
+        QCOMPARE(gradeNameOfCode(QStringLiteral("0")), QStringLiteral("Mint"));
+        QCOMPARE(gradeNameOfCode(7), QString());
+        QCOMPARE(gradeNameOfCode(QVariant()), QString());
+    }
+
+    void fillConditionListSelectsNearMintAsAUserWould()
+    {
+        SharedState state;
+        QComboBox picker;
+        QObject::connect(&picker, &QComboBox::currentTextChanged,
+                         [&](const QString& text) { ReadCondition(state, text); });
+        picker.addItem(QStringLiteral("left over"));
+        state.CurrentCondID = 6;
+        FillConditionList(&picker);
+        QCOMPARE(picker.count(), 7);
+        QCOMPARE(picker.currentText(), QStringLiteral("Near Mint"));
+        QCOMPARE(int(state.CurrentCondID), 1);
+        // Filling again still counts as a selection.
+        ReadCondition(state, QStringLiteral("Poor"));
+        FillConditionList(&picker);
+        QCOMPARE(int(state.CurrentCondID), 1);
+    }
+};
+
+QTEST_MAIN(TestGrades)
+#include "tst_grades.moc"

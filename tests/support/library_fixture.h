@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/library_database.h"
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace iw::test {
+
+// Path of the template library built with the program.
+inline QString templatePath()
+{
+    return QStringLiteral(IW_TEMPLATE_PATH);
+}
+
+// A fresh library in a temporary folder, copied from the built template.
+class LibraryFixture {
+public:
+    LibraryFixture(const QString& fileName = QStringLiteral("test.iwl"))
+    {
+        m_path = m_dir.filePath(fileName);
+        QFile::copy(templatePath(), m_path);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        m_ok = library.open(m_path, &error);
+    }
+
+    bool ok() const { return m_ok; }
+    const QString& path() const { return m_path; }
+    QString folder() const { return m_dir.path(); }
+
+    LibraryDatabase library;
+    QString error;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_ok = false;
+};
+
+} // namespace iw::test
