@@ -1,0 +1,331 @@
+#include "data/db_error.h"
+#include "data/library_database.h"
+#include "data/series_tables.h"
+#include "data/shared_state.h"
+#include "data/sql_names.h"
+#include "library_fixture.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace iw;
+using iw::test::LibraryFixture;
+
+class TestLibraryDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void templateHoldsTheWholeLayout()
+    {
+        LibraryFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const QStringList tables = f.library.tables();
+        for (const char* name : {"Pub", "Location", "Catagory", "Charactor", "Artist", "Writer",
+                                 "Inker", "Guest", "**Info", "CMClear", "NewPrice", "AutoNoMatch"})
+            QVERIFY2(tables.contains(QString::fromLatin1(name)), name);
+        // No series tables in a new library, and nothing else starts with a type digit.
+        QCOMPARE(ListAllSeries(f.library, PlainEntries), QStringList());
+
+        const QSqlDatabase db = f.library.database();
+        QSqlQuery info = runSql(db, "SELECT count(*), max(LastUpdated) FROM \"**Info\"");
+        QVERIFY(info.next());
+        QCOMPARE(info.value(0).toInt(), 1);
+        QCOMPARE(info.value(1).toString(), QString());
+
+        QSqlQuery mode = runSql(db, "PRAGMA journal_mode");
+        QVERIFY(mode.next());
+        QCOMPARE(mode.value(0).toString().toLower(), QStringLiteral("delete"));
+
+        // CMClear has exactly the columns of a series table, in order.
+        QSqlQuery columns = runSql(db, "SELECT name FROM pragma_table_info('CMClear')");
+        QStringList names;
+        while (columns.next())
+            names << columns.value(0).toString();
+        QCOMPARE(names, seriesColumns());
+    }
+
+    void lookupTablesKeepNameAtZeroAndKeyAtOne_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("Pub") << "Pub" << QStringList{"Pub", "PubID", "keycount"};
+        QTest::newRow("Location") << "Location" << QStringList{"Location", "LocID", "keycount"};
+        QTest::newRow("Catagory") << "Catagory" << QStringList{"Catagory", "CatagoryID", "keycount"};
+        QTest::newRow("Charactor") << "Charactor"
+                                   << QStringList{"Char", "CharID", "keycount", "HeroVillain"};
+        QTest::newRow("Artist") << "Artist" << QStringList{"Artist", "ArtistID", "keycount"};
+        QTest::newRow("Writer") << "Writer" << QStringList{"Writer", "WriterID", "keycount"};
+        QTest::newRow("Inker") << "Inker" << QStringList{"Inker", "InkID", "keycount"};
+        QTest::newRow("Guest") << "Guest"
+                               << QStringList{"GuestID", "Char1", "Char2", "Char3", "Char4", "Char5"};
+    }
+    void lookupTablesKeepNameAtZeroAndKeyAtOne()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        const QSqlRecord record = f.library.database().record(table);
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        QCOMPARE(names, columns);
+    }
+
+    void viewsAcceptAdditionsAndWishDeletions()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        const QSqlDatabase db = f.library.database();
+        runSql(db, "INSERT INTO QCharactor (Char, KeyCount, HeroVillain) VALUES (?, NULL, 1)",
+               {"T'Challa"});
+        QSqlQuery row = runSql(db, "SELECT Char, CharID, KeyCount, HeroVillain FROM QCharactor");
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("T'Challa"));
+        QCOMPARE(row.value(2).toInt(), 0); // a name added on the list page starts unused
+        QCOMPARE(row.value(3).toInt(), 1);
+        for (const char* view : {"QPub", "QArtist", "QInker", "QWriter", "QLocation", "QCatagory"}) {
+            const QString name = QString::fromLatin1(view);
+            runSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                           .arg(quoteIdentifier(name), quoteIdentifier(name.mid(1))),
+                   {"Dr. Strange"});
+            QSqlQuery count = runSql(db, QStringLiteral("SELECT count(*) FROM %1")
+                                             .arg(quoteIdentifier(name.mid(1))));
+            QVERIFY(count.next());
+            QCOMPARE(count.value(0).toInt(), 1);
+        }
+
+        runSql(db, "INSERT INTO QWish (Type, Series, SeriesNo, Issue, Print, Title, Comments) "
+                   "VALUES (1, 'Batman', '1', '5', 'A', 'x', '')");
+        runSql(db, "INSERT INTO QWish (Type, Series, SeriesNo, Issue, Print, Title, Comments) "
+                   "VALUES (2, 'Batman', '1', '5', 'A', 'x', '')");
+        runSql(db, "DELETE FROM QWish WHERE Type = 2");
+        QSqlQuery wish = runSql(db, "SELECT Type, Series, SeriesNo, Issue, Print, Title, Comments "
+                                    "FROM QWish");
+        QVERIFY(wish.next());
+        QCOMPARE(wish.value(0).toInt(), 1);
+        QVERIFY(!wish.next());
+    }
+
+    void refusesFilesThatAreNotLibraries_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QByteArray() << "is empty";
+        QTest::newRow("text") << QByteArray("Batman 1\nBatman 2\n") << "is not an Inkwarden library";
+        QTest::newRow("short header") << QByteArray("SQLite format 3") << "is not an Inkwarden library";
+    }
+    void refusesFilesThatAreNotLibraries()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.iwl");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        LibraryDatabase library;
+        QString error;
+        QVERIFY(!library.open(path, &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QVERIFY(error.contains("''bad.iwl''"));
+        QVERIFY(!library.isOpen());
+        QFile check(path);
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll(), content); // left exactly as it was
+    }
+
+    void refusesAnotherProgramsDatabase()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("other.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            runSql(db, "CREATE TABLE Pub (Pub TEXT)");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("other");
+        LibraryDatabase library;
+        QString error;
+        QVERIFY(!library.open(path, &error));
+        QVERIFY2(error.contains("another program"), qPrintable(error));
+    }
+
+    void refusesTruncatedLibrary()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        QString name = "Spider-Man";
+        SharedState state;
+        CreateSeriesTable(f.library, state, name, 0);
+        f.library.close();
+        QFile file(f.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() / 2));
+        file.close();
+        LibraryDatabase library;
+        QString error;
+        QVERIFY(!library.open(f.path(), &error));
+        QVERIFY2(error.contains("damaged"), qPrintable(error));
+    }
+
+    void refusesStampedFileWithoutItsTables()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("half.iwl");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "half");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            runSql(db, QStringLiteral("PRAGMA application_id = %1").arg(LibraryDatabase::ApplicationId));
+            runSql(db, "CREATE TABLE Pub (Pub TEXT)");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("half");
+        LibraryDatabase library;
+        QString error;
+        QVERIFY(!library.open(path, &error));
+        QVERIFY2(error.contains("incomplete"), qPrintable(error));
+    }
+
+    void openingNeverCreatesAFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("missing.iwl");
+        LibraryDatabase library;
+        QString error;
+        QVERIFY(!library.open(path, &error));
+        QVERIFY(error.contains("was not found"));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void engineEnforcesWidthsAndRanges_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("SeriesNo of 2") << "SeriesNo" << QVariant("12") << true;
+        QTest::newRow("SeriesNo of 3") << "SeriesNo" << QVariant("123") << false;
+        QTest::newRow("Issue 32767") << "Issue" << QVariant(32767) << true;
+        QTest::newRow("Issue 40000") << "Issue" << QVariant(40000) << false;
+        QTest::newRow("Issue as text") << "Issue" << QVariant("12") << true;
+        QTest::newRow("Issue not a number") << "Issue" << QVariant("12b") << false;
+        QTest::newRow("Issue 1.5") << "Issue" << QVariant("1.5") << false;
+        QTest::newRow("Title of 50") << "Title" << QVariant(QString(50, 'x')) << true;
+        QTest::newRow("Title of 51") << "Title" << QVariant(QString(51, 'x')) << false;
+        QTest::newRow("money of 9") << "Value" << QVariant("$9,999.99") << true;
+        QTest::newRow("money of 10") << "Value" << QVariant("$10,000.00") << false;
+        QTest::newRow("CondID byte") << "CondID" << QVariant(256) << false;
+        QTest::newRow("Copies of 5") << "Copies" << QVariant("10000") << false;
+        QTest::newRow("empty text") << "Print" << QVariant("") << true;
+    }
+    void engineEnforcesWidthsAndRanges()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(bool, accepted);
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        SharedState state;
+        QString name = "Batman";
+        CreateSeriesTable(f.library, state, name, 0);
+        bool ok = true;
+        try {
+            runSql(f.library.database(), QStringLiteral("INSERT INTO \"10Batman\" (%1) VALUES (?)")
+                                             .arg(quoteIdentifier(column)),
+                   {value});
+        } catch (const DbError& e) {
+            ok = false;
+            QVERIFY(e.isRowLevel());
+        }
+        QCOMPARE(ok, accepted);
+    }
+
+    void oddNamesStayNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quote") << "10The \"Thing\"";
+        QTest::newRow("bracket") << "10X-Men ] Blue";
+        QTest::newRow("apostrophe") << "10T'Challa";
+        QTest::newRow("sql") << "10x\"; DROP TABLE Pub; --";
+        QTest::newRow("star") << "10Dr* Strange";
+        QTest::newRow("non-ascii") << QString::fromUtf8("10Zatanna “Mistress of Magic”");
+    }
+    void oddNamesStayNames()
+    {
+        QFETCH(QString, name);
+        QCOMPARE(quoteIdentifier("a\"b"), QStringLiteral("\"a\"\"b\""));
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        f.library.createTable(name, seriesColumnsSql());
+        QVERIFY(f.library.hasTable(name));
+        QVERIFY(f.library.hasTable(name.toUpper()));
+        const QString renamed = name.left(1) + "1" + name.mid(2);
+        f.library.renameTable(name, renamed);
+        QVERIFY(!f.library.hasTable(name));
+        QVERIFY(f.library.hasTable(renamed));
+        QVERIFY(f.library.hasTable("Pub")); // nothing else was touched
+        f.library.dropTable(renamed);
+        QVERIFY(!f.library.hasTable(renamed));
+        LibraryDatabase reopened;
+        f.library.close();
+        QVERIFY(reopened.open(f.path()));
+        QVERIFY(!reopened.hasTable(renamed));
+        QVERIFY(reopened.hasTable("Pub"));
+    }
+
+    void tablesAreListedInStableCaseBlindOrder()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        for (const char* name : {"10batman", "20Aquaman", "11Zorro", "10Avengers"})
+            f.library.createTable(QString::fromLatin1(name), seriesColumnsSql());
+        const QStringList before = f.library.tables();
+        QStringList sorted = before;
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        QCOMPARE(before, sorted);
+        f.library.close();
+        LibraryDatabase reopened;
+        QVERIFY(reopened.open(f.path()));
+        QCOMPARE(reopened.tables(), before);
+        // The engine's names are case-blind: a second Batman is refused.
+        QVERIFY_THROWS_EXCEPTION(DbError, reopened.createTable("10BATMAN", seriesColumnsSql()));
+        QCOMPARE(reopened.tables(), before);
+    }
+
+    void rollbackUndoesRowsAndTables()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        {
+            Transaction t(f.library);
+            SharedState state;
+            QString name = "Mr. Monster";
+            CreateSeriesTable(f.library, state, name, 0);
+            runSql(f.library.database(), "INSERT INTO Pub (Pub, keycount) VALUES ('Marvel', 1)");
+            QVERIFY(f.library.hasTable("10Mr* Monster"));
+        }
+        QVERIFY(!f.library.hasTable("10Mr* Monster"));
+        QSqlQuery count = runSql(f.library.database(), "SELECT count(*) FROM Pub");
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
+        {
+            Transaction t(f.library);
+            runSql(f.library.database(), "INSERT INTO Pub (Pub, keycount) VALUES ('Marvel', 1)");
+            t.commit();
+        }
+        QSqlQuery after = runSql(f.library.database(), "SELECT count(*) FROM Pub");
+        QVERIFY(after.next());
+        QCOMPARE(after.value(0).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TestLibraryDatabase)
+#include "tst_library_database.moc"

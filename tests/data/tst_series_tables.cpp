@@ -1,0 +1,170 @@
+#include "data/library_database.h"
+#include "data/series_tables.h"
+#include "data/shared_state.h"
+#include "library_fixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+using namespace iw;
+using iw::test::LibraryFixture;
+
+class TestSeriesTables : public QObject {
+    Q_OBJECT
+
+    // Creates a series table of `type` in `state` under the given name.
+    static void makeSeries(LibraryFixture& f, int type, int state, QString name)
+    {
+        SharedState s;
+        s.CurrentSeriesType = type;
+        CreateSeriesTable(f.library, s, name, state);
+    }
+
+private slots:
+    void names_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("trade with issues") << 3 << 0 << "Mr. Monster" << "30Mr* Monster";
+        QTest::newRow("trade without") << 3 << 1 << "Mr. Monster" << "31Mr* Monster";
+        QTest::newRow("two periods") << 1 << 0 << "S.H.I.E.L.D." << "10S*H*I*E*L*D*";
+        QTest::newRow("plain annual") << 2 << 1 << "Spider-Man" << "21Spider-Man";
+        QTest::newRow("apostrophe") << 4 << 0 << "T'Challa" << "40T'Challa";
+    }
+    void names()
+    {
+        QFETCH(int, type);
+        QFETCH(int, state);
+        QFETCH(QString, name);
+        QFETCH(QString, table);
+        QCOMPARE(SeriesTableName(type, state, EncodeSeriesName(name)), table);
+        QCOMPARE(DecodeSeriesName(EncodeSeriesName(name)), name);
+        // A name typed with "*" is shown with "." wherever it is listed.
+        QCOMPARE(DecodeSeriesName("Dr* Strange"), QStringLiteral("Dr. Strange"));
+        QCOMPARE(ReplaceChar("a.b.c", '.', "*x"), QStringLiteral("a*b*c"));
+    }
+
+    void findSeriesTableTellsTheThreeStates()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        makeSeries(f, 1, 0, "Dr. Strange");
+        makeSeries(f, 2, 1, "Spider-Man");
+
+        SharedState state;
+        QString name = "Dr. Strange";
+        FindSeriesTable(f.library, state, name);
+        QCOMPARE(state.SeriesState, 0);
+        QCOMPARE(name, QStringLiteral("Dr* Strange"));
+        QCOMPARE(SeriesTableName(state.CurrentSeriesType, state.SeriesState, name),
+                 QStringLiteral("10Dr* Strange"));
+
+        QString lower = "dr. strange"; // table names are case-blind
+        FindSeriesTable(f.library, state, lower);
+        QCOMPARE(state.SeriesState, 0);
+
+        QString annual = "Spider-Man";
+        FindSeriesTable(f.library, state, annual); // an empty annual, probed as an issue series
+        QCOMPARE(state.SeriesState, 2);
+        state.CurrentSeriesType = 2;
+        FindSeriesTable(f.library, state, annual);
+        QCOMPARE(state.SeriesState, 1);
+    }
+
+    void listsFollowModesAndTypes()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        makeSeries(f, 1, 0, "Spider-Man");
+        makeSeries(f, 2, 1, "Spider-Man");
+        makeSeries(f, 1, 1, "Dr. Strange");
+        makeSeries(f, 3, 0, "Mr. Monster");
+
+        QCOMPARE(ListAllSeries(f.library, TypedEntries),
+                 QStringList({"1  Spider-Man", "1  Dr. Strange", "2  Spider-Man", "3  Mr. Monster"}));
+        QCOMPARE(ListAllSeries(f.library, PlainEntries),
+                 QStringList({"Spider-Man", "Dr. Strange", "Spider-Man", "Mr. Monster"}));
+
+        SharedState state;
+        QCOMPARE(ListSeriesOfType(f.library, state, 1), QStringList({"Spider-Man", "Dr. Strange"}));
+        QCOMPARE(ListSeriesOfType(f.library, state, 5), QStringList({"Spider-Man", "Dr. Strange"}));
+        QCOMPARE(ListSeriesOfType(f.library, state, 2), QStringList({"Spider-Man"}));
+        state.BlockFormOpen = true;
+        QCOMPARE(ListSeriesOfType(f.library, state, 0), QStringList({"Spider-Man", "Dr. Strange"}));
+        state.BlockFormOpen = false;
+        state.CurrentSeriesType = 2;
+        QCOMPARE(ListSeriesOfType(f.library, state, 2), QStringList());
+        QCOMPARE(ListSeriesOfType(f.library, state, 1), QStringList({"Spider-Man"}));
+    }
+
+    void typeWords()
+    {
+        QCOMPARE(SeriesTypeWord("3  Mr. Monster"), QStringLiteral("TRADE PAPERBACK"));
+        QCOMPARE(SeriesTypeWord("1  Batman"), QStringLiteral("ISSUE"));
+        QCOMPARE(SeriesTypeWord("2  Batman"), QStringLiteral("ANNUAL"));
+        QCOMPARE(SeriesTypeWord("4  Batman"), QStringLiteral("MISC"));
+        QCOMPARE(SeriesTypeWord("Batman"), QString());
+        QCOMPARE(SeriesTypeWord(QString()), QString());
+        QCOMPARE(SeriesTypeName(3), QStringLiteral("Trade"));
+        QCOMPARE(SeriesTypeName(5), QString());
+    }
+
+    void seriesNameChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("acceptable");
+        QTest::newRow("plain") << "Batman" << true;
+        QTest::newRow("fifty") << QString(50, 'x') << true;
+        QTest::newRow("fifty-one") << QString(51, 'x') << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("control character") << "Bat\nman" << false;
+        QTest::newRow("quotes and sql") << "x\"; DROP TABLE Pub; --" << true;
+    }
+    void seriesNameChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, acceptable);
+        QCOMPARE(seriesNameProblem(name).isEmpty(), acceptable);
+    }
+
+    void realHeroNamesAllBecomeSeries()
+    {
+        QFile file(QStringLiteral(IW_SHARED_DATA "/hero-names.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            QSKIP("shared hero names not available");
+        const QJsonArray names = QJsonDocument::fromJson(file.readAll()).array();
+        QVERIFY(names.size() > 1000);
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        SharedState state;
+        QStringList created;
+        Transaction transaction(f.library);
+        for (const auto& value : names) {
+            QString name = value.toString().trimmed();
+            if (!seriesNameProblem(name).isEmpty())
+                continue;
+            QString probe = name;
+            FindSeriesTable(f.library, state, probe);
+            if (state.SeriesState != 2)
+                continue; // same name but for letter case
+            CreateSeriesTable(f.library, state, name, 0);
+            created << DecodeSeriesName(name);
+        }
+        QVERIFY(created.size() > 1000);
+        transaction.commit();
+        f.library.close();
+        LibraryDatabase reopened;
+        QVERIFY(reopened.open(f.path()));
+        QStringList listed = ListSeriesOfType(reopened, state, 2);
+        std::sort(created.begin(), created.end());
+        std::sort(listed.begin(), listed.end());
+        QCOMPARE(listed, created);
+    }
+};
+
+QTEST_MAIN(TestSeriesTables)
+#include "tst_series_tables.moc"
