@@ -1,0 +1,70 @@
+// Measures the data layer on large synthetic libraries: opening a library,
+// probing and listing series, and turning names into keys.
+// Usage: bench_library [series] [issues-per-series]
+#include "synthetic_library.h"
+
+#include "data/library_database.h"
+#include "data/lookup_tables.h"
+#include "data/series_tables.h"
+#include "data/shared_state.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace iw;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int seriesCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
+    const int issues = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.iwl"));
+
+    QElapsedTimer timer;
+    timer.start();
+    bench::makeSyntheticLibrary(QStringLiteral(IW_TEMPLATE_PATH), QStringLiteral(IW_HERO_NAMES),
+                                path, seriesCount, issues);
+    out << "generate " << seriesCount << " series x " << issues << " issues: " << timer.elapsed()
+        << " ms, " << QFileInfo(path).size() / 1024 << " KiB\n";
+
+    LibraryDatabase library;
+    timer.restart();
+    QString error;
+    if (!library.open(path, &error)) {
+        out << error << "\n";
+        return 1;
+    }
+    out << "open: " << timer.elapsed() << " ms (" << library.tables().size() << " tables)\n";
+
+    SharedState state;
+    timer.restart();
+    int found = 0;
+    for (int i = 0; i < 10000; ++i) {
+        QString name = QStringLiteral("Batman");
+        FindSeriesTable(library, state, name);
+        found += state.SeriesState != 2;
+    }
+    out << "FindSeriesTable x10000: " << timer.elapsed() << " ms\n";
+
+    timer.restart();
+    qsizetype listed = 0;
+    for (int i = 0; i < 100; ++i)
+        listed += ListSeriesOfType(library, state, 1).size();
+    out << "ListSeriesOfType x100: " << timer.elapsed() << " ms (" << listed / 100 << " each)\n";
+
+    timer.restart();
+    for (int i = 0; i < 100; ++i)
+        listed += ListAllSeries(library, TypedEntries).size();
+    out << "ListAllSeries x100: " << timer.elapsed() << " ms\n";
+
+    timer.restart();
+    for (int i = 0; i < 1000; ++i)
+        KeyOfName(library, QStringLiteral("Pub"), QStringLiteral("batman comics"));
+    out << "KeyOfName x1000: " << timer.elapsed() << " ms\n";
+    return found >= 0 ? 0 : 1;
+}

@@ -1,0 +1,76 @@
+#include "synthetic_library.h"
+
+#include "data/db_error.h"
+#include "data/library_database.h"
+#include "data/lookup_tables.h"
+#include "data/series_tables.h"
+#include "data/shared_state.h"
+#include "data/sql_names.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+#include <stdexcept>
+
+namespace iw::bench {
+
+void makeSyntheticLibrary(const QString& templatePath, const QString& heroNamesPath,
+                          const QString& path, int seriesCount, int issuesPerSeries)
+{
+    QFile::remove(path);
+    if (!QFile::copy(templatePath, path))
+        throw std::runtime_error("cannot copy the template");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile names(heroNamesPath);
+    if (!names.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the hero names");
+    QStringList heroes;
+    for (const auto& v : QJsonDocument::fromJson(names.readAll()).array())
+        heroes << v.toString().trimmed().left(40);
+
+    LibraryDatabase library;
+    QString error;
+    if (!library.open(path, &error))
+        throw std::runtime_error(error.toStdString());
+    QRandomGenerator random(20261213);
+    SharedState state;
+    Transaction transaction(library);
+    QStringList pubs;
+    for (int i = 0; i < 40; ++i)
+        pubs << KeyForName(library, state, heroes.at(i % heroes.size()) + QStringLiteral(" Comics"),
+                           QStringLiteral("Pub"));
+    for (int s = 0; s < seriesCount; ++s) {
+        state.CurrentSeriesType = 1 + s % 4;
+        QString name = heroes.at(s % heroes.size());
+        if (s >= heroes.size())
+            name += QStringLiteral(" %1").arg(s / heroes.size() + 1);
+        QString probe = name;
+        FindSeriesTable(library, state, probe);
+        if (state.SeriesState != 2 || !seriesNameProblem(name).isEmpty())
+            continue;
+        const int withIssues = (s % 10 == 9) ? 1 : 0;
+        CreateSeriesTable(library, state, name, withIssues);
+        if (withIssues)
+            continue;
+        const QString table = SeriesTableName(state.CurrentSeriesType, 0, name);
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (SeriesNo, Issue, Print, Value, NMValue, Title, PubID, "
+                           "CondID, Copies, Sale, Autograph, Cost, Date) VALUES "
+                           "(?, ?, '', ?, ?, ?, ?, ?, '1', 0, '0', '$1.00', '0997')")
+                .arg(quoteIdentifier(table));
+        const QString pub = pubs.at(random.bounded(pubs.size()));
+        for (int i = 1; i <= issuesPerSeries; ++i) {
+            const int cents = random.bounded(100, 50000);
+            runSql(library.database(), insert,
+                   {QString::number(1 + i / 300), i % 300 + 1,
+                    QStringLiteral("$%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("$%1.00").arg(cents / 100), heroes.at(random.bounded(heroes.size())),
+                    pub, random.bounded(7)});
+        }
+    }
+    transaction.commit();
+}
+
+} // namespace iw::bench
