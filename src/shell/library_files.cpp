@@ -1,0 +1,611 @@
+#include "shell/library_files.h"
+
+#include "data/library_database.h"
+#include "data/prompter.h"
+#include "data/session.h"
+#include "shell/file_filter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace iw
+{
+
+namespace
+{
+
+const QString AppTitle = QStringLiteral("Inkwarden");
+const QString LibAmountKey = QStringLiteral("LibAmount");
+const QString LastLibKey = QStringLiteral("LastLib");
+const QString FilePathKey = QStringLiteral("FilePath");
+const QString LibraryExtension = QStringLiteral(".iwl");
+
+const QString OpenFilter = QStringLiteral("Inkwarden Library (*.iwl)|*.iwl|All Files (*.*)|*.*");
+const QString NewFilter = QStringLiteral("Inkwarden Library (*.iwl)|*.iwl| All Files(*.*)|*.*");
+const QString DeleteFilter = QStringLiteral("Inkwarden Library (*.iwl)|*.iwl");
+
+// SQLite keeps unfinished changes of a library beside it under these names.
+// They belong to the library: moved with it, never deleted by us.
+const QStringList CompanionSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal")};
+
+QString slotKey(int n)
+{
+    return QStringLiteral("Lib") + QString::number(n);
+}
+
+bool isSlotKey(const QString& key)
+{
+    for (int n = 1; n <= LibraryFiles::SlotCount; ++n) {
+        if (key == slotKey(n))
+            return true;
+    }
+    return false;
+}
+
+QString quoted(const QString& path)
+{
+    return QStringLiteral("''") + LibraryFiles::FileNamePart(path) + QStringLiteral("''");
+}
+
+QString cleanPath(const QString& path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return cleanPath(a) == cleanPath(b);
+}
+
+QStringList existingCompanions(const QString& path)
+{
+    QStringList found;
+    for (const QString& suffix : CompanionSuffixes) {
+        if (QFileInfo::exists(path + suffix))
+            found << path + suffix;
+    }
+    return found;
+}
+
+// '/' cannot be in a file name, and '\' would cut the name in the caption.
+bool isValidLibraryName(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
+}
+
+QString badNameText(const QString& name)
+{
+    return QStringLiteral("''%1'' cannot be the name of a library: a name may not hold ''/'' or "
+                          "''\\''.")
+        .arg(name);
+}
+
+// Moves a library and whatever SQLite keeps beside it; all of it or nothing.
+bool moveLibrary(const QString& from, const QString& to, QString* error)
+{
+    QFile library(from);
+    if (!library.rename(to)) {
+        *error = library.errorString();
+        return false;
+    }
+    QStringList moved;
+    for (const QString& suffix : CompanionSuffixes) {
+        if (!QFileInfo::exists(from + suffix))
+            continue;
+        QFile companion(from + suffix);
+        if (!companion.rename(to + suffix)) {
+            *error = companion.errorString();
+            for (const QString& done : moved)
+                QFile::rename(to + done, from + done);
+            QFile::rename(to, from);
+            return false;
+        }
+        moved << suffix;
+    }
+    return true;
+}
+
+} // namespace
+
+LibraryFiles::LibraryFiles(Session& session, QSettings& settings, QObject* parent)
+    : QObject(parent), m_session(session), m_settings(settings)
+{
+}
+
+QString LibraryFiles::setting(const QString& key) const
+{
+    if (key.isEmpty())
+        return {};
+    return m_settings.value(QLatin1String(SettingsGroup) + QLatin1Char('/') + key).toString();
+}
+
+void LibraryFiles::setSetting(const QString& key, const QString& value)
+{
+    m_settings.setValue(QLatin1String(SettingsGroup) + QLatin1Char('/') + key, value);
+}
+
+// The count follows the slots themselves, so it cannot drift from them.
+void LibraryFiles::writeLibraryCount()
+{
+    int count = 0;
+    for (const QString& path : recordedLibraries()) {
+        if (!path.isEmpty())
+            ++count;
+    }
+    setSetting(LibAmountKey, QString::number(count));
+}
+
+void LibraryFiles::saveSettings()
+{
+    m_settings.sync();
+}
+
+void LibraryFiles::tell(const QString& text)
+{
+    m_session.prompter.inform(text, AppTitle, MessageIcon::Warning);
+}
+
+void LibraryFiles::tellAboutFile(const QString& problem, const QString& path)
+{
+    tell(problem + QStringLiteral("\n\n") + QDir::toNativeSeparators(path));
+}
+
+QString LibraryFiles::SlotForLibrary(const QString& path) const
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (setting(slotKey(n)) == path)
+            return slotKey(n);
+    }
+    return {};
+}
+
+QStringList LibraryFiles::recordedLibraries() const
+{
+    QStringList paths;
+    for (int n = 1; n <= SlotCount; ++n)
+        paths << setting(slotKey(n));
+    return paths;
+}
+
+QString LibraryFiles::FileNamePart(const QString& path)
+{
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+QString LibraryFiles::libraryCaption() const
+{
+    if (!m_session.library.isOpen())
+        return NoLibraryCaption;
+    return QStringLiteral("Inkwarden Library  ''") + FileNamePart(m_session.library.path()) +
+           QStringLiteral("''  In Use.");
+}
+
+void LibraryFiles::ShowLibraryCaption()
+{
+    emit captionChanged(libraryCaption());
+}
+
+QString LibraryFiles::templatePath() const
+{
+    return QDir(m_session.programFolder).filePath(TemplateName);
+}
+
+QString LibraryFiles::libraryFolder() const
+{
+    const QFileInfo folder(m_session.programFolder);
+    if (folder.isDir() && folder.isWritable())
+        return folder.absoluteFilePath();
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
+}
+
+QString LibraryFiles::newLibraryPath(const QString& name)
+{
+    return QDir(libraryFolder()).filePath(name + LibraryExtension);
+}
+
+QString LibraryFiles::chooseLibraryFile(const QString& title, const QString& listFilter)
+{
+    return cleanPath(
+        m_session.prompter.chooseFile(title, qtFileFilter(listFilter), libraryFolder()));
+}
+
+bool LibraryFiles::isTemplate(const QString& path) const
+{
+    if (!samePath(path, templatePath()))
+        return false;
+    m_session.prompter.inform(
+        QStringLiteral("''%1'' is the template that every new library is copied from; it cannot "
+                       "be used as a library.")
+            .arg(TemplateName),
+        AppTitle, MessageIcon::Warning);
+    return true;
+}
+
+bool LibraryFiles::isOpenLibrary(const QString& path) const
+{
+    return m_session.library.isOpen() && samePath(path, m_session.library.path());
+}
+
+void LibraryFiles::closeCurrent()
+{
+    if (!m_session.library.isOpen())
+        return;
+    emit libraryClosing();
+    m_session.library.close();
+}
+
+void LibraryFiles::CloseLibrary()
+{
+    closeCurrent();
+    emit libraryChanged();
+}
+
+// Opens `path` in place of the open library. A file that is not a library is
+// reported and the open library stays open.
+bool LibraryFiles::switchTo(const QString& path)
+{
+    if (isTemplate(path))
+        return false;
+    const QString problem = LibraryDatabase::checkLibraryFile(path);
+    if (!problem.isEmpty()) {
+        tellAboutFile(problem, path);
+        return false;
+    }
+    const QString previous = m_session.library.path();
+    closeCurrent();
+    QString error;
+    const bool opened = m_session.library.open(path, &error);
+    if (!opened && !previous.isEmpty())
+        m_session.library.open(previous);
+    emit libraryChanged();
+    if (!opened)
+        tellAboutFile(error, path);
+    return opened;
+}
+
+// The open library becomes the one to open at the next start; one that no
+// slot holds yet is recorded in the first free slot.
+void LibraryFiles::recordOpenedLibrary()
+{
+    const QString path = m_session.library.path();
+    if (path.isEmpty())
+        return;
+    QString slot = SlotForLibrary(path);
+    if (slot.isEmpty()) {
+        slot = SlotForLibrary(QString());
+        if (slot.isEmpty()) {
+            tell(QStringLiteral("The library %1 is open, but five libraries is the most the "
+                                "program keeps: it is not in the File menu and will not open at "
+                                "the next start.")
+                     .arg(quoted(path)));
+            return;
+        }
+        setSetting(slot, path);
+        writeLibraryCount();
+    }
+    setSetting(LastLibKey, slot);
+    saveSettings();
+}
+
+bool LibraryFiles::createLibraryFile(const QString& path)
+{
+    const QString source = templatePath();
+    if (!QFileInfo(source).isFile()) {
+        tellAboutFile(QStringLiteral("The template library ''%1'' is missing from the program's "
+                                     "folder, so no library can be made.")
+                          .arg(TemplateName),
+                      m_session.programFolder);
+        return false;
+    }
+    // A journal left by an earlier file of this name would be played into
+    // the new library the first time it is opened.
+    const QStringList leftovers = existingCompanions(path);
+    if (!leftovers.isEmpty()) {
+        tellAboutFile(QStringLiteral("The folder still holds %1, unfinished changes of an earlier "
+                                     "library of that name. Choose another name.")
+                          .arg(quoted(leftovers.first())),
+                      leftovers.first());
+        return false;
+    }
+    QFile copy(source);
+    if (!copy.copy(path)) {
+        tellAboutFile(QStringLiteral("The library %1 could not be made from the template: %2")
+                          .arg(quoted(path), copy.errorString()),
+                      path);
+        return false;
+    }
+    // The template of an installed program is read-only; its copies must not be.
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+void LibraryFiles::OpenStartLibrary()
+{
+    const QString amount = setting(LibAmountKey);
+    if (amount.isEmpty() || amount == QLatin1String("0")) {
+        firstRun();
+    } else {
+        const QString lastLib = setting(LastLibKey);
+        if (lastLib.isEmpty()) {
+            OpenLibrary();
+        } else {
+            const QString path = isSlotKey(lastLib) ? setting(lastLib) : QString();
+            if (path.isEmpty()) {
+                tell(QStringLiteral("No library is recorded under ''%1'', the library to open at "
+                                    "start. Choose the library to open.")
+                         .arg(lastLib));
+                OpenLibrary();
+            } else if (!switchTo(path)) {
+                OpenLibrary();
+            }
+        }
+    }
+    ShowLibraryCaption();
+    emit libraryMenuChanged();
+}
+
+void LibraryFiles::firstRun()
+{
+    m_session.prompter.inform(QStringLiteral("You will be starting your first Library."), AppTitle,
+                              MessageIcon::Information);
+    QString name;
+    for (int attempt = 0; attempt < 3 && name.isEmpty(); ++attempt) {
+        const QString answer = m_session.prompter.askText(
+            QStringLiteral("Enter the name of your Collection Library File.  This will be the "
+                           "file that holds all the information about your comicbook collection"),
+            QStringLiteral("Name Collection Library Box"));
+        if (answer.trimmed().isEmpty())
+            continue;
+        if (!isValidLibraryName(answer)) {
+            tell(badNameText(answer));
+            continue;
+        }
+        name = answer;
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("default");
+    const QString path = newLibraryPath(name);
+
+    if (QFileInfo::exists(path)) {
+        // A library left by an earlier installation is taken as it is, never overwritten.
+        m_session.prompter.inform(QStringLiteral("Library Already On File."), AppTitle,
+                                  MessageIcon::Information);
+        if (!switchTo(path)) {
+            OpenLibrary();
+            return;
+        }
+    } else {
+        if (!createLibraryFile(path)) {
+            OpenLibrary();
+            return;
+        }
+        if (!switchTo(path)) {
+            QFile::remove(path); // our own fresh copy of a bad template
+            OpenLibrary();
+            return;
+        }
+        m_session.prompter.inform(QStringLiteral("The Library Collection %1 has been created for "
+                                                 "you.")
+                                      .arg(quoted(path)),
+                                  AppTitle, MessageIcon::Information);
+    }
+    setSetting(FilePathKey, m_session.programFolder);
+    recordOpenedLibrary();
+}
+
+void LibraryFiles::OpenLibrary()
+{
+    const QString path = chooseLibraryFile(QStringLiteral("Open Library File"), OpenFilter);
+    if (path.isEmpty()) {
+        NewLibrary();
+        return;
+    }
+    if (!switchTo(path))
+        return;
+    recordOpenedLibrary();
+    ShowLibraryCaption();
+}
+
+void LibraryFiles::NewLibrary()
+{
+    if (SlotForLibrary(QString()).isEmpty()) {
+        tell(QStringLiteral("Five libraries is the most the program keeps. Delete a library "
+                            "before you make a new one."));
+        return;
+    }
+    const QString path = chooseLibraryFile(QStringLiteral("New Library File"), NewFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)) {
+        m_session.prompter.inform(QStringLiteral("Library Already On File."), AppTitle,
+                                  MessageIcon::Information);
+        return;
+    }
+    if (!createLibraryFile(path))
+        return;
+    if (!switchTo(path)) {
+        QFile::remove(path);
+        return;
+    }
+    recordOpenedLibrary();
+    ShowLibraryCaption();
+}
+
+void LibraryFiles::RenameLibrary()
+{
+    const QString oldPath =
+        chooseLibraryFile(QStringLiteral("File That You Want to Rename"), NewFilter);
+    if (oldPath.isEmpty())
+        return;
+    if (isTemplate(oldPath))
+        return;
+    const QString problem = LibraryDatabase::checkLibraryFile(oldPath);
+    if (!problem.isEmpty()) {
+        tellAboutFile(problem, oldPath);
+        return;
+    }
+    const QString answer =
+        m_session.prompter
+            .askText(QStringLiteral("Enter New Name That You Want To Change To.           DO NOT "
+                                    "put the ''.iwl'' extention on it.  The program will do that "
+                                    "for you."),
+                     AppTitle)
+            .trimmed();
+    if (answer.isEmpty())
+        return;
+    if (!isValidLibraryName(answer)) {
+        tell(badNameText(answer));
+        return;
+    }
+    const QString newPath = newLibraryPath(answer);
+    const QStringList taken = QStringList{newPath} + existingCompanions(newPath);
+    for (const QString& file : taken) {
+        if (QFileInfo::exists(file)) {
+            tellAboutFile(QStringLiteral("A file named %1 is already in the folder; the library "
+                                         "keeps its name.")
+                              .arg(quoted(file)),
+                          file);
+            return;
+        }
+    }
+
+    // A library is moved only when nothing holds it open, with SQLite's own
+    // files beside it; a clean close leaves none of those behind.
+    const bool wasOpen = isOpenLibrary(oldPath);
+    const QString previous = m_session.library.path();
+    if (wasOpen)
+        closeCurrent();
+    QString error;
+    if (!moveLibrary(oldPath, newPath, &error)) {
+        if (wasOpen) {
+            m_session.library.open(previous);
+            emit libraryChanged();
+        }
+        tellAboutFile(QStringLiteral("The library %1 could not be given the name %2: %3")
+                          .arg(quoted(oldPath), quoted(newPath), error),
+                      oldPath);
+        return;
+    }
+    const QString slot = SlotForLibrary(oldPath);
+    if (!slot.isEmpty()) {
+        setSetting(slot, newPath);
+        saveSettings();
+    }
+    if (switchTo(newPath))
+        recordOpenedLibrary();
+    emit libraryMenuChanged();
+    ShowLibraryCaption();
+}
+
+void LibraryFiles::DeleteLibrary()
+{
+    if (setting(LibAmountKey).toInt() == 0) {
+        m_session.prompter.inform(QStringLiteral("There are no Libraries, You must create one."),
+                                  AppTitle, MessageIcon::Information);
+        NewLibrary();
+        return;
+    }
+    const QString path = chooseLibraryFile(QStringLiteral("Delete Library File"), DeleteFilter);
+    if (path.isEmpty())
+        return;
+    if (isTemplate(path))
+        return;
+    const QString slot = SlotForLibrary(path);
+    const bool exists = QFileInfo::exists(path);
+    // A recorded library may be deleted even when damaged or gone, so that its
+    // entry can go too; any other file must be a library.
+    if (slot.isEmpty()) {
+        const QString problem = LibraryDatabase::checkLibraryFile(path);
+        if (!problem.isEmpty()) {
+            tellAboutFile(problem + QStringLiteral(" Only libraries are deleted here."), path);
+            return;
+        }
+    }
+    if (!m_session.prompter.ask(QStringLiteral("Are you sure you want to Delete Library ''") +
+                                    path + QStringLiteral("'' ?"),
+                                QStringLiteral("Inkwarden Delete Box"), false,
+                                MessageIcon::Question))
+        return;
+
+    const bool wasOpen = isOpenLibrary(path);
+    const QString previous = m_session.library.path();
+    if (wasOpen)
+        closeCurrent();
+    if (exists) {
+        auto keepLibrary = [&](const QString& text) {
+            if (wasOpen) {
+                m_session.library.open(previous);
+                emit libraryChanged();
+            }
+            tellAboutFile(text, path);
+        };
+        // Opening lets SQLite settle (and remove) a journal of unfinished changes.
+        if (!existingCompanions(path).isEmpty()) {
+            LibraryDatabase settle;
+            settle.open(path);
+        }
+        const QStringList leftovers = existingCompanions(path);
+        if (!leftovers.isEmpty()) {
+            keepLibrary(QStringLiteral("The library %1 has unfinished changes in %2 and is not "
+                                       "deleted.")
+                            .arg(quoted(path), quoted(leftovers.first())));
+            return;
+        }
+        QFile file(path);
+        if (!file.remove()) {
+            keepLibrary(QStringLiteral("The library %1 could not be deleted: %2")
+                            .arg(quoted(path), file.errorString()));
+            return;
+        }
+    }
+    if (!slot.isEmpty())
+        setSetting(slot, QString());
+    writeLibraryCount();
+    setSetting(LastLibKey, QString());
+    saveSettings();
+    if (wasOpen)
+        emit libraryChanged();
+    emit libraryMenuChanged();
+
+    const QStringList remaining = recordedLibraries();
+    if (std::all_of(remaining.begin(), remaining.end(),
+                    [](const QString& p) { return p.isEmpty(); })) {
+        NewLibrary();
+        ShowLibraryCaption();
+        return;
+    }
+    if (wasOpen) {
+        for (const QString& next : remaining) {
+            if (!next.isEmpty() && switchTo(next))
+                break;
+        }
+    }
+    if (m_session.library.isOpen()) {
+        setSetting(LastLibKey, SlotForLibrary(m_session.library.path()));
+        saveSettings();
+    }
+    ShowLibraryCaption();
+}
+
+void LibraryFiles::OpenRecentLibrary(const QString& path)
+{
+    if (path.isEmpty() || (m_session.library.isOpen() && path == m_session.library.path()))
+        return;
+    if (switchTo(path))
+        ShowLibraryCaption();
+}
+
+} // namespace iw

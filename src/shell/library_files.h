@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+
+namespace iw
+{
+
+struct Session;
+
+// Where the per-user settings live: organisation and application "Burlstone",
+// every key in the group "Inkwarden".
+inline constexpr char SettingsOrganisation[] = "Burlstone";
+inline constexpr char SettingsApplication[] = "Burlstone";
+inline constexpr char SettingsGroup[] = "Inkwarden";
+
+// The collection libraries a user keeps: the one to open at start, the very
+// first one, New, Open, Rename and Delete, the five recorded libraries and the
+// window caption that names the open one. No widgets: every question goes
+// through the session's Prompter, so the whole of it runs in tests.
+//
+// Every operation leaves the settings, the files and the open library
+// consistent: what cannot be done is reported and changes nothing.
+class LibraryFiles : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int SlotCount = 5;
+    static inline const QString TemplateName = QStringLiteral("st007.ace");
+    static inline const QString NoLibraryCaption = QStringLiteral("Inkwarden Library System");
+
+    // `settings` is the user's settings store (or a test's); keys go into its
+    // "Inkwarden" group.
+    LibraryFiles(Session& session, QSettings& settings, QObject* parent = nullptr);
+
+    // A setting's text; the empty text when the key has no value.
+    QString setting(const QString& key) const;
+
+    // For a path: the slot key ("Lib1".."Lib5") that holds it, or the empty
+    // text. For the empty path: the first free slot, or the empty text when
+    // all five are taken.
+    QString SlotForLibrary(const QString& path) const;
+    // The paths of slots Lib1..Lib5, the empty text for a free slot.
+    QStringList recordedLibraries() const;
+    // The text after the last separator ('/' or '\'), or the whole path.
+    static QString FileNamePart(const QString& path);
+    // The main window's caption for the open library (or for none).
+    QString libraryCaption() const;
+
+    QString templatePath() const;
+    // The folder for libraries the program names itself (the first one, a
+    // renamed one): the program's folder, or the user's data folder when the
+    // program's folder cannot be written to (an installed program).
+    QString libraryFolder() const;
+
+    void OpenStartLibrary();
+    void OpenLibrary();
+    void NewLibrary();
+    void RenameLibrary();
+    void DeleteLibrary();
+    // A recorded library chosen from the File menu.
+    void OpenRecentLibrary(const QString& path);
+    // Closes the open library, if any (at the end of the program).
+    void CloseLibrary();
+
+    void ShowLibraryCaption();
+
+signals:
+    // Before the open library is closed: let go of every query and model on it.
+    void libraryClosing();
+    // The open library has changed (another one, or none).
+    void libraryChanged();
+    void captionChanged(const QString& caption);
+    // The recorded libraries should be shown afresh in the File menu.
+    void libraryMenuChanged();
+
+private:
+    void setSetting(const QString& key, const QString& value);
+    void writeLibraryCount();
+    void saveSettings();
+    void tell(const QString& text);
+    void tellAboutFile(const QString& problem, const QString& path);
+    QString chooseLibraryFile(const QString& title, const QString& listFilter);
+
+    void firstRun();
+    bool isTemplate(const QString& path) const;
+    bool isOpenLibrary(const QString& path) const;
+    bool createLibraryFile(const QString& path);
+    bool switchTo(const QString& path);
+    void closeCurrent();
+    void recordOpenedLibrary();
+    QString newLibraryPath(const QString& name);
+
+    Session& m_session;
+    QSettings& m_settings;
+};
+
+} // namespace iw

@@ -1,0 +1,1030 @@
+#include "shell_fixture.h"
+
+#include "data/session.h"
+#include "shell/file_filter.h"
+#include "shell/library_files.h"
+#include "support/scripted_prompter.h"
+
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace iw;
+using namespace iw::test;
+using Kind = ScriptedPrompter::Kind;
+
+namespace
+{
+
+const QString FirstMessage = QStringLiteral("You will be starting your first Library.");
+const QString NamePrompt =
+    QStringLiteral("Enter the name of your Collection Library File.  This will be the file that "
+                   "holds all the information about your comicbook collection");
+const QString RenamePrompt =
+    QStringLiteral("Enter New Name That You Want To Change To.           DO NOT put the ''.iwl'' "
+                   "extention on it.  The program will do that for you.");
+const QString OpenQtFilter = QStringLiteral("Inkwarden Library (*.iwl);;All Files (*)");
+const QString DeleteQtFilter = QStringLiteral("Inkwarden Library (*.iwl)");
+const QString FiveMost = QStringLiteral(
+    "Five libraries is the most the program keeps. Delete a library before you make a new one.");
+
+QString captionFor(const QString& name)
+{
+    return QStringLiteral("Inkwarden Library  ''") + name + QStringLiteral("''  In Use.");
+}
+
+QString createdMessage(const QString& name)
+{
+    return QStringLiteral("The Library Collection ''") + name +
+           QStringLiteral("'' has been created for you.");
+}
+
+// One set of library operations over its own folders, settings and prompter.
+struct Shell {
+    ShellFolders folders;
+    QSettings settings{folders.settingsFile(), QSettings::IniFormat};
+    ScriptedPrompter prompter;
+    Session session{prompter, folders.program()};
+    LibraryFiles files{session, settings};
+    QStringList captions;
+    int menuRefreshes = 0;
+
+    Shell()
+    {
+        QObject::connect(&files, &LibraryFiles::captionChanged, &files,
+                         [this](const QString& caption) { captions << caption; });
+        QObject::connect(&files, &LibraryFiles::libraryMenuChanged, &files,
+                         [this] { ++menuRefreshes; });
+    }
+
+    // Records `paths` in Lib1, Lib2 ... and opens slot `lastLib` (from 1) as
+    // the start of the program would.
+    void recorded(const QStringList& paths, int lastLib)
+    {
+        QMap<QString, QString> values;
+        for (int n = 0; n < paths.size(); ++n)
+            values.insert(QStringLiteral("Lib%1").arg(n + 1), paths.at(n));
+        values.insert(QStringLiteral("LibAmount"), QString::number(paths.size()));
+        values.insert(QStringLiteral("LastLib"),
+                      lastLib > 0 ? QStringLiteral("Lib%1").arg(lastLib) : QString());
+        writeSettings(settings, values);
+        if (lastLib > 0)
+            QVERIFY(session.library.open(paths.at(lastLib - 1)));
+    }
+
+    QString setting(const char* key) const { return files.setting(QString::fromLatin1(key)); }
+    QString openPath() const { return session.library.path(); }
+    QStringList titles() const
+    {
+        QStringList all;
+        for (const auto& m : prompter.messages)
+            all << m.title;
+        return all;
+    }
+};
+
+int pubRows(const LibraryDatabase& library, const QString& where = {})
+{
+    QSqlQuery query(library.database());
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM Pub ") + where) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+} // namespace
+
+class TestLibraryFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("Burlstone"));
+        QCoreApplication::setApplicationName(QStringLiteral("InkwardenLibraryFilesTest"));
+    }
+
+    void fileNamePart_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unix path") << "/home/me/comics.iwl"
+                                   << "comics.iwl";
+        QTest::newRow("backslashes") << "C:\\Comics\\My Stuff.iwl"
+                                     << "My Stuff.iwl";
+        QTest::newRow("both separators, last wins") << "/a\\b/c\\d.iwl"
+                                                    << "d.iwl";
+        QTest::newRow("no separator") << "comics.iwl"
+                                      << "comics.iwl";
+        QTest::newRow("ends in separator") << "/home/me/"
+                                           << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void fileNamePart()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(LibraryFiles::FileNamePart(path), expected);
+    }
+
+    void qtFileFilter_data()
+    {
+        QTest::addColumn<QString>("listFilter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("open") << "Inkwarden Library (*.iwl)|*.iwl|All Files (*.*)|*.*"
+                              << "Inkwarden Library (*.iwl);;All Files (*)";
+        QTest::newRow("new and rename") << "Inkwarden Library (*.iwl)|*.iwl| All Files(*.*)|*.*"
+                                        << "Inkwarden Library (*.iwl);;All Files (*)";
+        QTest::newRow("delete") << "Inkwarden Library (*.iwl)|*.iwl"
+                                << "Inkwarden Library (*.iwl)";
+        QTest::newRow("description without patterns") << "Price Update|*.cbo"
+                                                      << "Price Update (*.cbo)";
+        QTest::newRow("several patterns") << "Pictures|*.png;*.jpg"
+                                          << "Pictures (*.png *.jpg)";
+        QTest::newRow("brackets that are not the patterns") << "Text (plain)|*.txt"
+                                                            << "Text (plain) (*.txt)";
+        QTest::newRow("odd part left off") << "Inkwarden Library (*.iwl)|*.iwl|Dangling"
+                                           << "Inkwarden Library (*.iwl)";
+    }
+    void qtFileFilter()
+    {
+        QFETCH(QString, listFilter);
+        QFETCH(QString, expected);
+        QCOMPARE(iw::qtFileFilter(listFilter), expected);
+    }
+
+    void slotForLibrary()
+    {
+        Shell shell;
+        const QString a = shell.folders.inElsewhere("a.iwl");
+        const QString c = shell.folders.inElsewhere("c.iwl");
+        writeSettings(shell.settings, {{"Lib1", a}, {"Lib2", ""}, {"Lib3", c}});
+        QCOMPARE(shell.files.SlotForLibrary(QString()), QStringLiteral("Lib2"));
+        QCOMPARE(shell.files.SlotForLibrary(c), QStringLiteral("Lib3"));
+        QCOMPARE(shell.files.SlotForLibrary(shell.folders.inElsewhere("b.iwl")), QString());
+
+        writeSettings(shell.settings, {{"Lib2", "x"}, {"Lib4", "y"}, {"Lib5", "z"}});
+        QCOMPARE(shell.files.SlotForLibrary(QString()), QString());
+    }
+
+    void firstRun_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("named") << QStringList{"mycomics"} << "mycomics.iwl"
+                               << QStringList{FirstMessage, NamePrompt,
+                                              createdMessage("mycomics.iwl")};
+        QTest::newRow("three empty answers")
+            << QStringList{"", "", ""} << "default.iwl"
+            << QStringList{FirstMessage, NamePrompt, NamePrompt, NamePrompt,
+                           createdMessage("default.iwl")};
+        QTest::newRow("blank, then a name with spaces")
+            << QStringList{"   ", "Spider Stuff"} << "Spider Stuff.iwl"
+            << QStringList{FirstMessage, NamePrompt, NamePrompt,
+                           createdMessage("Spider Stuff.iwl")};
+        QTest::newRow("a name holding a slash is asked again")
+            << QStringList{"a/b", "ok"} << "ok.iwl"
+            << QStringList{FirstMessage, NamePrompt,
+                           "''a/b'' cannot be the name of a library: a name may not hold ''/'' or "
+                           "''\\''.",
+                           NamePrompt, createdMessage("ok.iwl")};
+    }
+    void firstRun()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QString, fileName);
+        QFETCH(QStringList, texts);
+        Shell shell;
+        shell.prompter.texts.append(answers);
+
+        shell.files.OpenStartLibrary();
+
+        const QString path = shell.folders.inProgram(fileName);
+        QCOMPARE(shell.prompter.allTexts(), texts);
+        QVERIFY(shell.prompter.unexpected.isEmpty());
+        QCOMPARE(shell.prompter.messages.first().title, QStringLiteral("Inkwarden"));
+        QCOMPARE(shell.prompter.messages.first().icon, MessageIcon::Information);
+        QCOMPARE(shell.prompter.messages.at(1).title,
+                 QStringLiteral("Name Collection Library Box"));
+        QCOMPARE(shell.prompter.messages.last().title, QStringLiteral("Inkwarden"));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(shell.openPath(), path);
+        QCOMPARE(settingsSnapshot(shell.settings),
+                 (QMap<QString, QString>{{"LibAmount", "1"},
+                                         {"LastLib", "Lib1"},
+                                         {"Lib1", path},
+                                         {"Lib2", ""},
+                                         {"Lib3", ""},
+                                         {"Lib4", ""},
+                                         {"Lib5", ""},
+                                         {"FilePath", shell.folders.program()}}));
+        QCOMPARE(shell.captions.last(), captionFor(fileName));
+        QVERIFY(shell.menuRefreshes > 0);
+        // The new library is writable even though it is a copy.
+        QVERIFY(QFileInfo(path).isWritable());
+    }
+
+    void firstRunKeepsAnExistingLibrary()
+    {
+        Shell shell;
+        const QString path =
+            ShellFolders::makeLibrary(shell.folders.inProgram(QStringLiteral("mycomics.iwl")));
+        QVERIFY(runOn(path, {"INSERT INTO Pub (Pub, keycount) VALUES ('Kept', 1)"}));
+        shell.prompter.texts << QStringLiteral("mycomics");
+
+        shell.files.OpenStartLibrary();
+
+        QCOMPARE(shell.prompter.allTexts(),
+                 (QStringList{FirstMessage, NamePrompt, "Library Already On File."}));
+        QCOMPARE(shell.openPath(), path);
+        QCOMPARE(pubRows(shell.session.library), 1);
+        QCOMPARE(shell.setting("Lib1"), path);
+        QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib1"));
+    }
+
+    void firstRunWithoutTemplate()
+    {
+        Shell shell;
+        QVERIFY(QFile::remove(shell.folders.inProgram(QStringLiteral("st007.ace"))));
+        shell.prompter.texts << QStringLiteral("mycomics");
+        shell.prompter.files << QString() << QString();
+
+        shell.files.OpenStartLibrary();
+
+        QCOMPARE(shell.prompter.messages.size(), 5);
+        QCOMPARE(shell.prompter.messages.at(2).text,
+                 QStringLiteral("The template library ''st007.ace'' is missing from the program's "
+                                "folder, so no library can be made.\n\n") +
+                     shell.folders.program());
+        QCOMPARE(shell.prompter.messages.at(2).icon, MessageIcon::Warning);
+        // Then the user may pick a library, or make one elsewhere.
+        QCOMPARE(shell.prompter.messages.at(3).title, QStringLiteral("Open Library File"));
+        QCOMPARE(shell.prompter.messages.at(4).title, QStringLiteral("New Library File"));
+        QVERIFY(!shell.session.library.isOpen());
+        QVERIFY(!QFileInfo::exists(shell.folders.inProgram(QStringLiteral("mycomics.iwl"))));
+        QCOMPARE(shell.setting("LibAmount"), QString());
+        QCOMPARE(shell.setting("Lib1"), QString());
+        QCOMPARE(shell.captions.last(), QStringLiteral("Inkwarden Library System"));
+    }
+
+    void firstRunWithReadOnlyProgramFolder()
+    {
+        Shell shell;
+        const QString dataFolder =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir(dataFolder).removeRecursively();
+        Immutable readOnly(shell.folders.program());
+        if (!readOnly.ok())
+            QSKIP("chattr is not available here");
+        shell.prompter.texts << QStringLiteral("mine");
+
+        shell.files.OpenStartLibrary();
+
+        const QString path = QDir(dataFolder).filePath(QStringLiteral("mine.iwl"));
+        QCOMPARE(shell.openPath(), path);
+        QCOMPARE(shell.setting("Lib1"), path);
+        QCOMPARE(shell.setting("FilePath"), shell.folders.program());
+        QVERIFY(!QFileInfo::exists(shell.folders.inProgram(QStringLiteral("mine.iwl"))));
+        QCOMPARE(shell.prompter.allTexts().last(), createdMessage("mine.iwl"));
+        shell.session.library.close();
+        QDir(dataFolder).removeRecursively();
+    }
+
+    void startReopensLastLibrary()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        shell.recorded({a, b}, 0);
+        writeSettings(shell.settings, {{"LastLib", "Lib2"}});
+        const auto before = settingsSnapshot(shell.settings);
+
+        shell.files.OpenStartLibrary();
+
+        QVERIFY(shell.prompter.messages.isEmpty());
+        QCOMPARE(shell.openPath(), b);
+        QCOMPARE(shell.captions.last(), captionFor("b.iwl"));
+        QCOMPARE(shell.menuRefreshes, 1);
+        QCOMPARE(settingsSnapshot(shell.settings), before);
+    }
+
+    void startWithBadLastLibrary_data()
+    {
+        QTest::addColumn<QString>("lastLib");
+        QTest::addColumn<QString>("fileKind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("LastLib empty") << ""
+                                       << "library"
+                                       << "";
+        QTest::newRow("LastLib names an empty slot")
+            << "Lib3"
+            << "library"
+            << "No library is recorded under ''Lib3'', the library to open at start. Choose the "
+               "library to open.";
+        QTest::newRow("LastLib is no slot key")
+            << "Lib9"
+            << "library"
+            << "No library is recorded under ''Lib9'', the library to open at start. Choose the "
+               "library to open.";
+        QTest::newRow("file gone") << "Lib1"
+                                   << "gone"
+                                   << "The library file ''bad.iwl'' was not found.";
+        QTest::newRow("text file") << "Lib1"
+                                   << "text"
+                                   << "The file ''bad.iwl'' is not an Inkwarden library.";
+        QTest::newRow("empty file")
+            << "Lib1"
+            << "empty"
+            << "The file ''bad.iwl'' is empty: it is not an Inkwarden library.";
+        QTest::newRow("another program's database")
+            << "Lib1"
+            << "foreign"
+            << "The file ''bad.iwl'' is a database of another program, not an Inkwarden library.";
+        QTest::newRow("truncated library")
+            << "Lib1"
+            << "truncated"
+            << "The library ''bad.iwl'' is damaged: the file is shorter than its contents.";
+    }
+    void startWithBadLastLibrary()
+    {
+        QFETCH(QString, lastLib);
+        QFETCH(QString, fileKind);
+        QFETCH(QString, problem);
+        Shell shell;
+        const QString bad = shell.folders.inElsewhere("bad.iwl");
+        if (fileKind == "text") {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("These are my comics, not a library.\n");
+        } else if (fileKind == "empty") {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (fileKind == "foreign") {
+            QVERIFY(runOn(bad, {"CREATE TABLE Recipes (Name TEXT)"}));
+        } else if (fileKind == "truncated") {
+            QFile::copy(templatePath(), bad);
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(file.size() / 2));
+        } else if (fileKind == "library") {
+            ShellFolders::makeLibrary(bad);
+        }
+        const QByteArray badBytes = fileBytes(bad);
+        const QString good = ShellFolders::makeLibrary(shell.folders.inElsewhere("good.iwl"));
+        writeSettings(shell.settings, {{"LibAmount", "1"}, {"Lib1", bad}, {"LastLib", lastLib}});
+        shell.prompter.files << good;
+
+        shell.files.OpenStartLibrary();
+
+        QStringList expected;
+        if (!problem.isEmpty()) {
+            const bool aboutFile = lastLib == "Lib1";
+            expected << (aboutFile ? problem + "\n\n" + bad : problem);
+        }
+        expected << QString(); // the Open Library dialog
+        QCOMPARE(shell.prompter.allTexts(), expected);
+        QCOMPARE(shell.prompter.messages.last().title, QStringLiteral("Open Library File"));
+        QCOMPARE(shell.prompter.messages.last().filter, OpenQtFilter);
+        QVERIFY(shell.prompter.unexpected.isEmpty());
+        // The chosen library is open, recorded and opened again at the next start.
+        QCOMPARE(shell.openPath(), good);
+        QCOMPARE(shell.setting("Lib2"), good);
+        QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib2"));
+        QCOMPARE(shell.setting("LibAmount"), QStringLiteral("2"));
+        QCOMPARE(shell.captions.last(), captionFor("good.iwl"));
+        // The bad file is left exactly as it was.
+        QCOMPARE(QFileInfo::exists(bad), fileKind != "gone");
+        QCOMPARE(fileBytes(bad), badBytes);
+    }
+
+    void openRecordsLibrary_data()
+    {
+        QTest::addColumn<bool>("alreadyRecorded");
+        QTest::newRow("a library no slot holds") << false;
+        QTest::newRow("a recorded library") << true;
+    }
+    void openRecordsLibrary()
+    {
+        QFETCH(bool, alreadyRecorded);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        const QString c = ShellFolders::makeLibrary(shell.folders.inElsewhere("c.iwl"));
+        shell.recorded(alreadyRecorded ? QStringList{a, b, c} : QStringList{a, c}, 1);
+        shell.prompter.files << b;
+
+        shell.files.OpenLibrary();
+
+        QCOMPARE(shell.prompter.messages.size(), 1);
+        QCOMPARE(shell.prompter.messages.first().kind, Kind::ChooseFile);
+        QCOMPARE(shell.openPath(), b);
+        QCOMPARE(shell.captions.last(), captionFor("b.iwl"));
+        QCOMPARE(shell.setting(alreadyRecorded ? "Lib2" : "Lib3"), b);
+        QCOMPARE(shell.setting("LastLib"), QString(alreadyRecorded ? "Lib2" : "Lib3"));
+        QCOMPARE(shell.setting("LibAmount"), QStringLiteral("3"));
+        // Opening leaves the File menu's entries for the next refresh.
+        QCOMPARE(shell.menuRefreshes, 0);
+    }
+
+    void openRefusesWhatIsNoLibrary_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text file") << "notes.iwl"
+                                   << "The file ''notes.iwl'' is not an Inkwarden library.";
+        QTest::newRow("missing file") << "nothing.iwl"
+                                      << "The library file ''nothing.iwl'' was not found.";
+        QTest::newRow("the template")
+            << "st007.ace"
+            << "''st007.ace'' is the template that every new library is copied from; it cannot be "
+               "used as a library.";
+    }
+    void openRefusesWhatIsNoLibrary()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, message);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        shell.recorded({a}, 1);
+        const QString chosen = fileName == "st007.ace" ? shell.folders.inProgram(fileName)
+                                                       : shell.folders.inElsewhere(fileName);
+        if (fileName == "notes.iwl") {
+            QFile notes(chosen);
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("Amazing Fantasy #15\n");
+        }
+        const QByteArray bytes = fileBytes(chosen);
+        const auto before = settingsSnapshot(shell.settings);
+        shell.prompter.files << chosen;
+
+        shell.files.OpenLibrary();
+
+        QCOMPARE(shell.prompter.messages.size(), 2);
+        const QString expected = fileName == "st007.ace" ? message : message + "\n\n" + chosen;
+        QCOMPARE(shell.prompter.messages.last().text, expected);
+        QCOMPARE(shell.prompter.messages.last().title, QStringLiteral("Inkwarden"));
+        QCOMPARE(shell.openPath(), a);
+        QVERIFY(shell.session.library.isOpen());
+        QCOMPARE(settingsSnapshot(shell.settings), before);
+        QCOMPARE(fileBytes(chosen), bytes);
+    }
+
+    void openWithAllSlotsTaken()
+    {
+        Shell shell;
+        QStringList paths;
+        for (int n = 1; n <= 5; ++n)
+            paths << ShellFolders::makeLibrary(
+                shell.folders.inElsewhere(QStringLiteral("l%1.iwl").arg(n)));
+        shell.recorded(paths, 2);
+        const QString sixth = ShellFolders::makeLibrary(shell.folders.inElsewhere("sixth.iwl"));
+        const auto before = settingsSnapshot(shell.settings);
+        shell.prompter.files << sixth;
+
+        shell.files.OpenLibrary();
+
+        QCOMPARE(shell.openPath(), sixth);
+        QCOMPARE(shell.captions.last(), captionFor("sixth.iwl"));
+        QCOMPARE(settingsSnapshot(shell.settings), before);
+        QCOMPARE(shell.prompter.messages.last().text,
+                 QStringLiteral("The library ''sixth.iwl'' is open, but five libraries is the most "
+                                "the program keeps: it is not in the File menu and will not open "
+                                "at the next start."));
+    }
+
+    void openCancelledOffersNew()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        shell.recorded({a}, 1);
+        const QString fresh = shell.folders.inElsewhere("fresh.iwl");
+        shell.prompter.files << QString() << fresh;
+
+        shell.files.OpenLibrary();
+
+        QCOMPARE(shell.titles(), (QStringList{"Open Library File", "New Library File"}));
+        QCOMPARE(shell.openPath(), fresh);
+        QCOMPARE(shell.setting("Lib2"), fresh);
+    }
+
+    void newLibrary()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        shell.recorded({a}, 1);
+        const QString fresh = shell.folders.inElsewhere("fresh.iwl");
+        shell.prompter.files << fresh;
+
+        shell.files.NewLibrary();
+
+        QCOMPARE(shell.prompter.messages.size(), 1);
+        QCOMPARE(shell.prompter.messages.first().title, QStringLiteral("New Library File"));
+        QCOMPARE(shell.prompter.messages.first().filter, OpenQtFilter);
+        QCOMPARE(fileBytes(fresh), fileBytes(templatePath()));
+        QCOMPARE(shell.openPath(), fresh);
+        QCOMPARE(shell.captions.last(), captionFor("fresh.iwl"));
+        QCOMPARE(shell.setting("Lib2"), fresh);
+        QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib2"));
+        QCOMPARE(shell.setting("LibAmount"), QStringLiteral("2"));
+        QCOMPARE(shell.menuRefreshes, 0);
+    }
+
+    void newLibraryRefusals_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("file exists") << "exists"
+                                     << "Library Already On File.";
+        QTest::newRow("all five slots taken") << "full" << FiveMost;
+        QTest::newRow("template missing")
+            << "no template"
+            << "The template library ''st007.ace'' is missing from the program's folder, so no "
+               "library can be made.";
+        QTest::newRow("journal of an earlier file left")
+            << "journal"
+            << "The folder still holds ''fresh.iwl-journal'', unfinished changes of an earlier "
+               "library of that name. Choose another name.";
+    }
+    void newLibraryRefusals()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        QStringList paths{a};
+        if (situation == "full") {
+            for (int n = 2; n <= 5; ++n)
+                paths << shell.folders.inElsewhere(QStringLiteral("l%1.iwl").arg(n));
+        }
+        shell.recorded(paths, 1);
+        const QString fresh = shell.folders.inElsewhere("fresh.iwl");
+        if (situation == "exists") {
+            QFile file(fresh);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("someone else's file");
+        } else if (situation == "no template") {
+            QVERIFY(QFile::remove(shell.folders.inProgram("st007.ace")));
+        } else if (situation == "journal") {
+            QFile journal(fresh + "-journal");
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write("left over");
+        }
+        const QByteArray freshBytes = fileBytes(fresh);
+        const auto before = settingsSnapshot(shell.settings);
+        shell.prompter.files << fresh;
+
+        shell.files.NewLibrary();
+
+        QVERIFY(shell.prompter.messages.last().text.startsWith(message));
+        QCOMPARE(shell.prompter.messages.last().title, QStringLiteral("Inkwarden"));
+        // No file dialog when no slot is free.
+        QCOMPARE(shell.prompter.messages.size(), situation == "full" ? 1 : 2);
+        QCOMPARE(shell.openPath(), a);
+        QCOMPARE(settingsSnapshot(shell.settings), before);
+        QCOMPARE(fileBytes(fresh), freshBytes);
+        QCOMPARE(QFileInfo::exists(fresh), situation == "exists");
+    }
+
+    void renameOpenLibrary()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        shell.recorded({a, b}, 1);
+        QVERIFY(runOn(a, {"INSERT INTO Pub (Pub, keycount) VALUES ('Kept', 1)"}));
+        shell.prompter.files << a;
+        shell.prompter.texts << QStringLiteral("  better  ");
+
+        shell.files.RenameLibrary();
+
+        const QString renamed = shell.folders.inProgram("better.iwl");
+        QCOMPARE(shell.prompter.messages.size(), 2);
+        QCOMPARE(shell.prompter.messages.at(0).title,
+                 QStringLiteral("File That You Want to Rename"));
+        QCOMPARE(shell.prompter.messages.at(0).filter, OpenQtFilter);
+        QCOMPARE(shell.prompter.messages.at(1).text, RenamePrompt);
+        QCOMPARE(shell.prompter.messages.at(1).title, QStringLiteral("Inkwarden"));
+        QVERIFY(!QFileInfo::exists(a));
+        QVERIFY(!QFileInfo::exists(a + "-journal"));
+        QCOMPARE(shell.openPath(), renamed);
+        QCOMPARE(pubRows(shell.session.library), 1);
+        QCOMPARE(shell.setting("Lib1"), renamed);
+        QCOMPARE(shell.setting("Lib2"), b);
+        QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib1"));
+        QCOMPARE(shell.setting("LibAmount"), QStringLiteral("2"));
+        QCOMPARE(shell.captions.last(), captionFor("better.iwl"));
+        QCOMPARE(shell.menuRefreshes, 1);
+    }
+
+    void renameOtherLibraryMovesIntoProgramFolder()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        shell.recorded({a, b}, 1);
+        shell.prompter.files << b;
+        shell.prompter.texts << QStringLiteral("moved");
+
+        shell.files.RenameLibrary();
+
+        const QString moved = shell.folders.inProgram("moved.iwl");
+        QVERIFY(!QFileInfo::exists(b));
+        QVERIFY(QFileInfo::exists(a));
+        QCOMPARE(shell.openPath(), moved);
+        QCOMPARE(shell.setting("Lib2"), moved);
+        QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib2"));
+        QCOMPARE(shell.captions.last(), captionFor("moved.iwl"));
+    }
+
+    void renameUnrecordedLibraryRecordsIt()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString loose = ShellFolders::makeLibrary(shell.folders.inElsewhere("loose.iwl"));
+        shell.recorded({a}, 1);
+        shell.prompter.files << loose;
+        shell.prompter.texts << QStringLiteral("kept");
+
+        shell.files.RenameLibrary();
+
+        const QString kept = shell.folders.inProgram("kept.iwl");
+        QCOMPARE(shell.openPath(), kept);
+        QCOMPARE(shell.setting("Lib1"), a);
+        QCOMPARE(shell.setting("Lib2"), kept);
+        QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib2"));
+        QCOMPARE(shell.setting("LibAmount"), QStringLiteral("2"));
+    }
+
+    // A library left with a journal of unfinished changes (a crash) must keep
+    // it: without it the file is damaged.
+    void renameTakesTheJournalAlong()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString source = ShellFolders::makeLibrary(shell.folders.inElsewhere("source.iwl"));
+        QVERIFY(runOn(source, {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 3000) INSERT INTO Pub (Pub, keycount) SELECT "
+                               "printf('Publisher number %05d of the test', i), 1 FROM n"}));
+        const QString crashed = shell.folders.inElsewhere("crashed.iwl");
+        const QString bare = shell.folders.inElsewhere("bare.iwl");
+        {
+            // Changes spill into the file before the commit; the copies taken
+            // then are what a crash leaves behind.
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "crash");
+            db.setDatabaseName(source);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec("PRAGMA cache_size = 5"));
+            QVERIFY(query.exec("BEGIN"));
+            QVERIFY(query.exec("UPDATE Pub SET keycount = 2"));
+            QVERIFY(QFile::copy(source, crashed));
+            QVERIFY(QFile::copy(source + "-journal", crashed + "-journal"));
+            QVERIFY(QFile::copy(source, bare));
+            QVERIFY(query.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase("crash");
+        // Without its journal the file is indeed damaged.
+        QVERIFY(firstValue(bare, "PRAGMA integrity_check") != "ok");
+        shell.recorded({a, crashed}, 1);
+        shell.prompter.files << crashed;
+        shell.prompter.texts << QStringLiteral("recovered");
+
+        shell.files.RenameLibrary();
+
+        const QString recovered = shell.folders.inProgram("recovered.iwl");
+        QVERIFY(!QFileInfo::exists(crashed));
+        QVERIFY(!QFileInfo::exists(crashed + "-journal"));
+        QCOMPARE(shell.openPath(), recovered);
+        QCOMPARE(pubRows(shell.session.library, "WHERE keycount = 1"), 3000);
+        QSqlQuery check(shell.session.library.database());
+        QVERIFY(check.exec("PRAGMA integrity_check") && check.next());
+        QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+    }
+
+    void renameRefusals_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dialog cancelled") << ""
+                                          << "x"
+                                          << "";
+        QTest::newRow("empty answer") << "b"
+                                      << "   "
+                                      << "";
+        QTest::newRow("name taken")
+            << "b"
+            << "taken"
+            << "A file named ''taken.iwl'' is already in the folder; the library "
+               "keeps its name.";
+        QTest::newRow("journal under the new name")
+            << "b"
+            << "stale"
+            << "A file named ''stale.iwl-journal'' is already in the folder; the library keeps its "
+               "name.";
+        QTest::newRow("name with a slash")
+            << "b"
+            << "x/y"
+            << "''x/y'' cannot be the name of a library: a name may not hold ''/'' "
+               "or ''\\''.";
+        QTest::newRow("not a library") << "notes"
+                                       << "x"
+                                       << "The file ''notes.iwl'' is not an Inkwarden library.";
+        QTest::newRow("the template")
+            << "template"
+            << "x"
+            << "''st007.ace'' is the template that every new library is copied from; it cannot be "
+               "used as a library.";
+    }
+    void renameRefusals()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        ShellFolders::makeLibrary(shell.folders.inProgram("taken.iwl"));
+        QFile stale(shell.folders.inProgram("stale.iwl-journal"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        const QString notes = shell.folders.inElsewhere("notes.iwl");
+        QFile notesFile(notes);
+        QVERIFY(notesFile.open(QIODevice::WriteOnly));
+        notesFile.write("not a library");
+        notesFile.close();
+        shell.recorded({a, b}, 1);
+        const QMap<QString, QString> paths{
+            {"b", b}, {"notes", notes}, {"template", shell.folders.inProgram("st007.ace")}};
+        shell.prompter.files << paths.value(chosen);
+        shell.prompter.texts << answer;
+        const auto before = settingsSnapshot(shell.settings);
+        const QStringList filesBefore = QDir(shell.folders.program()).entryList(QDir::Files) +
+                                        QDir(shell.folders.elsewhere()).entryList(QDir::Files);
+
+        shell.files.RenameLibrary();
+
+        if (message.isEmpty()) {
+            QVERIFY(shell.prompter.messages.last().kind != Kind::Inform);
+        } else {
+            QCOMPARE(shell.prompter.messages.last().kind, Kind::Inform);
+            QVERIFY2(shell.prompter.messages.last().text.startsWith(message),
+                     qPrintable(shell.prompter.messages.last().text));
+        }
+        QCOMPARE(shell.openPath(), a);
+        QCOMPARE(settingsSnapshot(shell.settings), before);
+        QCOMPARE(QDir(shell.folders.program()).entryList(QDir::Files) +
+                     QDir(shell.folders.elsewhere()).entryList(QDir::Files),
+                 filesBefore);
+        QCOMPARE(shell.menuRefreshes, 0);
+    }
+
+    void renameThatCannotMoveKeepsLibraryOpen()
+    {
+        Shell shell;
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        shell.recorded({b}, 1);
+        Immutable locked(shell.folders.elsewhere());
+        if (!locked.ok())
+            QSKIP("chattr is not available here");
+        const auto before = settingsSnapshot(shell.settings);
+        shell.prompter.files << b;
+        shell.prompter.texts << QStringLiteral("better");
+
+        shell.files.RenameLibrary();
+
+        QVERIFY(shell.prompter.messages.last().text.startsWith(
+            "The library ''b.iwl'' could not be given the name ''better.iwl'': "));
+        QVERIFY(QFileInfo::exists(b));
+        QVERIFY(!QFileInfo::exists(shell.folders.inProgram("better.iwl")));
+        QCOMPARE(shell.openPath(), b);
+        QVERIFY(shell.session.library.isOpen());
+        QCOMPARE(settingsSnapshot(shell.settings), before);
+    }
+
+    void deleteLibrary_data()
+    {
+        QTest::addColumn<int>("openSlot");
+        QTest::addColumn<int>("deletedSlot");
+        QTest::addColumn<QString>("expectedOpen");
+        QTest::addColumn<QString>("expectedLastLib");
+        QTest::newRow("a library that is not open") << 1 << 2 << "a.iwl"
+                                                    << "Lib1";
+        QTest::newRow("the open library: the first remaining opens") << 2 << 2 << "a.iwl"
+                                                                     << "Lib1";
+        QTest::newRow("the open first library: the next remaining opens") << 1 << 1 << "b.iwl"
+                                                                          << "Lib2";
+    }
+    void deleteLibrary()
+    {
+        QFETCH(int, openSlot);
+        QFETCH(int, deletedSlot);
+        QFETCH(QString, expectedOpen);
+        QFETCH(QString, expectedLastLib);
+        Shell shell;
+        const QStringList paths{ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl")),
+                                ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl")),
+                                ShellFolders::makeLibrary(shell.folders.inElsewhere("c.iwl"))};
+        shell.recorded(paths, openSlot);
+        const QString deleted = paths.at(deletedSlot - 1);
+        shell.prompter.files << deleted;
+        shell.prompter.answers << true;
+
+        shell.files.DeleteLibrary();
+
+        QCOMPARE(shell.prompter.messages.size(), 2);
+        QCOMPARE(shell.prompter.messages.at(0).title, QStringLiteral("Delete Library File"));
+        QCOMPARE(shell.prompter.messages.at(0).filter, DeleteQtFilter);
+        const auto& question = shell.prompter.messages.at(1);
+        QCOMPARE(question.text,
+                 QStringLiteral("Are you sure you want to Delete Library ''") + deleted + "'' ?");
+        QCOMPARE(question.title, QStringLiteral("Inkwarden Delete Box"));
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QVERIFY(!question.defaultYes);
+        QVERIFY(!QFileInfo::exists(deleted));
+        QCOMPARE(LibraryFiles::FileNamePart(shell.openPath()), expectedOpen);
+        QCOMPARE(shell.captions.last(), captionFor(expectedOpen));
+        QCOMPARE(shell.setting("LastLib"), expectedLastLib);
+        QCOMPARE(shell.setting("LibAmount"), QStringLiteral("2"));
+        QCOMPARE(shell.files.recordedLibraries().at(deletedSlot - 1), QString());
+        QCOMPARE(shell.menuRefreshes, 1);
+    }
+
+    void deleteLastLibraryOffersNew_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::newRow("a new library made") << "fresh.iwl";
+        QTest::newRow("new library cancelled") << "";
+    }
+    void deleteLastLibraryOffersNew()
+    {
+        QFETCH(QString, newName);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        shell.recorded({a}, 1);
+        const QString fresh = newName.isEmpty() ? QString() : shell.folders.inElsewhere(newName);
+        shell.prompter.files << a << fresh;
+        shell.prompter.answers << true;
+
+        shell.files.DeleteLibrary();
+
+        QCOMPARE(shell.titles(),
+                 (QStringList{"Delete Library File", "Inkwarden Delete Box", "New Library File"}));
+        QVERIFY(!QFileInfo::exists(a));
+        if (newName.isEmpty()) {
+            QVERIFY(!shell.session.library.isOpen());
+            QCOMPARE(shell.captions.last(), QStringLiteral("Inkwarden Library System"));
+            QCOMPARE(shell.setting("LibAmount"), QStringLiteral("0"));
+            QCOMPARE(shell.setting("LastLib"), QString());
+            QCOMPARE(shell.setting("Lib1"), QString());
+        } else {
+            QCOMPARE(shell.openPath(), fresh);
+            QCOMPARE(shell.captions.last(), captionFor(newName));
+            QCOMPARE(shell.setting("LibAmount"), QStringLiteral("1"));
+            QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib1"));
+            QCOMPARE(shell.setting("Lib1"), fresh);
+        }
+    }
+
+    void deleteWithNoLibraries()
+    {
+        Shell shell;
+        writeSettings(shell.settings, {{"LibAmount", "0"}});
+        shell.prompter.files << QString();
+
+        shell.files.DeleteLibrary();
+
+        QCOMPARE(shell.prompter.allTexts(),
+                 (QStringList{"There are no Libraries, You must create one.", QString()}));
+        QCOMPARE(shell.titles(), (QStringList{"Inkwarden", "New Library File"}));
+        QCOMPARE(shell.prompter.messages.first().icon, MessageIcon::Information);
+    }
+
+    void deleteThatChangesNothing_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("answered No") << "no"
+                                     << "";
+        QTest::newRow("dialog cancelled") << "cancel"
+                                          << "";
+        QTest::newRow("file not deletable") << "locked"
+                                            << "The library ''b.iwl'' could not be deleted: ";
+        QTest::newRow("a file that is no library")
+            << "notes"
+            << "The file ''notes.iwl'' is not an Inkwarden library. Only libraries are "
+               "deleted here.";
+        QTest::newRow("the template")
+            << "template"
+            << "''st007.ace'' is the template that every new library is copied from; it cannot be "
+               "used as a library.";
+    }
+    void deleteThatChangesNothing()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        const QString notes = shell.folders.inElsewhere("notes.iwl");
+        QFile notesFile(notes);
+        QVERIFY(notesFile.open(QIODevice::WriteOnly));
+        notesFile.write("not a library");
+        notesFile.close();
+        shell.recorded({a, b}, 2);
+        const auto before = settingsSnapshot(shell.settings);
+        const QMap<QString, QString> chosen{{"no", b},
+                                            {"cancel", ""},
+                                            {"locked", b},
+                                            {"notes", notes},
+                                            {"template", shell.folders.inProgram("st007.ace")}};
+        shell.prompter.files << chosen.value(situation);
+        shell.prompter.answers << (situation != "no");
+        std::unique_ptr<Immutable> locked;
+        if (situation == "locked") {
+            locked = std::make_unique<Immutable>(shell.folders.elsewhere());
+            if (!locked->ok())
+                QSKIP("chattr is not available here");
+        }
+
+        shell.files.DeleteLibrary();
+
+        if (message.isEmpty()) {
+            QVERIFY(shell.prompter.messages.last().kind != Kind::Inform);
+        } else {
+            QCOMPARE(shell.prompter.messages.last().kind, Kind::Inform);
+            QVERIFY2(shell.prompter.messages.last().text.startsWith(message),
+                     qPrintable(shell.prompter.messages.last().text));
+        }
+        QVERIFY(QFileInfo::exists(b));
+        QVERIFY(QFileInfo::exists(notes));
+        QCOMPARE(shell.openPath(), b);
+        QVERIFY(shell.session.library.isOpen());
+        QCOMPARE(settingsSnapshot(shell.settings), before);
+        QCOMPARE(shell.menuRefreshes, 0);
+    }
+
+    void deleteRecordedLibraryWhoseFileHasGone()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString gone = shell.folders.inElsewhere("gone.iwl");
+        shell.recorded({a, gone}, 1);
+        shell.prompter.files << gone;
+        shell.prompter.answers << true;
+
+        shell.files.DeleteLibrary();
+
+        QCOMPARE(shell.setting("Lib2"), QString());
+        QCOMPARE(shell.setting("LibAmount"), QStringLiteral("1"));
+        QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib1"));
+        QCOMPARE(shell.openPath(), a);
+    }
+
+    void recentLibrary_data()
+    {
+        QTest::addColumn<int>("chosenSlot");
+        QTest::addColumn<QString>("expectedOpen");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the open library: nothing happens") << 1 << "a.iwl"
+                                                           << "";
+        QTest::newRow("another library") << 2 << "b.iwl"
+                                         << "";
+        QTest::newRow("a library whose file has gone")
+            << 3 << "a.iwl"
+            << "The library file ''gone.iwl'' was not found.";
+    }
+    void recentLibrary()
+    {
+        QFETCH(int, chosenSlot);
+        QFETCH(QString, expectedOpen);
+        QFETCH(QString, message);
+        Shell shell;
+        const QStringList paths{ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl")),
+                                ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl")),
+                                shell.folders.inElsewhere("gone.iwl")};
+        shell.recorded(paths, 1);
+        const auto before = settingsSnapshot(shell.settings);
+        int changes = 0;
+        connect(&shell.files, &LibraryFiles::libraryChanged, this, [&] { ++changes; });
+
+        shell.files.OpenRecentLibrary(shell.files.recordedLibraries().at(chosenSlot - 1));
+
+        QCOMPARE(LibraryFiles::FileNamePart(shell.openPath()), expectedOpen);
+        QCOMPARE(settingsSnapshot(shell.settings), before);
+        if (chosenSlot == 1) {
+            QCOMPARE(changes, 0);
+            QVERIFY(shell.captions.isEmpty());
+        }
+        if (chosenSlot == 2)
+            QCOMPARE(shell.captions.last(), captionFor("b.iwl"));
+        if (message.isEmpty())
+            QVERIFY(shell.prompter.messages.isEmpty());
+        else
+            QCOMPARE(shell.prompter.allTexts(), QStringList{message + "\n\n" + paths.at(2)});
+    }
+};
+
+QTEST_MAIN(TestLibraryFiles)
+#include "tst_library_files.moc"
