@@ -1,11 +1,40 @@
+#include "shell/library_files.h"
+#include "shell/main_window.h"
+#include "shell/splash_window.h"
+#include "shell/widget_prompter.h"
+#include "shell/window_helpers.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QSettings>
+
+#include <exception>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Inkwarden Library System"));
-    window.show();
-    return app.exec();
+    // Names the user's data folder; the window captions never show it.
+    QCoreApplication::setOrganizationName(QString::fromLatin1(iw::SettingsOrganisation));
+    QCoreApplication::setApplicationName(QStringLiteral("Inkwarden"));
+
+    iw::SplashWindow splash;
+    iw::CentreForm(&splash);
+    splash.show();
+    splash.repaint();
+    QCoreApplication::processEvents();
+
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromLatin1(iw::SettingsOrganisation),
+                       QString::fromLatin1(iw::SettingsApplication));
+    iw::WidgetPrompter prompter;
+    try {
+        iw::MainWindow window(prompter, settings, QCoreApplication::applicationDirPath());
+        prompter.setOwner(&window);
+        window.load();
+        window.show();
+        splash.close();
+        return app.exec();
+    } catch (const std::exception&) {
+        splash.close();
+        return 1;
+    }
 }

@@ -1,0 +1,337 @@
+#include "shell/main_window.h"
+
+#include "data/prompter.h"
+#include "shell/about_box.h"
+#include "shell/library_files.h"
+#include "shell/library_info.h"
+#include "shell/product_picture.h"
+#include "shell/window_helpers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace iw
+{
+
+namespace
+{
+
+const QString NotYetAutoUpdated = QStringLiteral("Not Yet AutoUpdated");
+
+struct PageText {
+    const char* tab;
+    const char* viewItem;
+    const char* viewCaption;
+};
+
+const PageText Pages[] = {
+    {"Inkwarden", "mnuComic", "Inkwarden Info"},
+    {"Collection Input", "mnuInput", "Collection Input Page"},
+    {"Edit\\Update", "mnuUpdate", "Edit and Update Page"},
+    {"Wish List", "mnuWish", "Wish List Page"},
+    {"Field List Edit", "mnuField", "Field Collection Edit Page"},
+    {"Auto/Reports", "mnuReports", "Reports Page"},
+};
+
+} // namespace
+
+MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& programFolder,
+                       QWidget* parent)
+    : QMainWindow(parent), m_session(prompter, programFolder),
+      m_files(std::make_unique<LibraryFiles>(m_session, settings))
+{
+    setObjectName(QStringLiteral("Inkwarden"));
+    setWindowTitle(LibraryFiles::NoLibraryCaption);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabMain"));
+    m_tabs->addTab(buildInfoPage(), QString::fromLatin1(Pages[PageInfo].tab));
+    m_inputPage = createInputPage(
+        m_session, m_tabs, [this] { return m_tabs->currentIndex() == PageInput; },
+        [this] { Exit(); });
+    m_tabs->addTab(m_inputPage.widget, QString::fromLatin1(Pages[PageInput].tab));
+    for (int page = PageEdit; page < PageCount; ++page)
+        m_tabs->addTab(new QWidget(m_tabs), QString::fromLatin1(Pages[page].tab));
+    setCentralWidget(m_tabs);
+    setPageEntry(PageInput, m_inputPage.enterPage);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
+
+    buildMenus();
+    statusBar()->setSizeGripEnabled(false);
+    setFixedSize(twipsToPixels(9345, 6135, this));
+
+    connect(m_files.get(), &LibraryFiles::captionChanged, this, &QWidget::setWindowTitle);
+    connect(m_files.get(), &LibraryFiles::libraryMenuChanged, this,
+            &MainWindow::RefreshLibraryMenu);
+    connect(m_files.get(), &LibraryFiles::libraryChanged, this, &MainWindow::showLastAutoUpdate);
+
+    // Every key passes here before the focused field sees it.
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow()
+{
+    m_files->CloseLibrary();
+}
+
+QWidget* MainWindow::buildInfoPage()
+{
+    auto* page = new QWidget(this);
+    auto* banner = new PictureWidget(PictureWidget::Kind::Product, page);
+    banner->setObjectName(QStringLiteral("picProduct"));
+    auto* emblem = new PictureWidget(PictureWidget::Kind::Calendar, page);
+    emblem->setObjectName(QStringLiteral("picCalendar"));
+    emblem->setFixedWidth(twipsToPixelsX(2400, this));
+
+    auto* caption = new QLabel(QStringLiteral("Last AutoUpdated"), page);
+    caption->setObjectName(QStringLiteral("lblLastAuto"));
+    QFont captionFont = caption->font();
+    captionFont.setBold(true);
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.15);
+    caption->setFont(captionFont);
+
+    m_lastAuto = new QLabel(NotYetAutoUpdated, page);
+    m_lastAuto->setObjectName(QStringLiteral("ClblLastAuto"));
+    QFont valueFont = m_lastAuto->font();
+    valueFont.setPointSizeF(valueFont.pointSizeF() * 1.5);
+    m_lastAuto->setFont(valueFont);
+
+    auto* box = new QFrame(page);
+    box->setFrameShape(QFrame::StyledPanel);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->addStretch();
+    boxLayout->addWidget(caption, 0, Qt::AlignHCenter);
+    boxLayout->addWidget(m_lastAuto, 0, Qt::AlignHCenter);
+    boxLayout->addStretch();
+
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(emblem);
+    lower->addWidget(box, 1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(banner, 3);
+    layout->addLayout(lower, 2);
+    return page;
+}
+
+QAction* MainWindow::addItem(QMenu* menu, const QString& name, const QString& caption,
+                             const QKeySequence& shortcut, const QString& description)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    item->setShortcut(shortcut);
+    item->setStatusTip(description);
+    return item;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    connect(addItem(file, QStringLiteral("mnuNew"), QStringLiteral("New Library"),
+                    QKeySequence(Qt::CTRL | Qt::Key_N),
+                    QStringLiteral("Add a New Library to the program")),
+            &QAction::triggered, m_files.get(), &LibraryFiles::NewLibrary);
+    connect(addItem(file, QStringLiteral("mnuOpen"), QStringLiteral("Open Library"), {},
+                    QStringLiteral("Open a new Library")),
+            &QAction::triggered, m_files.get(), &LibraryFiles::OpenLibrary);
+    connect(addItem(file, QStringLiteral("mnuRename"), QStringLiteral("Rename Library")),
+            &QAction::triggered, m_files.get(), &LibraryFiles::RenameLibrary);
+    m_recentLine = file->addSeparator();
+    m_recentLine->setObjectName(QStringLiteral("mnuLine"));
+    m_recentLine->setVisible(false);
+    for (int n = 0; n < int(m_recent.size()); ++n) {
+        QAction* entry =
+            addItem(file, QStringLiteral("mnuLib%1").arg(n + 1), QStringLiteral("&%1").arg(n + 1));
+        entry->setVisible(false);
+        connect(entry, &QAction::triggered, this,
+                [this, entry] { m_files->OpenRecentLibrary(entry->data().toString()); });
+        m_recent[n] = entry;
+    }
+    file->addSeparator()->setObjectName(QStringLiteral("mnuLine1"));
+    connect(addItem(file, QStringLiteral("mnuDeleteLib"), QStringLiteral("Delete Library"), {},
+                    QStringLiteral("Delete a selected Library")),
+            &QAction::triggered, m_files.get(), &LibraryFiles::DeleteLibrary);
+    connect(addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"),
+                    QKeySequence(Qt::CTRL | Qt::Key_E)),
+            &QAction::triggered, this, &MainWindow::Exit);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    for (int page = 0; page < PageCount; ++page) {
+        connect(addItem(view, QString::fromLatin1(Pages[page].viewItem),
+                        QString::fromLatin1(Pages[page].viewCaption)),
+                &QAction::triggered, this, [this, page] { m_tabs->setCurrentIndex(page); });
+    }
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("mnuOptions"));
+    m_confirmSwitch =
+        addItem(options, QStringLiteral("mnuOff"), QStringLiteral("&Turn Off Delete Message Boxes"),
+                {}, QStringLiteral("Turn off the delete comfirmation boxes"));
+    m_confirmSwitch->setCheckable(true);
+    connect(m_confirmSwitch, &QAction::triggered, this,
+            [this](bool checked) { m_session.state.ConfirmDeletes = !checked; });
+    options->addSeparator()->setObjectName(QStringLiteral("mnuLine2"));
+    // The forms connect themselves to these items.
+    addItem(options, QStringLiteral("mnuMulti"), QStringLiteral("&Multiple Issues Adding Form"),
+            QKeySequence(Qt::Key_F9), QStringLiteral("Input multiple issues into collection"));
+    addItem(options, QStringLiteral("mnuAuto"), QStringLiteral("&AutoUpdate Collection Form"),
+            QKeySequence(Qt::Key_F11),
+            QStringLiteral("Automatically Updates your Issue Collection"));
+    addItem(options, QStringLiteral("mnuSearch"), QStringLiteral("&Search Collection Form"));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    addItem(help, QStringLiteral("mnuContents"), QStringLiteral("Contents"));
+    addItem(help, QStringLiteral("mnuHsearch"), QStringLiteral("Search"));
+    connect(addItem(help, QStringLiteral("mnuAbout"), QStringLiteral("&About Inkwarden")),
+            &QAction::triggered, this, [this] {
+                AboutBox about(this);
+                about.exec();
+            });
+
+    struct PopupItem {
+        const char* name;
+        const char* caption;
+    };
+    auto addPopup = [this](const char* name, std::initializer_list<PopupItem> items) {
+        auto* menu = new QMenu(QString::fromLatin1(name), this);
+        menu->setObjectName(QString::fromLatin1(name));
+        for (const PopupItem& item : items)
+            addItem(menu, QString::fromLatin1(item.name), QString::fromLatin1(item.caption));
+        m_popups << menu;
+    };
+    addPopup("PopU", {{"mnuPopEdit", "Edit Issue Information"},
+                      {"mnuPopDelete", "Delete"},
+                      {"mnuPopWish", "Transfer To Wish List"}});
+    addPopup("PopW", {{"mnuWTrans", "Transfer to Collection"}, {"mnuWDelete", "Delete"}});
+    addPopup("PopAll", {{"mnuWThis", "Whats This?"}});
+}
+
+QMenu* MainWindow::popupMenu(const QString& name) const
+{
+    for (QMenu* menu : m_popups) {
+        if (menu->objectName() == name)
+            return menu;
+    }
+    return nullptr;
+}
+
+void MainWindow::setPageEntry(int page, std::function<void()> action)
+{
+    if (page >= 0 && page < PageCount)
+        m_pageEntry[page] = std::move(action);
+}
+
+void MainWindow::setPageLeave(int page, std::function<void()> action)
+{
+    if (page >= 0 && page < PageCount)
+        m_pageLeave[page] = std::move(action);
+}
+
+void MainWindow::load()
+{
+    CentreForm(this);
+    SharedState& state = m_session.state;
+    state.CurrentSeriesType = 1;
+    state.BlockFormOpen = false;
+    state.ConfirmDeletes = true;
+    state.GuestsChanged = false;
+    m_confirmSwitch->setChecked(false);
+
+    m_files->OpenStartLibrary();
+    showLastAutoUpdate();
+    if (m_inputPage.fillNameLists)
+        m_inputPage.fillNameLists();
+    RefreshLibraryMenu();
+    m_helpFile = QDir(m_session.programFolder).filePath(QStringLiteral("Inkwar~1.HLP"));
+}
+
+// The date belongs to the open library, so it follows every change of library.
+void MainWindow::showLastAutoUpdate()
+{
+    const QString lastUpdated = LastUpdatedOf(m_session.library);
+    m_lastAuto->setText(lastUpdated.isEmpty() ? NotYetAutoUpdated : lastUpdated);
+}
+
+void MainWindow::RefreshLibraryMenu()
+{
+    const QStringList paths = m_files->recordedLibraries();
+    bool any = false;
+    for (int n = 0; n < int(m_recent.size()); ++n) {
+        QAction* entry = m_recent[n];
+        const QString path = paths.value(n);
+        if (path.isEmpty()) {
+            entry->setText(QStringLiteral("&%1").arg(n + 1));
+            entry->setData(QString());
+            entry->setVisible(false);
+            continue;
+        }
+        // An '&' in a path is shown, not taken as a mnemonic.
+        entry->setText(QStringLiteral("&%1 %2").arg(n + 1).arg(
+            QString(path).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        entry->setData(path);
+        entry->setVisible(true);
+        any = true;
+    }
+    m_recentLine->setVisible(any);
+}
+
+void MainWindow::pageChanged(int page)
+{
+    const int left = m_page;
+    m_page = page;
+    if (!m_session.library.isOpen()) {
+        m_session.prompter.inform(QStringLiteral("You must open a Collection Library first."),
+                                  QStringLiteral("Inkwarden"), MessageIcon::Information);
+        m_files->OpenLibrary();
+    }
+    if (page >= 0 && page < PageCount && m_pageEntry[page])
+        m_pageEntry[page]();
+    if (left != page && left >= 0 && left < PageCount && m_pageLeave[left])
+        m_pageLeave[left]();
+}
+
+void MainWindow::Exit()
+{
+    if (!m_session.prompter.ask(
+            QStringLiteral("Are You Sure You Want To Exit The Inkwarden Program?"),
+            QStringLiteral("Thank You For Using The Inkwarden Program"), false,
+            MessageIcon::Question))
+        return;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    m_files->CloseLibrary();
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && m_tabs->currentIndex() != PageInput) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Enter moves on as Tab does; the input page's fields handle it themselves.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget &&
+            widget->window() == this && !qobject_cast<QMenuBar*>(widget)) {
+            focusNextPrevChild(true);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace iw

@@ -1,0 +1,441 @@
+#include "shell_fixture.h"
+
+#include "shell/library_files.h"
+#include "shell/main_window.h"
+#include "shell/window_helpers.h"
+#include "support/scripted_prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace iw;
+using namespace iw::test;
+
+namespace
+{
+
+const QString ExitQuestion = QStringLiteral("Are You Sure You Want To Exit The Inkwarden Program?");
+const QString ExitTitle = QStringLiteral("Thank You For Using The Inkwarden Program");
+
+// A main window over its own folders, settings and prompter.
+struct Shell {
+    ShellFolders folders;
+    QSettings settings{folders.settingsFile(), QSettings::IniFormat};
+    ScriptedPrompter prompter;
+    MainWindow window{prompter, settings, folders.program()};
+
+    QAction* action(const QString& name) const { return window.findChild<QAction*>(name); }
+    QString lastAuto() const
+    {
+        return window.findChild<QLabel*>(QStringLiteral("ClblLastAuto"))->text();
+    }
+    // Records the libraries and loads the window on slot `lastLib`.
+    void loadWith(const QStringList& paths, int lastLib)
+    {
+        QMap<QString, QString> values{{"LibAmount", QString::number(paths.size())},
+                                      {"LastLib", QStringLiteral("Lib%1").arg(lastLib)}};
+        for (int n = 0; n < paths.size(); ++n)
+            values.insert(QStringLiteral("Lib%1").arg(n + 1), paths.at(n));
+        writeSettings(settings, values);
+        window.load();
+    }
+};
+
+QStringList actionNames(const QList<QAction*>& actions)
+{
+    QStringList names;
+    for (const QAction* action : actions)
+        names << action->objectName();
+    return names;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void firstStart()
+    {
+        Shell shell;
+        shell.prompter.texts << QStringLiteral("mycomics");
+
+        shell.window.load();
+
+        const QString path = shell.folders.inProgram("mycomics.iwl");
+        QCOMPARE(shell.window.objectName(), QStringLiteral("Inkwarden"));
+        QCOMPARE(shell.window.windowTitle(),
+                 QStringLiteral("Inkwarden Library  ''mycomics.iwl''  In Use."));
+        QCOMPARE(shell.window.session().library.path(), path);
+        const QSize size = twipsToPixels(9345, 6135, &shell.window);
+        QCOMPARE(shell.window.size(), size);
+        QCOMPARE(shell.window.minimumSize(), size);
+        QCOMPARE(shell.window.maximumSize(), size);
+        QCOMPARE(shell.window.tabMain()->objectName(), QStringLiteral("tabMain"));
+        QCOMPARE(shell.window.tabMain()->currentIndex(), 0);
+        QStringList tabs;
+        for (int i = 0; i < shell.window.tabMain()->count(); ++i)
+            tabs << shell.window.tabMain()->tabText(i);
+        QCOMPARE(tabs, (QStringList{"Inkwarden", "Collection Input", "Edit\\Update", "Wish List",
+                                    "Field List Edit", "Auto/Reports"}));
+        QCOMPARE(shell.lastAuto(), QStringLiteral("Not Yet AutoUpdated"));
+        QCOMPARE(shell.window.findChild<QLabel*>("lblLastAuto")->text(),
+                 QStringLiteral("Last AutoUpdated"));
+        QCOMPARE(shell.window.helpFile(), shell.folders.inProgram("Inkwar~1.HLP"));
+        // The recorded library shows in the File menu.
+        QVERIFY(shell.action("mnuLine")->isVisible());
+        QCOMPARE(shell.action("mnuLib1")->text(), QStringLiteral("&1 ") + path);
+        QVERIFY(shell.action("mnuLib1")->isVisible());
+        for (int n = 2; n <= 5; ++n) {
+            QCOMPARE(shell.action(QStringLiteral("mnuLib%1").arg(n))->text(),
+                     QStringLiteral("&%1").arg(n));
+            QVERIFY(!shell.action(QStringLiteral("mnuLib%1").arg(n))->isVisible());
+        }
+        const SharedState& state = shell.window.session().state;
+        QCOMPARE(state.CurrentSeriesType, 1);
+        QVERIFY(state.ConfirmDeletes);
+        QVERIFY(!state.BlockFormOpen);
+        QVERIFY(!state.GuestsChanged);
+    }
+
+    void noLibraryNoEntries()
+    {
+        Shell shell;
+        QVERIFY(!shell.action("mnuLine")->isVisible());
+        shell.settings.setValue("Inkwarden/LibAmount", "1");
+        shell.prompter.files << QString() << QString();
+
+        shell.window.load();
+
+        QCOMPARE(shell.window.windowTitle(), QStringLiteral("Inkwarden Library System"));
+        QVERIFY(!shell.action("mnuLine")->isVisible());
+        QVERIFY(!shell.action("mnuLib1")->isVisible());
+    }
+
+    void lastAutoUpdatedFollowsTheLibrary()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inProgram("b.iwl"));
+        QVERIFY(runOn(a, {"UPDATE \"**Info\" SET LastUpdated = 'March 2024'"}));
+        QVERIFY(runOn(b, {"DELETE FROM \"**Info\""}));
+
+        shell.loadWith({a, b}, 1);
+        QCOMPARE(shell.lastAuto(), QStringLiteral("March 2024"));
+
+        shell.action("mnuLib2")->trigger();
+        QCOMPARE(shell.window.session().library.path(), b);
+        QCOMPARE(shell.lastAuto(), QStringLiteral("Not Yet AutoUpdated"));
+    }
+
+    void menuItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<QString>("description");
+        auto row = [](const char* name, const char* caption, QKeySequence shortcut = {},
+                      const char* description = "") {
+            QTest::newRow(name) << QString(name) << QString(caption) << shortcut
+                                << QString(description);
+        };
+        row("mnuNew", "New Library", QKeySequence(Qt::CTRL | Qt::Key_N),
+            "Add a New Library to the program");
+        row("mnuOpen", "Open Library", {}, "Open a new Library");
+        row("mnuRename", "Rename Library");
+        row("mnuDeleteLib", "Delete Library", {}, "Delete a selected Library");
+        row("mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_E));
+        row("mnuComic", "Inkwarden Info");
+        row("mnuInput", "Collection Input Page");
+        row("mnuUpdate", "Edit and Update Page");
+        row("mnuWish", "Wish List Page");
+        row("mnuField", "Field Collection Edit Page");
+        row("mnuReports", "Reports Page");
+        row("mnuOff", "&Turn Off Delete Message Boxes", {},
+            "Turn off the delete comfirmation boxes");
+        row("mnuMulti", "&Multiple Issues Adding Form", QKeySequence(Qt::Key_F9),
+            "Input multiple issues into collection");
+        row("mnuAuto", "&AutoUpdate Collection Form", QKeySequence(Qt::Key_F11),
+            "Automatically Updates your Issue Collection");
+        row("mnuSearch", "&Search Collection Form");
+        row("mnuContents", "Contents");
+        row("mnuHsearch", "Search");
+        row("mnuPopEdit", "Edit Issue Information");
+        row("mnuPopDelete", "Delete");
+        row("mnuPopWish", "Transfer To Wish List");
+        row("mnuWTrans", "Transfer to Collection");
+        row("mnuWDelete", "Delete");
+        row("mnuWThis", "Whats This?");
+    }
+    void menuItems()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        QFETCH(QString, description);
+        Shell shell;
+        const QList<QAction*> found = shell.window.findChildren<QAction*>(name);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first()->text(), caption);
+        QCOMPARE(found.first()->shortcut(), shortcut);
+        QCOMPARE(found.first()->statusTip(), description);
+        QVERIFY(found.first()->isVisible());
+    }
+
+    void menuLayout()
+    {
+        Shell shell;
+        QStringList titles;
+        for (QAction* menu : shell.window.menuBar()->actions())
+            titles << menu->text();
+        QCOMPARE(titles, (QStringList{"&File", "&View", "&Options", "&Help"}));
+        auto menu = [&](const char* name) {
+            return actionNames(shell.window.findChild<QMenu*>(name)->actions());
+        };
+        QCOMPARE(menu("mnuFile"), (QStringList{"mnuNew", "mnuOpen", "mnuRename", "mnuLine",
+                                               "mnuLib1", "mnuLib2", "mnuLib3", "mnuLib4",
+                                               "mnuLib5", "mnuLine1", "mnuDeleteLib", "mnuExit"}));
+        QCOMPARE(menu("mnuView"), (QStringList{"mnuComic", "mnuInput", "mnuUpdate", "mnuWish",
+                                               "mnuField", "mnuReports"}));
+        QCOMPARE(menu("mnuOptions"),
+                 (QStringList{"mnuOff", "mnuLine2", "mnuMulti", "mnuAuto", "mnuSearch"}));
+        QCOMPARE(menu("mnuHelp"), (QStringList{"mnuContents", "mnuHsearch", "mnuAbout"}));
+        QCOMPARE(actionNames(shell.window.popupMenu("PopU")->actions()),
+                 (QStringList{"mnuPopEdit", "mnuPopDelete", "mnuPopWish"}));
+        QCOMPARE(actionNames(shell.window.popupMenu("PopW")->actions()),
+                 (QStringList{"mnuWTrans", "mnuWDelete"}));
+        QCOMPARE(actionNames(shell.window.popupMenu("PopAll")->actions()), QStringList{"mnuWThis"});
+        QVERIFY(!shell.window.popupMenu("PopX"));
+        // The pop-up menus are never in the menu bar.
+        QVERIFY(!titles.contains("PopU"));
+    }
+
+    void viewItemsSelectPages()
+    {
+        Shell shell;
+        const QStringList items{"mnuComic", "mnuInput", "mnuUpdate",
+                                "mnuWish",  "mnuField", "mnuReports"};
+        // Start from the last page so that every item changes the page.
+        shell.window.tabMain()->setCurrentIndex(5);
+        for (int page = 0; page < items.size(); ++page) {
+            shell.action(items.at(page))->trigger();
+            QCOMPARE(shell.window.tabMain()->currentIndex(), page);
+        }
+    }
+
+    void pageChangeWithoutLibraryAsksForOne()
+    {
+        Shell shell;
+        shell.settings.setValue("Inkwarden/LibAmount", "1");
+        shell.prompter.files << QString() << QString();
+        shell.window.load();
+        QVERIFY(!shell.window.session().library.isOpen());
+        shell.prompter.messages.clear();
+        const QString good = ShellFolders::makeLibrary(shell.folders.inElsewhere("good.iwl"));
+        shell.prompter.files << good;
+
+        shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
+
+        QCOMPARE(shell.prompter.messages.size(), 2);
+        QCOMPARE(shell.prompter.messages.at(0).text,
+                 QStringLiteral("You must open a Collection Library first."));
+        QCOMPARE(shell.prompter.messages.at(0).title, QStringLiteral("Inkwarden"));
+        QCOMPARE(shell.prompter.messages.at(1).title, QStringLiteral("Open Library File"));
+        QCOMPARE(shell.window.session().library.path(), good);
+        QCOMPARE(shell.window.windowTitle(),
+                 QStringLiteral("Inkwarden Library  ''good.iwl''  In Use."));
+
+        // With a library open, turning pages asks nothing.
+        shell.window.tabMain()->setCurrentIndex(MainWindow::PageInfo);
+        QCOMPARE(shell.prompter.messages.size(), 2);
+    }
+
+    void pageActionsRunOnEntryAndLeave()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        shell.loadWith({a}, 1);
+        QStringList log;
+        shell.window.setPageEntry(MainWindow::PageEdit, [&] { log << "enter edit"; });
+        shell.window.setPageLeave(MainWindow::PageEdit, [&] { log << "leave edit"; });
+        shell.window.setPageEntry(MainWindow::PageField, [&] { log << "enter field"; });
+
+        shell.window.tabMain()->setCurrentIndex(MainWindow::PageEdit);
+        shell.window.tabMain()->setCurrentIndex(MainWindow::PageField);
+        shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
+
+        // The page left lets go of its series after the new page has been entered.
+        QCOMPARE(log, (QStringList{"enter edit", "enter field", "leave edit"}));
+    }
+
+    void confirmSwitchToggledTwice()
+    {
+        Shell shell;
+        QAction* item = shell.action("mnuOff");
+        const QString caption = item->text();
+        QVERIFY(item->isCheckable());
+        QVERIFY(!item->isChecked());
+        bool& confirm = shell.window.session().state.ConfirmDeletes;
+
+        item->trigger();
+        QVERIFY(item->isChecked());
+        QVERIFY(!confirm);
+
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        QVERIFY(confirm);
+        QCOMPARE(item->text(), caption);
+    }
+
+    void exitAsks_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("menu, No") << "mnuExit" << false;
+        QTest::newRow("menu, Yes") << "mnuExit" << true;
+        QTest::newRow("Exit button, No") << "NbtnExit" << false;
+        QTest::newRow("Exit button, Yes") << "NbtnExit" << true;
+    }
+    void exitAsks()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, answer);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        shell.loadWith({a}, 1);
+        shell.window.show();
+        const QString title = shell.window.windowTitle();
+        shell.prompter.answers << answer;
+
+        if (from == "mnuExit") {
+            shell.action("mnuExit")->trigger();
+        } else {
+            shell.window.tabMain()->setCurrentIndex(MainWindow::PageInput);
+            auto* button = shell.window.findChild<QPushButton*>("NbtnExit");
+            QCOMPARE(button->text(), QStringLiteral("&Exit"));
+            button->click();
+        }
+
+        QCOMPARE(shell.prompter.messages.size(), 1);
+        const auto& question = shell.prompter.messages.first();
+        QCOMPARE(question.text, ExitQuestion);
+        QCOMPARE(question.title, ExitTitle);
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QVERIFY(!question.defaultYes);
+        QCOMPARE(shell.window.isVisible(), !answer);
+        QCOMPARE(shell.window.session().library.isOpen(), !answer);
+        if (!answer) {
+            QCOMPARE(shell.window.session().library.path(), a);
+            QCOMPARE(shell.window.windowTitle(), title);
+        }
+    }
+
+    void closeBoxAsksNothingAndClosesLibrary()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        shell.loadWith({a}, 1);
+        shell.window.show();
+
+        QVERIFY(shell.window.close());
+
+        QVERIFY(shell.prompter.messages.isEmpty());
+        QVERIFY(!shell.window.session().library.isOpen());
+    }
+
+    void enterMovesOnOutsideTheInputPage()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        shell.loadWith({a}, 1);
+        QWidget* wish = shell.window.tabMain()->widget(MainWindow::PageWish);
+        auto* first = new QLineEdit(wish);
+        auto* second = new QLineEdit(wish);
+        second->move(0, 40);
+        auto* onInput = new QLineEdit(shell.window.tabMain()->widget(MainWindow::PageInput));
+        shell.window.show();
+        QApplication::setActiveWindow(&shell.window);
+        QVERIFY(QTest::qWaitForWindowActive(&shell.window));
+        QSignalSpy firstReturns(first, &QLineEdit::returnPressed);
+        QSignalSpy inputReturns(onInput, &QLineEdit::returnPressed);
+
+        shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
+        first->setFocus();
+        QVERIFY(first->hasFocus());
+        QTest::keyClick(first, Qt::Key_Return);
+        QVERIFY(second->hasFocus());
+        QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!second->hasFocus());
+        QCOMPARE(firstReturns.count(), 0);
+
+        shell.window.tabMain()->setCurrentIndex(MainWindow::PageInput);
+        onInput->setFocus();
+        QTest::keyClick(onInput, Qt::Key_Return);
+        QVERIFY(onInput->hasFocus());
+        QCOMPARE(inputReturns.count(), 1);
+    }
+
+    void recentEntryOpensLibraryButKeepsLastLib()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b & c.iwl"));
+        shell.loadWith({a, b}, 1);
+        QCOMPARE(shell.action("mnuLib2")->text(),
+                 QStringLiteral("&2 ") + QString(b).replace("&", "&&"));
+
+        shell.action("mnuLib2")->trigger();
+
+        QCOMPARE(shell.window.session().library.path(), b);
+        QCOMPARE(shell.window.windowTitle(),
+                 QStringLiteral("Inkwarden Library  ''b & c.iwl''  In Use."));
+        QCOMPARE(shell.settings.value("Inkwarden/LastLib").toString(), QStringLiteral("Lib1"));
+        QVERIFY(shell.prompter.messages.isEmpty());
+    }
+
+    void deleteHidesItsEntry()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        shell.loadWith({a, b}, 1);
+        QVERIFY(shell.action("mnuLib2")->isVisible());
+        shell.prompter.files << b;
+        shell.prompter.answers << true;
+
+        shell.action("mnuDeleteLib")->trigger();
+
+        QVERIFY(!shell.action("mnuLib2")->isVisible());
+        QCOMPARE(shell.action("mnuLib2")->text(), QStringLiteral("&2"));
+        QVERIFY(shell.action("mnuLib1")->isVisible());
+        QVERIFY(shell.action("mnuLine")->isVisible());
+    }
+
+    void aboutBox()
+    {
+        Shell shell;
+        QString name;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                name = box->objectName();
+                box->close();
+            }
+        });
+        shell.action("mnuAbout")->trigger();
+        QCOMPARE(name, QStringLiteral("LibraryAbout"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
