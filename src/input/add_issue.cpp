@@ -1,0 +1,345 @@
+#include "input/add_issue.h"
+
+#include "data/db_error.h"
+#include "data/library_database.h"
+#include "data/lookup_tables.h"
+#include "data/prompter.h"
+#include "data/series_tables.h"
+#include "data/session.h"
+#include "data/sql_names.h"
+#include "input/entry_text.h"
+
+namespace iw
+{
+
+namespace
+{
+
+const QString MessageBoxTitle = QStringLiteral("Inkwarden Message Box");
+
+// Leaves the add for the failure path without a statement having failed.
+struct AddCancelled {
+};
+struct NotAWholeNumber {
+};
+
+// A count field read as a whole number; the empty text counts none.
+qlonglong wholeNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    bool ok = false;
+    const qlonglong value = trimmed.toLongLong(&ok);
+    if (!ok)
+        throw NotAWholeNumber{};
+    return value;
+}
+
+// An integer column's value: absent when empty, a number when it is one, and
+// otherwise the text itself, which the table refuses.
+QVariant integerOrText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QVariant(QMetaType(QMetaType::LongLong));
+    bool ok = false;
+    const qlonglong value = trimmed.toLongLong(&ok);
+    return ok ? QVariant(value) : QVariant(text);
+}
+
+// A text column's value: the empty text, never an absent one, for an empty field.
+QVariant textValue(const QString& text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+QVariant keyValue(const QString& key)
+{
+    return key.isEmpty() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(key.toLongLong());
+}
+
+struct SeekColumn {
+    QString column;
+    QVariant value;
+    bool text;
+};
+
+// The row of the same copy on the columns of the index ID. An empty value
+// matches an absent one: an empty text matches NULL or "", an absent key NULL.
+std::optional<qint64> seekSameCopy(const LibraryDatabase& library, const QString& table,
+                                   const QList<SeekColumn>& columns, QString* storedCopies,
+                                   QString* storedAutographs)
+{
+    QStringList where;
+    QVariantList values;
+    for (const SeekColumn& c : columns) {
+        const QString column = quoteIdentifier(c.column);
+        const bool empty = c.value.isNull() || (c.text && c.value.toString().isEmpty());
+        if (empty) {
+            where << (c.text ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
+                             : QStringLiteral("%1 IS NULL").arg(column));
+        } else {
+            where << QStringLiteral("%1 = ?").arg(column);
+            values << c.value;
+        }
+    }
+    QSqlQuery row =
+        runSql(library.database(),
+               QStringLiteral("SELECT rowid, \"Copies\", \"Autograph\" FROM %1 WHERE %2 "
+                              "ORDER BY rowid LIMIT 1")
+                   .arg(quoteIdentifier(table), where.join(QStringLiteral(" AND "))),
+               values);
+    if (!row.next())
+        return std::nullopt;
+    *storedCopies = row.value(1).toString();
+    *storedAutographs = row.value(2).toString();
+    return row.value(0).toLongLong();
+}
+
+} // namespace
+
+QString requiredPhrase(int seriesType)
+{
+    switch (seriesType) {
+    case 2:
+        return QStringLiteral("an Annual Number.");
+    case 3:
+        return QStringLiteral("the Title of the book.");
+    case 4:
+        return QStringLiteral("what Catagory its in.");
+    default:
+        return QStringLiteral("an Issue Number.");
+    }
+}
+
+RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
+                                  const QString& publisher, const QString& third,
+                                  const QString& phrase)
+{
+    if (series.trimmed().isEmpty()) {
+        prompter.inform(QStringLiteral("Need to fill Series Box"), MessageBoxTitle,
+                        MessageIcon::Information);
+        return RequiredField::Series;
+    }
+    if (publisher.trimmed().isEmpty()) {
+        prompter.inform(QStringLiteral("Need to fill in Publishers Name."), MessageBoxTitle,
+                        MessageIcon::Information);
+        return RequiredField::Publisher;
+    }
+    if (third.trimmed().isEmpty()) {
+        prompter.inform(QStringLiteral("You need to specify ") + phrase, MessageBoxTitle,
+                        MessageIcon::Information);
+        return RequiredField::Third;
+    }
+    return RequiredField::None;
+}
+
+AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
+{
+    SharedState& state = session.state;
+    LibraryDatabase& library = session.library;
+    const int type = state.CurrentSeriesType;
+    AddIssueResult result;
+    result.seriesName = request.series.trimmed();
+
+    const QString& third = type == 3 ? request.title : type == 4 ? request.category : request.issue;
+    result.missing = CheckRequiredInputs(session.prompter, request.series, request.publisher, third,
+                                         requiredPhrase(type));
+    if (result.missing != RequiredField::None) {
+        result.outcome = AddOutcome::MissingInput;
+        return result;
+    }
+
+    // A new series becomes a table named after it: refuse what cannot be one
+    // before anything is written.
+    {
+        QString probe = result.seriesName;
+        FindSeriesTable(library, state, probe);
+        const QString problem = seriesNameProblem(result.seriesName);
+        if (state.SeriesState == 2 && !problem.isEmpty()) {
+            session.prompter.inform(problem, MessageBoxTitle, MessageIcon::Information);
+            result.outcome = AddOutcome::BadSeriesName;
+            return result;
+        }
+    }
+
+    const QString copies = request.copies.isEmpty() ? QStringLiteral("1") : request.copies;
+    const QString seriesNo = request.seriesNo.isEmpty() ? QStringLiteral("1") : request.seriesNo;
+    const QString sale = request.sale.isEmpty() ? QStringLiteral("0") : request.sale;
+    const QString autographs =
+        request.autographs.isEmpty() ? QStringLiteral("0") : request.autographs;
+    // Trade paperbacks have no issue number, and only miscellaneous issues a
+    // category, whatever the hidden fields still hold.
+    const QString issue = type == 3 ? QString() : request.issue;
+    const QString category = type == 4 ? request.category.trimmed() : QString();
+
+    AddIssueResult names; // created names, kept until the add is stored
+    bool additionalCopy = false;
+    try {
+        Transaction transaction(library);
+
+        QString name = result.seriesName;
+        state.SeriesState = 2;
+        FindSeriesTable(library, state, name);
+        std::optional<qint64> sameCopy;
+        QString storedCopies;
+        QString storedAutographs;
+        switch (state.SeriesState) {
+        case 0: {
+            const QString table = SeriesTableName(type, 0, name);
+            const QString pubKey =
+                KeyOfName(library, QStringLiteral("Pub"), request.publisher.trimmed());
+            const QString catKey = KeyOfName(library, QStringLiteral("Catagory"), category);
+            sameCopy = seekSameCopy(library, table,
+                                    {{QStringLiteral("SeriesNo"), seriesNo, true},
+                                     {QStringLiteral("PubID"), keyValue(pubKey), false},
+                                     {QStringLiteral("Issue"), integerOrText(issue), false},
+                                     {QStringLiteral("Print"), request.print, true},
+                                     {QStringLiteral("CondID"), int(state.CurrentCondID), false},
+                                     {QStringLiteral("CatID"), keyValue(catKey), false}},
+                                    &storedCopies, &storedAutographs);
+            if (sameCopy) {
+                const bool yes = session.prompter.ask(
+                    QStringLiteral("Issue already has ") + storedCopies +
+                        QStringLiteral(" copies in your collection. Would you like to add this "
+                                       "as an additional copy"),
+                    QStringLiteral("Inkwarden Issue Control Engine"), true, MessageIcon::None);
+                if (!yes)
+                    throw AddCancelled{};
+                additionalCopy = true;
+            }
+            break;
+        }
+        case 1:
+            library.renameTable(SeriesTableName(type, 1, name), SeriesTableName(type, 0, name));
+            state.SeriesState = 0;
+            result.seriesFilled = true;
+            break;
+        default:
+            state.SeriesState = 0;
+            CreateSeriesTable(library, state, name, 0);
+            result.seriesCreated = true;
+            break;
+        }
+        const QString table = SeriesTableName(type, 0, name);
+
+        // Every name counts one more use, also for an additional copy.
+        QVariantMap keys;
+        auto resolve = [&](const QString& text, const QString& lookup, const QString& column,
+                           QStringList& created) {
+            const QString trimmed = text.trimmed();
+            const QString key = KeyForName(library, state, trimmed, lookup);
+            keys.insert(column, key.toLongLong());
+            if (state.NewKeyCreated)
+                created << trimmed;
+        };
+        if (type == 4)
+            resolve(category, QStringLiteral("Catagory"), QStringLiteral("CatID"),
+                    names.newCategories);
+        resolve(request.publisher, QStringLiteral("Pub"), QStringLiteral("PubID"),
+                names.newPublishers);
+        if (!request.location.trimmed().isEmpty())
+            resolve(request.location, QStringLiteral("Location"), QStringLiteral("LocID"),
+                    names.newLocations);
+        if (!request.penciller.trimmed().isEmpty())
+            resolve(request.penciller, QStringLiteral("Artist"), QStringLiteral("ArtistID"),
+                    names.newPencillers);
+        if (!request.inker.trimmed().isEmpty())
+            resolve(request.inker, QStringLiteral("Inker"), QStringLiteral("InkID"),
+                    names.newInkers);
+        if (!request.writer.trimmed().isEmpty())
+            resolve(request.writer, QStringLiteral("Writer"), QStringLiteral("WriterID"),
+                    names.newWriters);
+
+        if (request.guestsChanged) {
+            const StoredGuestSet guests = StoreGuestSet(library, state, request.guests);
+            names.newCharacters = guests.newCharacters;
+            // An additional copy keeps the guest set of the stored row.
+            keys.insert(QStringLiteral("GuestID"), guests.guestId);
+        }
+
+        if (additionalCopy) {
+            QStringList set = {QStringLiteral("\"Copies\" = ?")};
+            QVariantList values = {
+                QString::number(wholeNumber(storedCopies) + wholeNumber(copies))};
+            if (request.autographValue > QLatin1String("$")) {
+                set << QStringLiteral("\"Autograph\" = ?");
+                values << QString::number(wholeNumber(storedAutographs) + wholeNumber(autographs));
+            }
+            values << *sameCopy;
+            runSql(library.database(),
+                   QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                       .arg(quoteIdentifier(table), set.join(QStringLiteral(", "))),
+                   values);
+        } else {
+            QList<std::pair<QString, QVariant>> row;
+            const QString date = storedDate(request.date);
+            if (!date.isEmpty())
+                row.append({QStringLiteral("Date"), date});
+            if (type != 3)
+                row.append({QStringLiteral("Issue"), integerOrText(issue)});
+            const QList<std::pair<QString, QString>> texts = {
+                {QStringLiteral("Title"), request.title},
+                {QStringLiteral("SeriesNo"), seriesNo},
+                {QStringLiteral("Print"), request.print},
+                {QStringLiteral("Autograph"), autographs},
+                {QStringLiteral("AutographValue"), request.autographValue},
+                {QStringLiteral("SalePrice"), request.salePrice},
+                {QStringLiteral("Copies"), copies},
+                {QStringLiteral("Comments"), request.comments},
+                {QStringLiteral("Cost"), request.price},
+                {QStringLiteral("NMValue"), request.nearMint},
+                {QStringLiteral("Value"), request.conditionValue},
+            };
+            for (const auto& [column, text] : texts)
+                row.append({column, textValue(text)});
+            row.append({QStringLiteral("Sale"), integerOrText(sale)});
+            row.append({QStringLiteral("CondID"), int(state.CurrentCondID)});
+            for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+                row.append({it.key(), it.value()});
+
+            QStringList columns;
+            QStringList marks;
+            QVariantList values;
+            for (const auto& [column, value] : row) {
+                columns << quoteIdentifier(column);
+                marks << QStringLiteral("?");
+                values << value;
+            }
+            runSql(library.database(),
+                   QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")),
+                            marks.join(QStringLiteral(", "))),
+                   values);
+        }
+        transaction.commit();
+        result.outcome = additionalCopy ? AddOutcome::CopiesAdded : AddOutcome::Added;
+    } catch (const DbError&) {
+        result.outcome = AddOutcome::Failed;
+    } catch (const NotAWholeNumber&) {
+        result.outcome = AddOutcome::Failed;
+    } catch (const AddCancelled&) {
+        result.outcome = AddOutcome::Cancelled;
+    }
+
+    if (!result.stored()) {
+        // The transaction is rolled back by now, table changes included.
+        result.seriesCreated = false;
+        result.seriesFilled = false;
+        session.prompter.inform(
+            QStringLiteral("Unable to enter issue or canceled. Addition was unsuccessful."),
+            QStringLiteral("Inkwarden Error Message."), MessageIcon::Information);
+        return result;
+    }
+    result.newCategories = names.newCategories;
+    result.newPublishers = names.newPublishers;
+    result.newLocations = names.newLocations;
+    result.newPencillers = names.newPencillers;
+    result.newInkers = names.newInkers;
+    result.newWriters = names.newWriters;
+    result.newCharacters = names.newCharacters;
+    return result;
+}
+
+} // namespace iw

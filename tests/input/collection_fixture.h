@@ -1,0 +1,90 @@
+#pragma once
+
+#include "data/db_error.h"
+#include "data/lookup_tables.h"
+#include "data/series_tables.h"
+#include "data/session.h"
+#include "data/sql_names.h"
+#include "library_fixture.h"
+#include "scripted_prompter.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace iw::test
+{
+
+// A fresh library behind a session, as the input page has it.
+struct Library {
+    test::LibraryFixture files;
+    ScriptedPrompter prompter;
+    Session session{prompter};
+
+    Library()
+    {
+        files.library.close();
+        QString error;
+        if (!session.library.open(files.path(), &error))
+            qFatal("library: %s", qPrintable(error));
+    }
+
+    QSqlQuery query(const QString& sql, const QVariantList& values = {})
+    {
+        return runSql(session.library.database(), sql, values);
+    }
+    QVariant value(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = query(sql, values);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    int rows(const QString& table)
+    {
+        return value(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table))).toInt();
+    }
+    // Every table the file really holds (not the program's list of them).
+    QStringList tablesInFile()
+    {
+        QStringList names;
+        QSqlQuery q = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                           "ORDER BY name"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+    // A stored issue in the series `name` of `type`, written as the add would.
+    void seedIssue(int type, const QString& name, const QVariantMap& fields)
+    {
+        session.state.CurrentSeriesType = type;
+        QString encoded = name;
+        FindSeriesTable(session.library, session.state, encoded);
+        if (session.state.SeriesState == 2)
+            CreateSeriesTable(session.library, session.state, encoded, 0);
+        QStringList columns;
+        QStringList marks;
+        QVariantList values;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            columns << quoteIdentifier(it.key());
+            marks << QStringLiteral("?");
+            values << it.value();
+        }
+        query(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoteIdentifier(SeriesTableName(type, 0, encoded)),
+                       columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              values);
+    }
+    qlonglong keyOf(const QString& table, const QString& name)
+    {
+        return KeyForName(session.library, session.state, name, table).toLongLong();
+    }
+    int useCount(const QString& table, const QString& name)
+    {
+        const NameTable t = *nameTable(table);
+        return value(QStringLiteral("SELECT keycount FROM %1 WHERE %2 = ?")
+                         .arg(quoteIdentifier(t.table), quoteIdentifier(t.nameColumn)),
+                     {name})
+            .toInt();
+    }
+};
+
+} // namespace iw::test
