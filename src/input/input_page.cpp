@@ -1,0 +1,1105 @@
+#include "input/input_page.h"
+
+#include "data/db_error.h"
+#include "data/grade_picker.h"
+#include "data/grades.h"
+#include "data/lookup_tables.h"
+#include "data/prompter.h"
+#include "data/series_tables.h"
+#include "data/session.h"
+#include "input/add_issue.h"
+#include "input/entry_fields.h"
+#include "input/guest_step.h"
+#include "input/series_issues.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace iw
+{
+
+namespace
+{
+
+constexpr int PageWidth = 616;
+constexpr int PageHeight = 376;
+
+const QString CategoryPlaceholder = QStringLiteral("*Select Catagory To List Issues*");
+
+struct TypeCaptions {
+    const char* button;
+    const char* help;
+    const char* collection;
+    const char* input;
+};
+
+const std::array<TypeCaptions, 4> typeCaptions = {{
+    {"&Series Issue", "Regular Series Issue", "Series Issue Collection",
+     "Series Issue Comic Input"},
+    {"A&nnual", "Annual Issues", "Annual Collection", "Annual Comic Input"},
+    {"&Trade", "Trade Paperbacks", "Trade Collection", "Trade Comic Input"},
+    {"&Misc", "All Miscellaneous Catagories", "Misc. Issues", "Misc Comic Input"},
+}};
+
+const QString ValueHelp = QStringLiteral(
+    "The current value of the comic.  If none entered the default is the purchase price");
+
+template <class W> W* named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A label that names its field, also for screen readers.
+QLabel* labelFor(const QString& text, QWidget* field, const QString& name = {})
+{
+    auto* label = new QLabel(text);
+    label->setBuddy(field);
+    field->setAccessibleName(text);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+QLineEdit* textField(const QString& name, int maxLength = 0, const QString& help = {})
+{
+    auto* field = named(new QLineEdit, name);
+    if (maxLength > 0)
+        field->setMaxLength(maxLength);
+    if (!help.isEmpty())
+        field->setToolTip(help);
+    return field;
+}
+
+QComboBox* comboField(const QString& name)
+{
+    auto* box = named(new QComboBox, name);
+    // Long names must not widen the page.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(6);
+    return box;
+}
+
+// Hidden fields keep their place, so that the form does not shift between types.
+void keepPlaceWhenHidden(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+void insertSorted(QListWidget* list, const QString& name)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) {
+        if (sameName(list->item(i)->text(), name))
+            return;
+        items << list->item(i)->text();
+    }
+    const QSignalBlocker quiet(list);
+    list->insertItem(sortedPosition(items, name), name);
+}
+
+QStringList sortedUnique(QStringList names)
+{
+    names.removeDuplicates();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+// The busy pointer for the length of one add.
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+} // namespace
+
+InputPage::InputPage(Session& session, QWidget* parent) : QWidget(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("InputPage"));
+    // Many fields share a small page: a slightly smaller type keeps them readable.
+    QFont compact = font();
+    compact.setPointSizeF(std::max<qreal>(8.0, compact.pointSizeF() - 1.0));
+    setFont(compact);
+    buildPage();
+    connectFields();
+    // Before anything is chosen the page shows the regular series type.
+    frCollection->setTitle(QString::fromLatin1(typeCaptions[0].collection));
+    frIssue->setTitle(QString::fromLatin1(typeCaptions[0].input));
+    for (QWidget* misc : {static_cast<QWidget*>(NcdbCatagory), static_cast<QWidget*>(NlblCatagory),
+                          static_cast<QWidget*>(NcdlCatagory)})
+        misc->hide();
+    FillConditionList(NcdbCondition);
+    // The main window's page is about 620 x 380 pixels; a larger system font
+    // may need more.
+    setFixedSize(minimumSizeHint().expandedTo(QSize(PageWidth, PageHeight)));
+}
+
+void InputPage::buildPage()
+{
+    // Series types.
+    auto* types = new QGridLayout;
+    types->setSpacing(4);
+    for (int i = 0; i < 4; ++i) {
+        NbtnType[i] = named(new QPushButton(QString::fromLatin1(typeCaptions[i].button)),
+                            QStringLiteral("NbtnType%1").arg(i));
+        NbtnType[i]->setToolTip(QString::fromLatin1(typeCaptions[i].help));
+        NbtnType[i]->setAutoDefault(false);
+        types->addWidget(NbtnType[i], i / 2, i % 2);
+    }
+
+    // The collection: series of the type and the issues of one series.
+    frCollection = named(new QGroupBox, QStringLiteral("frCollection"));
+    NcdlCatagory = comboField(QStringLiteral("NcdlCatagory"));
+    NcdlCatagory->setAccessibleName(QStringLiteral("Catagory to list"));
+    NlbxSeries = named(new QListWidget, QStringLiteral("NlbxSeries"));
+    NlbxSeries->setAccessibleName(QStringLiteral("Series"));
+    NlbxIssue = named(new QListWidget, QStringLiteral("NlbxIssue"));
+    NlbxIssue->setAccessibleName(QStringLiteral("Issues"));
+    // Series names can be long: the series list takes the whole width, the
+    // issues of the chosen series go below it.
+    auto* collection = new QVBoxLayout(frCollection);
+    collection->setContentsMargins(6, 4, 6, 6);
+    collection->setSpacing(4);
+    collection->addWidget(NcdlCatagory);
+    collection->addWidget(NlbxSeries, 4);
+    collection->addWidget(NlbxIssue, 3);
+
+    NbtnAdd = named(new QPushButton(QStringLiteral("&Add")), QStringLiteral("NbtnAdd"));
+    NbtnAdd->setToolTip(QStringLiteral("Add New Series to collection"));
+    NbtnClear = named(new QPushButton(QStringLiteral("&Clear")), QStringLiteral("NbtnClear"));
+    NbtnClear->setToolTip(QStringLiteral("Clear the Form"));
+    NbtnExit = named(new QPushButton(QStringLiteral("&Exit")), QStringLiteral("NbtnExit"));
+    NbtnExit->setToolTip(QStringLiteral("Clear the Form"));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    for (QPushButton* button : {NbtnAdd, NbtnClear, NbtnExit}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+
+    // The issue being typed in.
+    frIssue = named(new QGroupBox, QStringLiteral("frIssue"));
+    NcdbSeries = comboField(QStringLiteral("NcdbSeries"));
+    NcdbSeries->setToolTip(QStringLiteral("The name of the Series"));
+    NlblSeries = labelFor(QStringLiteral("Series"), NcdbSeries, QStringLiteral("NlblSeries"));
+    NtxtSeriesNo = textField(QStringLiteral("NtxtSeriesNo"), 2,
+                             QStringLiteral("Series Number the default is 1"));
+    NtxtSeriesNo->setText(QStringLiteral("1"));
+    NtxtSeriesNo->setFixedWidth(34);
+    NlblSeriesNo =
+        labelFor(QStringLiteral("Series No."), NtxtSeriesNo, QStringLiteral("NlblSeriesNo"));
+    NcdbPub = comboField(QStringLiteral("NcdbPub"));
+    NlblPub = labelFor(QStringLiteral("Publisher"), NcdbPub, QStringLiteral("NlblPub"));
+    NtxtIssue =
+        textField(QStringLiteral("NtxtIssue"), 0, QStringLiteral("Issue number of the comicbook."));
+    NtxtIssue->setFixedWidth(56);
+    NlblIssue = labelFor(QStringLiteral("Issue#"), NtxtIssue, QStringLiteral("NlblIssue"));
+    NtxtIssueNo = textField(QStringLiteral("NtxtIssueNo"), 2,
+                            QStringLiteral("Issue Print letter.  A,B,C ect."));
+    NtxtIssueNo->setAccessibleName(QStringLiteral("Print letter"));
+    NtxtIssueNo->setFixedWidth(34);
+    NtxtTitle = textField(QStringLiteral("NtxtTitle"), 50, QStringLiteral("Title of Issue"));
+    NlblTitle = labelFor(QStringLiteral("Title"), NtxtTitle, QStringLiteral("NlblTitle"));
+    NcdbCatagory = comboField(QStringLiteral("NcdbCatagory"));
+    NlblCatagory =
+        labelFor(QStringLiteral("Catagory"), NcdbCatagory, QStringLiteral("NlblCatagory"));
+    NlblCatagory->setToolTip(QStringLiteral("The Catagory that the comic most fits into"));
+    NcdbCatagory->setToolTip(NlblCatagory->toolTip());
+    for (QWidget* w : std::initializer_list<QWidget*>{NtxtIssue, NtxtIssueNo, NlblIssue, NtxtTitle,
+                                                      NlblTitle, NcdbCatagory, NlblCatagory})
+        keepPlaceWhenHidden(w);
+
+    auto* issueNumber = new QHBoxLayout;
+    issueNumber->setSpacing(3);
+    issueNumber->addWidget(NtxtIssue);
+    issueNumber->addWidget(NtxtIssueNo);
+    auto* head = new QGridLayout;
+    head->setHorizontalSpacing(6);
+    head->setVerticalSpacing(4);
+    head->addWidget(NlblSeries, 0, 0);
+    head->addWidget(NcdbSeries, 0, 1);
+    head->addWidget(NlblSeriesNo, 0, 2);
+    head->addWidget(NtxtSeriesNo, 0, 3, Qt::AlignLeft);
+    head->addWidget(NlblPub, 1, 0);
+    head->addWidget(NcdbPub, 1, 1);
+    head->addWidget(NlblIssue, 1, 2);
+    head->addLayout(issueNumber, 1, 3);
+    head->addWidget(NlblTitle, 2, 0);
+    head->addWidget(NtxtTitle, 2, 1);
+    head->addWidget(NlblCatagory, 2, 2);
+    head->addWidget(NcdbCatagory, 2, 3);
+    head->setColumnStretch(1, 3);
+    head->setColumnStretch(3, 2);
+
+    tabSpecial = named(new QTabWidget, QStringLiteral("tabSpecial"));
+    tabSpecial->addTab(buildPriceInformation(), QStringLiteral("Price Information"));
+    tabSpecial->addTab(buildCreators(), QStringLiteral("Pencil/Inker/Writer"));
+    tabSpecial->addTab(buildGuests(), QStringLiteral("Guest Stars,Villains"));
+    // The pages turn with the fields; the bar itself takes no focus.
+    tabSpecial->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+    auto* issue = new QVBoxLayout(frIssue);
+    issue->setContentsMargins(6, 2, 6, 4);
+    issue->setSpacing(4);
+    issue->addLayout(head);
+    issue->addWidget(tabSpecial, 1);
+
+    auto* leftColumn = new QWidget;
+    leftColumn->setFixedWidth(166);
+    auto* left = new QVBoxLayout(leftColumn);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(6);
+    left->addLayout(types);
+    left->addWidget(frCollection, 1);
+    left->addLayout(buttons);
+
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(4, 4, 4, 4);
+    page->setSpacing(6);
+    page->addWidget(leftColumn);
+    page->addWidget(frIssue, 1);
+
+    // Typing flows as the form reads: the issue, its three inner pages, the
+    // buttons, then the choice of series.
+    m_tabOrder = {NcdbSeries,      NtxtSeriesNo,   NcdbPub,         NtxtIssue,     NtxtIssueNo,
+                  NtxtTitle,       NcdbCatagory,   NmxDate,         NtxtCopies,    NmbxPrice,
+                  NcdbCondition,   NmtValue,       NmbxComicValue,  NcdbLoc,       NtxtComments,
+                  NtxtSale,        NmbxSale,       NtxtAutographNo, NmbxAutograph, NcdbCreators[0],
+                  NcdbCreators[1], NcdbCreators[2]};
+    for (QComboBox* name : NcdbChar)
+        m_tabOrder << name;
+    m_tabOrder << NbtnAdd << NbtnClear << NbtnExit;
+    for (QPushButton* type : NbtnType)
+        m_tabOrder << type;
+    m_tabOrder << NcdlCatagory << NlbxSeries << NlbxIssue;
+    for (int i = 1; i < m_tabOrder.size(); ++i)
+        setTabOrder(m_tabOrder.at(i - 1), m_tabOrder.at(i));
+}
+
+QWidget* InputPage::buildPriceInformation()
+{
+    auto* page = new QWidget;
+    NmxDate = named(new DateEdit, QStringLiteral("NmxDate"));
+    NmxDate->setFixedWidth(56);
+    NtxtCopies = textField(QStringLiteral("NtxtCopies"));
+    NtxtCopies->setFixedWidth(56);
+    NmbxPrice = named(new MoneyEdit(9), QStringLiteral("NmbxPrice"));
+    NcdbCondition = comboField(QStringLiteral("NcdbCondition"));
+    NmtValue = named(new MoneyEdit(9), QStringLiteral("NmtValue"));
+    NmbxComicValue = named(new MoneyEdit(15), QStringLiteral("NmbxComicValue"));
+    NcdbLoc = comboField(QStringLiteral("NcdbLoc"));
+    NtxtComments = textField(QStringLiteral("NtxtComments"), 50);
+    NtxtSale = textField(QStringLiteral("NtxtSale"));
+    NtxtSale->setText(QStringLiteral("0"));
+    NmbxSale = named(new MoneyEdit(9), QStringLiteral("NmbxSale"));
+    NtxtAutographNo = textField(QStringLiteral("NtxtAutographNo"));
+    NtxtAutographNo->setText(QStringLiteral("0"));
+    NmbxAutograph = named(new MoneyEdit(9), QStringLiteral("NmbxAutograph"));
+    for (QLineEdit* count : {NtxtSale, NtxtAutographNo})
+        count->setFixedWidth(36);
+    for (MoneyEdit* money : {NmbxPrice, NmtValue, NmbxComicValue})
+        money->setMinimumWidth(60);
+    for (MoneyEdit* money : {NmbxSale, NmbxAutograph})
+        money->setMinimumWidth(72);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(labelFor(QStringLiteral("Issue Date"), NmxDate), 0, 0);
+    grid->addWidget(NmxDate, 0, 1, Qt::AlignLeft);
+    grid->addWidget(labelFor(QStringLiteral("Total Copies"), NtxtCopies), 0, 2);
+    grid->addWidget(NtxtCopies, 0, 3, Qt::AlignLeft);
+    grid->addWidget(labelFor(QStringLiteral("Price Paid"), NmbxPrice), 1, 0);
+    grid->addWidget(NmbxPrice, 1, 1);
+    grid->addWidget(labelFor(QStringLiteral("Condition"), NcdbCondition), 1, 2);
+    grid->addWidget(NcdbCondition, 1, 3);
+    QLabel* nearMint = labelFor(QStringLiteral("Near Mint Value"), NmtValue);
+    nearMint->setToolTip(ValueHelp);
+    grid->addWidget(nearMint, 2, 0);
+    grid->addWidget(NmtValue, 2, 1);
+    QLabel* value = labelFor(QStringLiteral("Condition Value"), NmbxComicValue);
+    value->setToolTip(ValueHelp);
+    grid->addWidget(value, 2, 2);
+    grid->addWidget(NmbxComicValue, 2, 3);
+    grid->addWidget(labelFor(QStringLiteral("Location"), NcdbLoc), 3, 0);
+    grid->addWidget(NcdbLoc, 3, 1);
+    grid->addWidget(labelFor(QStringLiteral("Comments"), NtxtComments), 3, 2);
+    grid->addWidget(NtxtComments, 3, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    // One row per frame: a count and its amount.
+    auto frameRow = [](const QString& caption, const QString& countText, QLineEdit* count,
+                       const QString& amountText, QLineEdit* amount) {
+        auto* frame = new QGroupBox(caption);
+        auto* row = new QHBoxLayout(frame);
+        row->setContentsMargins(6, 2, 6, 4);
+        row->setSpacing(6);
+        row->addWidget(labelFor(countText, count));
+        row->addWidget(count);
+        row->addSpacing(6);
+        row->addWidget(labelFor(amountText, amount));
+        row->addWidget(amount);
+        row->addStretch(1);
+        return frame;
+    };
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 4);
+    layout->setSpacing(4);
+    layout->addLayout(grid);
+    layout->addWidget(frameRow(QStringLiteral("Sale Info"), QStringLiteral("# Of Copies For Sale"),
+                               NtxtSale, QStringLiteral("Sale Price"), NmbxSale));
+    layout->addWidget(frameRow(QStringLiteral("Autographs"),
+                               QStringLiteral("# Of Autographed Copies"), NtxtAutographNo,
+                               QStringLiteral("Autographed Value"), NmbxAutograph));
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* InputPage::buildCreators()
+{
+    static const std::array<std::pair<const char*, const char*>, 3> roles = {{
+        {"Writer", "First and Last name of the Writer"},
+        {"Penciller", "First and Last name of the Penciller"},
+        {"Inker", "First and Last name of the Inker"},
+    }};
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+    for (int i = 0; i < 3; ++i) {
+        NcdbCreators[i] = comboField(QStringLiteral("NcdbCreators%1").arg(i));
+        NcdbCreators[i]->setAccessibleName(QString::fromLatin1(roles[i].first));
+        auto* frame = new QGroupBox(QString::fromLatin1(roles[i].first));
+        frame->setToolTip(QString::fromLatin1(roles[i].second));
+        auto* inner = new QVBoxLayout(frame);
+        inner->setContentsMargins(6, 2, 6, 4);
+        inner->addWidget(NcdbCreators[i]);
+        layout->addWidget(frame);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* InputPage::buildGuests()
+{
+    auto* page = new QWidget;
+    auto* frame = new QWidget;
+    frame->setToolTip(QStringLiteral("Name any Guest Stars and Cameos that anyone makes"));
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(new QLabel(QStringLiteral("Hero")), 0, 1, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Villain")), 0, 2, Qt::AlignHCenter);
+    for (int s = 0; s < 5; ++s) {
+        NcdbChar[s] = comboField(QStringLiteral("NcdbChar%1").arg(s + 1));
+        NcdbChar[s]->setAccessibleName(QStringLiteral("Guest %1").arg(s + 1));
+        QRadioButton*& hero = NrbChar[s];
+        QRadioButton*& villain = NrbChar[s + 5];
+        hero = named(new QRadioButton, QStringLiteral("NrbChar%1").arg(s + 1));
+        hero->setToolTip(QStringLiteral("Specify if charactor is a Hero"));
+        hero->setAccessibleName(QStringLiteral("Hero %1").arg(s + 1));
+        villain = named(new QRadioButton, QStringLiteral("NrbChar%1").arg(s + 6));
+        villain->setToolTip(QStringLiteral("Specify if charactor is a Villain"));
+        villain->setAccessibleName(QStringLiteral("Villain %1").arg(s + 1));
+        // The two options of a slot exclude each other, and only each other.
+        m_leaningGroups[s] = new QButtonGroup(frame);
+        m_leaningGroups[s]->addButton(hero);
+        m_leaningGroups[s]->addButton(villain);
+        grid->addWidget(NcdbChar[s], s + 1, 0);
+        grid->addWidget(hero, s + 1, 1, Qt::AlignHCenter);
+        grid->addWidget(villain, s + 1, 2, Qt::AlignHCenter);
+    }
+    grid->setColumnStretch(0, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(frame);
+    layout->addStretch(1);
+    return page;
+}
+
+void InputPage::connectFields()
+{
+    SharedState& state = m_session.state;
+    for (int i = 0; i < 4; ++i)
+        connect(NbtnType[i], &QPushButton::clicked, this, [this, i] { chooseSeriesType(i); });
+    connect(NbtnAdd, &QPushButton::clicked, this, &InputPage::addIssue);
+    connect(NbtnClear, &QPushButton::clicked, this, &InputPage::clearInputPage);
+    connect(NbtnExit, &QPushButton::clicked, this, &InputPage::exitRequested);
+
+    connect(NlbxSeries, &QListWidget::currentRowChanged, this, &InputPage::seriesListClicked);
+    connect(NlbxSeries, &QListWidget::itemDoubleClicked, this, &InputPage::takeSeriesForInput);
+    watchEvents(NlbxSeries, [this](QEvent* event) {
+        if (!isEnterKey(event))
+            return false;
+        takeSeriesForInput();
+        return true;
+    });
+    connect(NcdlCatagory, &QComboBox::currentIndexChanged, this, &InputPage::categoryFilterChosen);
+
+    for (QComboBox* box : {NcdbSeries, NcdbPub, NcdbLoc, NcdbCatagory, NcdbCreators[0],
+                           NcdbCreators[1], NcdbCreators[2]}) {
+        makeNameField(box);
+        armingKeys(box, state);
+    }
+    completeOnChange(NcdbSeries, state, true,
+                     [this](bool completed) { seriesTextChanged(completed); });
+    watchEvents(NcdbSeries, [this](QEvent* event) {
+        if (event->type() == QEvent::FocusOut && !isPassingFocusChange(event) && !m_quiet)
+            seriesLeft();
+        return false;
+    });
+    completeOnChange(NcdbPub, state, true);
+    for (QComboBox* box :
+         {NcdbLoc, NcdbCatagory, NcdbCreators[0], NcdbCreators[1], NcdbCreators[2]})
+        completeOnChange(box, state, false);
+
+    armingKeys(NcdbCondition, state);
+    connect(NcdbCondition, &QComboBox::currentIndexChanged, this, &InputPage::gradeChosen);
+
+    for (QLineEdit* field : {NtxtSeriesNo, NtxtIssue, NtxtIssueNo, NtxtTitle, NtxtCopies,
+                             NtxtComments, NtxtSale, NtxtAutographNo})
+        enterMovesOn(field);
+    upperCaseOnLeave(NtxtIssueNo);
+    for (QLineEdit* money : {NmbxPrice, NmbxComicValue, NmbxSale, NmbxAutograph})
+        enterMovesOn(money);
+    enterMovesOn(NmtValue, [this] {
+        if (NmtValue->text() > QLatin1String("$") && !NcdbCondition->currentText().isEmpty())
+            recomputeConditionValue();
+    });
+    watchEvents(NmtValue, [this](QEvent* event) {
+        if (event->type() == QEvent::FocusOut && !isPassingFocusChange(event) &&
+            !NmtValue->text().isEmpty() && !NcdbCondition->currentText().isEmpty())
+            recomputeConditionValue();
+        return false;
+    });
+    enterMovesOn(NmxDate);
+
+    connect(tabSpecial, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_turningPage || !pageShown())
+            return;
+        // The user chose the inner page: its first field takes the focus.
+        const std::array<QWidget*, 3> first = {NmxDate, NcdbCreators[0], NcdbChar[0]};
+        if (index >= 0 && index < 3)
+            focusField(first[index], Qt::OtherFocusReason);
+    });
+
+    for (int s = 0; s < 5; ++s) {
+        makeNameField(NcdbChar[s]);
+        completeOnChange(NcdbChar[s], state, true);
+        watchEvents(NcdbChar[s], [this, s](QEvent* event) {
+            bool discard = false;
+            guestKey(s, event, &discard);
+            return discard;
+        });
+        watchEvents(NcdbChar[s]->lineEdit(), [this](QEvent* event) {
+            if (event->type() == QEvent::MouseButtonPress)
+                m_session.state.GuestsChanged = true;
+            return false;
+        });
+        for (QRadioButton* option : {NrbChar[s], NrbChar[s + 5]}) {
+            watchEvents(option, [this, s](QEvent* event) {
+                if (!isEnterKey(event))
+                    return false;
+                optionEnter(s);
+                return true;
+            });
+        }
+    }
+}
+
+// ---- focus -----------------------------------------------------------------
+
+void InputPage::setPageShownCheck(std::function<bool()> isShown)
+{
+    m_isShown = std::move(isShown);
+}
+
+bool InputPage::pageShown() const
+{
+    return m_isShown ? m_isShown() : isVisible();
+}
+
+int InputPage::innerPageOf(const QWidget* field) const
+{
+    for (int i = 0; i < tabSpecial->count(); ++i) {
+        if (tabSpecial->widget(i)->isAncestorOf(field))
+            return i;
+    }
+    return -1;
+}
+
+void InputPage::turnInnerPage(int index)
+{
+    m_turningPage = true;
+    tabSpecial->setCurrentIndex(index);
+    m_turningPage = false;
+}
+
+void InputPage::focusField(QWidget* field, Qt::FocusReason reason)
+{
+    // A field on an inner page that is not shown cannot take the focus.
+    const int page = innerPageOf(field);
+    if (page >= 0 && tabSpecial->currentIndex() != page)
+        turnInnerPage(page);
+    field->setFocus(reason);
+}
+
+bool InputPage::reachable(const QWidget* field) const
+{
+    if (!field->isEnabled() || !(field->focusPolicy() & Qt::TabFocus))
+        return false;
+    const int page = innerPageOf(field);
+    if (page >= 0)
+        return field->isVisibleTo(tabSpecial->widget(page)) && tabSpecial->isVisibleTo(this);
+    return field->isVisibleTo(this);
+}
+
+bool InputPage::focusNextPrevChild(bool next)
+{
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    QWidget* current = QApplication::focusWidget();
+    // A guest's options are no stops of their own: from them the way leads on
+    // to the next guest, or back to their own.
+    for (int k = 0; k < 10; ++k) {
+        if (current == NrbChar[k]) {
+            const int slot = k % 5;
+            QWidget* target = !next      ? static_cast<QWidget*>(NcdbChar[slot])
+                              : slot < 4 ? static_cast<QWidget*>(NcdbChar[slot + 1])
+                                         : static_cast<QWidget*>(NbtnAdd);
+            focusField(target, reason);
+            return true;
+        }
+    }
+    qsizetype at = -1;
+    for (QWidget* w = current; w && w != this && at < 0; w = w->parentWidget())
+        at = m_tabOrder.indexOf(w);
+    if (at < 0)
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype count = m_tabOrder.size();
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget* candidate = m_tabOrder.at((at + (next ? step : count - step)) % count);
+        if (reachable(candidate)) {
+            focusField(candidate, reason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void InputPage::focusIssueField()
+{
+    // Trade paperbacks have no issue number: their title comes next instead.
+    focusField(NtxtIssue->isVisibleTo(this) ? NtxtIssue : NtxtTitle);
+}
+
+// ---- page entry and name lists ----------------------------------------------
+
+void InputPage::enterPage()
+{
+    m_quiet = true;
+    frIssue->hide();
+    chooseSeriesType(0);
+    frIssue->show();
+    m_session.state.GuestsChanged = false;
+    focusField(NcdbSeries);
+    m_quiet = false;
+}
+
+void InputPage::fillNameLists()
+{
+    const QList<std::pair<QComboBox*, QString>> lists = {
+        {NcdbPub, QStringLiteral("Pub")},         {NcdbLoc, QStringLiteral("Loc")},
+        {NcdbCatagory, QStringLiteral("Cat")},    {NcdbCreators[0], QStringLiteral("Wri")},
+        {NcdbCreators[1], QStringLiteral("Art")}, {NcdbCreators[2], QStringLiteral("Ink")},
+        {NcdbChar[0], QStringLiteral("Char")},    {NcdbChar[1], QStringLiteral("Char")},
+        {NcdbChar[2], QStringLiteral("Char")},    {NcdbChar[3], QStringLiteral("Char")},
+        {NcdbChar[4], QStringLiteral("Char")},
+    };
+    for (const auto& [box, code] : lists) {
+        try {
+            setSortedNames(box, FillNameList(m_session.library, code));
+        } catch (const DbError&) {
+            // This list stays as it was; the others are filled all the same.
+        }
+    }
+}
+
+// ---- series types and lists -------------------------------------------------
+
+void InputPage::chooseSeriesType(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    NcdbSeries->show();
+    frCollection->setTitle(QString::fromLatin1(typeCaptions[index].collection));
+    frIssue->setTitle(QString::fromLatin1(typeCaptions[index].input));
+    m_session.state.CurrentSeriesType = index + 1;
+
+    const bool annual = index == 1;
+    const bool trade = index == 2;
+    const bool misc = index == 3;
+    NtxtTitle->setVisible(!annual);
+    NlblTitle->setVisible(!annual);
+    if (annual)
+        NtxtTitle->clear();
+    NtxtIssue->setVisible(!trade);
+    NtxtIssueNo->setVisible(!trade);
+    NlblIssue->setVisible(!trade);
+    NtxtSeriesNo->show();
+    NcdbCatagory->setVisible(misc);
+    NlblCatagory->setVisible(misc);
+    NcdlCatagory->setVisible(misc);
+
+    NlbxIssue->clear();
+    if (index == 0)
+        clearInputPage();
+    if (misc)
+        prepareCategoryFilter();
+    fillSeriesLists();
+}
+
+void InputPage::prepareCategoryFilter()
+{
+    QStringList categories;
+    try {
+        categories = FillNameList(m_session.library, QStringLiteral("Cat"));
+    } catch (const DbError&) {
+    }
+    categories << CategoryPlaceholder;
+    {
+        const QSignalBlocker quiet(NcdlCatagory);
+        NcdlCatagory->clear();
+        NcdlCatagory->addItems(sortedUnique(categories));
+        NcdlCatagory->setCurrentIndex(0);
+    }
+    // The series lists are rebuilt next, so there is no series to list yet.
+    NcdbCatagory->setEditText(categoryFilterText());
+}
+
+QString InputPage::categoryFilterText() const
+{
+    const QString text = NcdlCatagory->currentText();
+    return text == CategoryPlaceholder ? QString() : text;
+}
+
+void InputPage::fillSeriesLists()
+{
+    const QStringList series =
+        sortedUnique(ListSeriesOfType(m_session.library, m_session.state, 1));
+    {
+        const QSignalBlocker quiet(NlbxSeries);
+        NlbxSeries->clear();
+        NlbxSeries->addItems(series);
+    }
+    fillSeriesField();
+}
+
+void InputPage::fillSeriesField()
+{
+    const SharedState& state = m_session.state;
+    setSortedNames(NcdbSeries, sortedUnique(state.CurrentSeriesType == 1
+                                                ? ListAllSeries(m_session.library, PlainEntries)
+                                                : ListSeriesOfType(m_session.library, state, 1)));
+}
+
+void InputPage::categoryFilterChosen()
+{
+    NcdbCatagory->setEditText(categoryFilterText());
+    if (NcdlCatagory->isVisibleTo(this))
+        seriesListClicked();
+}
+
+void InputPage::seriesListClicked()
+{
+    QListWidgetItem* item = NlbxSeries->currentItem();
+    if (!item) {
+        NlbxIssue->clear();
+        return;
+    }
+    if (!m_seriesListSync) {
+        NcdbSeries->setEditText(QString());
+        NtxtSeriesNo->clear();
+        NcdbPub->setEditText(QString());
+        NtxtIssue->clear();
+    }
+    NlbxIssue->clear();
+    QStringList entries;
+    try {
+        entries = IssueListEntries(m_session.library, m_session.state, item->text().trimmed(),
+                                   categoryFilterText());
+    } catch (const DbError&) {
+        return; // a series that cannot be read lists nothing
+    }
+    for (const QString& entry : entries) {
+        auto* line = new QListWidgetItem(entry, NlbxIssue);
+        if (entry.startsWith(QLatin1String("Series #"))) {
+            QFont bold = line->font();
+            bold.setBold(true);
+            line->setFont(bold);
+        }
+    }
+}
+
+void InputPage::selectSeriesInList(const QString& name)
+{
+    for (int i = 0; i < NlbxSeries->count(); ++i) {
+        if (sameName(NlbxSeries->item(i)->text(), name)) {
+            {
+                const QSignalBlocker quiet(NlbxSeries);
+                NlbxSeries->setCurrentRow(i);
+            }
+            seriesListClicked();
+            return;
+        }
+    }
+    {
+        const QSignalBlocker quiet(NlbxSeries);
+        NlbxSeries->setCurrentItem(nullptr);
+        NlbxSeries->clearSelection();
+    }
+    NlbxIssue->clear();
+}
+
+void InputPage::takeSeriesForInput()
+{
+    SharedState& state = m_session.state;
+    state.TypeAheadArmed = false;
+    QListWidgetItem* item = NlbxSeries->currentItem();
+    if (!item)
+        return;
+    const QString name = item->text();
+    std::optional<SeriesFirstRow> first;
+    try {
+        first = FirstRowOfSeries(m_session.library, state, name);
+    } catch (const DbError&) {
+        return;
+    }
+    if (state.SeriesState != 0)
+        return; // a series without issues is not taken over
+    NcdbSeries->setEditText(name);
+    focusField(NcdbPub);
+    if (first) {
+        NcdbPub->setEditText(first->publisher);
+        NtxtSeriesNo->setText(first->seriesNo);
+    }
+    NcdbPub->hidePopup();
+    if (state.CurrentSeriesType == 4)
+        NcdbCatagory->setEditText(categoryFilterText());
+    focusIssueField();
+    state.TypeAheadArmed = true;
+}
+
+void InputPage::seriesTextChanged(bool completed)
+{
+    if (completed) {
+        m_seriesListSync = true;
+        selectSeriesInList(NcdbSeries->currentText());
+    }
+    m_seriesListSync = false;
+    NcdbPub->setEditText(QString());
+}
+
+void InputPage::seriesLeft()
+{
+    SharedState& state = m_session.state;
+    const QString trimmed = NcdbSeries->currentText().trimmed();
+    if (trimmed != NcdbSeries->currentText()) {
+        // Trimming is no typing: it completes nothing.
+        const bool armed = state.TypeAheadArmed;
+        state.TypeAheadArmed = false;
+        NcdbSeries->setEditText(trimmed);
+        state.TypeAheadArmed = armed;
+    }
+    if (trimmed.isEmpty()) {
+        NcdbPub->setEditText(QString());
+        return;
+    }
+    std::optional<SeriesFirstRow> first;
+    try {
+        first = FirstRowOfSeries(m_session.library, state, trimmed);
+    } catch (const DbError&) {
+        return;
+    }
+    if (!first)
+        return; // a new series gets its table with its first issue
+    NtxtSeriesNo->setText(first->seriesNo);
+    NcdbPub->setEditText(first->publisher);
+    focusIssueField();
+}
+
+// ---- condition value ----------------------------------------------------------
+
+void InputPage::recomputeConditionValue()
+{
+    NmbxComicValue->setAmountText(
+        ConditionValue(NmtValue->text(), int(m_session.state.CurrentCondID)));
+}
+
+void InputPage::gradeChosen()
+{
+    ReadCondition(m_session.state, NcdbCondition->currentText());
+    if (!NmtValue->text().isEmpty() && !NcdbCondition->currentText().isEmpty())
+        recomputeConditionValue();
+}
+
+// ---- guest characters ---------------------------------------------------------
+
+void InputPage::setLeaning(int slot, bool hero)
+{
+    (hero ? NrbChar[slot] : NrbChar[slot + 5])->setChecked(true);
+}
+
+void InputPage::clearLeaning(int slot)
+{
+    QButtonGroup* group = m_leaningGroups[slot];
+    group->setExclusive(false);
+    NrbChar[slot]->setChecked(false);
+    NrbChar[slot + 5]->setChecked(false);
+    group->setExclusive(true);
+}
+
+void InputPage::guestKey(int slot, QEvent* event, bool* discard)
+{
+    SharedState& state = m_session.state;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        state.GuestsChanged = true;
+        break;
+    case QEvent::KeyPress: {
+        state.GuestsChanged = true;
+        if (!isEnterKey(event)) {
+            state.TypeAheadArmed = true;
+            break;
+        }
+        state.TypeAheadArmed = false;
+        *discard = true;
+        const QString name = NcdbChar[slot]->currentText().trimmed();
+        if (name.isEmpty()) {
+            clearLeaning(slot);
+            moveFocusOn(NcdbChar[slot]);
+            break;
+        }
+        std::optional<bool> leaning;
+        try {
+            leaning = CharacterLeaning(m_session.library, name);
+        } catch (const DbError&) {
+        }
+        if (leaning) {
+            setLeaning(slot, *leaning);
+            moveFocusOn(NcdbChar[slot]);
+        } else {
+            // A new character: Hero is offered, the user confirms or picks Villain.
+            setLeaning(slot, true);
+            m_enterResolving[slot] = true;
+            focusField(NrbChar[slot]);
+            m_enterResolving[slot] = false;
+        }
+        break;
+    }
+    case QEvent::FocusOut:
+        if (!isPassingFocusChange(event) && !m_quiet && !m_enterResolving[slot])
+            guestLeft(slot);
+        break;
+    case QEvent::FocusIn:
+        if (!isPassingFocusChange(event) && !m_quiet && slot > 0) {
+            const int previous = slot - 1;
+            const QString name = NcdbChar[previous]->currentText().trimmed();
+            if (!name.isEmpty() && !NrbChar[previous]->isChecked() &&
+                !NrbChar[previous + 5]->isChecked()) {
+                // Back to the unresolved slot first, so that the message box
+                // hands the focus back there and not to this field.
+                focusField(NrbChar[previous]);
+                m_session.prompter.inform(
+                    QStringLiteral("You need to fill in the Hero/Villain catagory for ''") + name +
+                        QStringLiteral(" ''."),
+                    QString(), MessageIcon::None);
+                *discard = true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void InputPage::guestLeft(int slot)
+{
+    const QString name = NcdbChar[slot]->currentText().trimmed();
+    if (name.isEmpty()) {
+        clearLeaning(slot);
+        return;
+    }
+    std::optional<bool> leaning;
+    try {
+        leaning = CharacterLeaning(m_session.library, name);
+    } catch (const DbError&) {
+    }
+    if (leaning) {
+        setLeaning(slot, *leaning);
+    } else {
+        clearLeaning(slot);
+        focusField(NrbChar[slot]);
+    }
+}
+
+void InputPage::optionEnter(int slot)
+{
+    focusField(slot < 4 ? static_cast<QWidget*>(NcdbChar[slot + 1])
+                        : static_cast<QWidget*>(NbtnAdd),
+               Qt::TabFocusReason);
+}
+
+// ---- clearing and adding --------------------------------------------------------
+
+void InputPage::clearInputPage()
+{
+    NcdbPub->setEditText(QString());
+    NcdbLoc->setEditText(QString());
+    for (QComboBox* creator : NcdbCreators)
+        creator->setEditText(QString());
+    // The series list is built afresh, so that it also holds a series just added.
+    NcdbSeries->setEditText(QString());
+    fillSeriesField();
+    NtxtSeriesNo->setText(QStringLiteral("1"));
+    NtxtIssue->clear();
+    NtxtIssueNo->clear();
+    NcdbCatagory->setEditText(QString());
+    NtxtTitle->clear();
+    NtxtCopies->clear();
+    NmxDate->clear();
+    NtxtComments->clear();
+    for (MoneyEdit* money : {NmbxPrice, NmbxComicValue, NmtValue, NmbxAutograph, NmbxSale})
+        money->setAmountText(QString());
+    NtxtSale->setText(QStringLiteral("0"));
+    NtxtAutographNo->setText(QStringLiteral("0"));
+    FillConditionList(NcdbCondition);
+    for (int s = 0; s < 5; ++s) {
+        NcdbChar[s]->setEditText(QString());
+        clearLeaning(s);
+    }
+}
+
+AddIssueRequest InputPage::gatherRequest() const
+{
+    AddIssueRequest r;
+    r.series = NcdbSeries->currentText();
+    r.seriesNo = NtxtSeriesNo->text();
+    r.publisher = NcdbPub->currentText();
+    r.issue = NtxtIssue->text();
+    r.print = NtxtIssueNo->text().toUpper();
+    r.title = NtxtTitle->text();
+    r.category = NcdbCatagory->currentText();
+    r.date = NmxDate->storedText();
+    r.copies = NtxtCopies->text();
+    r.price = NmbxPrice->shownText();
+    r.nearMint = NmtValue->shownText();
+    r.conditionValue = NmbxComicValue->shownText();
+    r.location = NcdbLoc->currentText();
+    r.comments = NtxtComments->text();
+    r.sale = NtxtSale->text();
+    r.salePrice = NmbxSale->shownText();
+    r.autographs = NtxtAutographNo->text();
+    r.autographValue = NmbxAutograph->shownText();
+    r.writer = NcdbCreators[0]->currentText();
+    r.penciller = NcdbCreators[1]->currentText();
+    r.inker = NcdbCreators[2]->currentText();
+    r.guestsChanged = m_session.state.GuestsChanged;
+    for (int s = 0; s < 5; ++s)
+        r.guests[s] = {NcdbChar[s]->currentText(), NrbChar[s]->isChecked()};
+    return r;
+}
+
+void InputPage::addIssue()
+{
+    BusyPointer busy;
+    if (!pageShown()) {
+        finalSteps(QString());
+        return;
+    }
+    const AddIssueResult result = AddIssue(m_session, gatherRequest());
+    switch (result.outcome) {
+    case AddOutcome::MissingInput: {
+        const int type = m_session.state.CurrentSeriesType;
+        QWidget* third = type == 3   ? static_cast<QWidget*>(NtxtTitle)
+                         : type == 4 ? static_cast<QWidget*>(NcdbCatagory)
+                                     : static_cast<QWidget*>(NtxtIssue);
+        focusField(result.missing == RequiredField::Series      ? NcdbSeries
+                   : result.missing == RequiredField::Publisher ? NcdbPub
+                                                                : third);
+        return;
+    }
+    case AddOutcome::BadSeriesName:
+        focusField(NcdbSeries);
+        return;
+    default:
+        break;
+    }
+    if (result.stored()) {
+        if (result.seriesCreated || result.seriesFilled)
+            insertSorted(NlbxSeries, result.seriesName);
+        for (const QString& name : result.newCategories) {
+            addSortedName(NcdbCatagory, name);
+            addSortedName(NcdlCatagory, name);
+        }
+        for (const QString& name : result.newPublishers)
+            addSortedName(NcdbPub, name);
+        for (const QString& name : result.newLocations)
+            addSortedName(NcdbLoc, name);
+        for (const QString& name : result.newWriters)
+            addSortedName(NcdbCreators[0], name);
+        for (const QString& name : result.newPencillers)
+            addSortedName(NcdbCreators[1], name);
+        for (const QString& name : result.newInkers)
+            addSortedName(NcdbCreators[2], name);
+        for (const QString& name : result.newCharacters) {
+            for (QComboBox* guest : NcdbChar)
+                addSortedName(guest, name);
+        }
+    }
+    finalSteps(result.seriesName);
+}
+
+void InputPage::finalSteps(const QString& seriesName)
+{
+    m_quiet = true;
+    try {
+        m_session.library.refreshTables();
+    } catch (const DbError&) {
+    }
+    selectSeriesInList(seriesName);
+    NcdbSeries->setFocus();
+    clearInputPage();
+    turnInnerPage(0);
+    m_session.state.GuestsChanged = false;
+    m_quiet = false;
+}
+
+} // namespace iw

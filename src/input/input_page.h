@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace iw
+{
+
+struct Session;
+struct AddIssueRequest;
+class DateEdit;
+class MoneyEdit;
+
+// The Collection Input page: choose a series type, see the series of that
+// type and the issues owned in one of them, and type in one issue to add.
+class InputPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit InputPage(Session& session, QWidget* parent = nullptr);
+
+    // What the main window does each time it turns to this page: the regular
+    // series type, an empty page, the focus on the series field.
+    void enterPage();
+    // Fills the name lists from the library; a list that cannot be read stays
+    // as it was.
+    void fillNameLists();
+    // Tells the page whether the main window shows it (alone, it asks
+    // whether it is visible).
+    void setPageShownCheck(std::function<bool()> isShown);
+
+    // The buttons' work, callable as the buttons are pressed.
+    void chooseSeriesType(int index);
+    void addIssue();
+    void clearInputPage();
+
+signals:
+    void exitRequested();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void buildPage();
+    void connectFields();
+    QWidget* buildPriceInformation();
+    QWidget* buildCreators();
+    QWidget* buildGuests();
+
+    bool pageShown() const;
+    // Puts the focus on a field, first turning the inner page that holds it.
+    void focusField(QWidget* field, Qt::FocusReason reason = Qt::OtherFocusReason);
+    void turnInnerPage(int index);
+    int innerPageOf(const QWidget* field) const;
+    bool reachable(const QWidget* field) const;
+    void focusIssueField();
+
+    void seriesListClicked();
+    void takeSeriesForInput();
+    void selectSeriesInList(const QString& name);
+    void seriesTextChanged(bool completed);
+    void seriesLeft();
+    void categoryFilterChosen();
+    void prepareCategoryFilter();
+    QString categoryFilterText() const;
+    void fillSeriesLists();
+    void fillSeriesField();
+
+    void recomputeConditionValue();
+    void gradeChosen();
+
+    void guestKey(int slot, QEvent* event, bool* discard);
+    void guestLeft(int slot);
+    void guestArrived(int slot);
+    void setLeaning(int slot, bool hero);
+    void clearLeaning(int slot);
+    void optionEnter(int slot);
+
+    AddIssueRequest gatherRequest() const;
+    void finalSteps(const QString& seriesName);
+
+    Session& m_session;
+    std::function<bool()> m_isShown;
+    bool m_seriesListSync = false;
+    bool m_quiet = false;       // the program is moving the focus: no field rules
+    bool m_turningPage = false; // the program turns tabSpecial
+    std::array<bool, 5> m_enterResolving{};
+    QList<QWidget*> m_tabOrder;
+
+    // The controls, named (setObjectName) as the rest of the program knows them.
+    std::array<QPushButton*, 4> NbtnType{};
+    QGroupBox* frCollection = nullptr;
+    QComboBox* NcdlCatagory = nullptr;
+    QListWidget* NlbxSeries = nullptr;
+    QListWidget* NlbxIssue = nullptr;
+    QGroupBox* frIssue = nullptr;
+    QLabel* NlblSeries = nullptr;
+    QComboBox* NcdbSeries = nullptr;
+    QLabel* NlblSeriesNo = nullptr;
+    QLineEdit* NtxtSeriesNo = nullptr;
+    QLabel* NlblPub = nullptr;
+    QComboBox* NcdbPub = nullptr;
+    QLabel* NlblIssue = nullptr;
+    QLineEdit* NtxtIssue = nullptr;
+    QLineEdit* NtxtIssueNo = nullptr;
+    QLabel* NlblTitle = nullptr;
+    QLineEdit* NtxtTitle = nullptr;
+    QLabel* NlblCatagory = nullptr;
+    QComboBox* NcdbCatagory = nullptr;
+    QPushButton* NbtnAdd = nullptr;
+    QPushButton* NbtnClear = nullptr;
+    QPushButton* NbtnExit = nullptr;
+    QTabWidget* tabSpecial = nullptr;
+    DateEdit* NmxDate = nullptr;
+    QLineEdit* NtxtCopies = nullptr;
+    MoneyEdit* NmbxPrice = nullptr;
+    QComboBox* NcdbCondition = nullptr;
+    MoneyEdit* NmtValue = nullptr;
+    MoneyEdit* NmbxComicValue = nullptr;
+    QComboBox* NcdbLoc = nullptr;
+    QLineEdit* NtxtComments = nullptr;
+    QLineEdit* NtxtSale = nullptr;
+    MoneyEdit* NmbxSale = nullptr;
+    QLineEdit* NtxtAutographNo = nullptr;
+    MoneyEdit* NmbxAutograph = nullptr;
+    std::array<QComboBox*, 3> NcdbCreators{};
+    // Slots 1..5 at indexes 0..4; options 1..10 at indexes 0..9 (Hero i, Villain i + 5).
+    std::array<QComboBox*, 5> NcdbChar{};
+    std::array<QRadioButton*, 10> NrbChar{};
+    std::array<QButtonGroup*, 5> m_leaningGroups{};
+};
+
+} // namespace iw

@@ -1,0 +1,94 @@
+#include "data/shared_state.h"
+#include "input/series_type_form.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+using namespace iw;
+
+namespace
+{
+
+// A click on the option's round mark, where a user clicks it.
+void choose(QWidget* form, int option)
+{
+    auto* button = form->findChild<QRadioButton*>(QStringLiteral("sType%1").arg(option));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+} // namespace
+
+class TestSeriesTypeForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensOnTheRegularSeries()
+    {
+        SharedState state;
+        state.CurrentSeriesType = 3;
+        SeriesTypeForm form(state);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Series Identification"));
+        QVERIFY(form.isModal());
+        QVERIFY(form.findChild<QRadioButton*>("sType0")->isChecked());
+        QCOMPARE(state.CurrentSeriesType, 1);
+        const QStringList captions = {"Series Issue", "Annual", "Trade", "Misc"};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(form.findChild<QRadioButton*>(QStringLiteral("sType%1").arg(i))->text(),
+                     captions.at(i));
+        QCOMPARE(form.findChild<QPushButton*>("TypeExit")->text(), QStringLiteral("OK"));
+        QVERIFY(!form.findChildren<QLabel*>().isEmpty());
+        QCOMPARE(form.findChildren<QLabel*>().first()->text(),
+                 QStringLiteral("Identify what type of Comic Book if is."));
+    }
+
+    void eachOptionSetsTheType_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("type");
+        QTest::newRow("annual") << 1 << 2;
+        QTest::newRow("trade") << 2 << 3;
+        QTest::newRow("misc") << 3 << 4;
+        QTest::newRow("back to series issue") << 0 << 1;
+    }
+    void eachOptionSetsTheType()
+    {
+        QFETCH(int, option);
+        QFETCH(int, type);
+        SharedState state;
+        SeriesTypeForm form(state);
+        form.show();
+        if (option == 0)
+            choose(&form, 3);
+        choose(&form, option);
+        QCOMPARE(state.CurrentSeriesType, type);
+        QTest::mouseClick(form.findChild<QPushButton*>("TypeExit"), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+
+    // The question waits for its answer and is centred on the screen.
+    void askWaitsForOK()
+    {
+        SharedState state;
+        QPoint centre;
+        QPoint screenCentre;
+        QTimer::singleShot(0, this, [&] {
+            auto* form = qobject_cast<SeriesTypeForm*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            centre = form->frameGeometry().center();
+            screenCentre = form->screen()->availableGeometry().center();
+            choose(form, 2);
+            QTest::mouseClick(form->findChild<QPushButton*>("TypeExit"), Qt::LeftButton);
+        });
+        QCOMPARE(SeriesTypeForm::askSeriesType(state), 3);
+        QCOMPARE(state.CurrentSeriesType, 3);
+        QVERIFY((centre - screenCentre).manhattanLength() <= 2);
+    }
+};
+
+QTEST_MAIN(TestSeriesTypeForm)
+#include "tst_series_type_form.moc"
