@@ -34,8 +34,6 @@ namespace iw
 namespace
 {
 
-constexpr int PageWidth = 616;
-constexpr int PageHeight = 376;
 
 const QString CategoryPlaceholder = QStringLiteral("*Select Catagory To List Issues*");
 
@@ -154,9 +152,9 @@ InputPage::InputPage(Session& session, QWidget* parent) : QWidget(parent), m_ses
                           static_cast<QWidget*>(NcdlCatagory)})
         misc->hide();
     FillConditionList(NcdbCondition);
-    // The main window's page is about 620 x 380 pixels; a larger system font
-    // may need more.
-    setFixedSize(minimumSizeHint().expandedTo(QSize(PageWidth, PageHeight)));
+    // The page takes what the main window gives it; the window grows past its
+    // usual size only when a large system font needs more than that.
+    setMinimumSize(minimumSizeHint());
 }
 
 void InputPage::buildPage()
@@ -270,7 +268,7 @@ void InputPage::buildPage()
     issue->addWidget(tabSpecial, 1);
 
     auto* leftColumn = new QWidget;
-    leftColumn->setFixedWidth(166);
+    leftColumn->setFixedWidth(142);
     auto* left = new QVBoxLayout(leftColumn);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(6);
@@ -325,7 +323,7 @@ QWidget* InputPage::buildPriceInformation()
     for (MoneyEdit* money : {NmbxPrice, NmtValue, NmbxComicValue})
         money->setMinimumWidth(60);
     for (MoneyEdit* money : {NmbxSale, NmbxAutograph})
-        money->setMinimumWidth(72);
+        money->setMinimumWidth(56);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -353,31 +351,35 @@ QWidget* InputPage::buildPriceInformation()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    // One row per frame: a count and its amount.
-    auto frameRow = [](const QString& caption, const QString& countText, QLineEdit* count,
-                       const QString& amountText, QLineEdit* amount) {
+    // A frame per kind of copy: the count above its amount. The two frames
+    // stand side by side so the inner page stays short.
+    auto countFrame = [](const QString& caption, const QString& countText, QLineEdit* count,
+                         const QString& amountText, QLineEdit* amount) {
         auto* frame = new QGroupBox(caption);
-        auto* row = new QHBoxLayout(frame);
-        row->setContentsMargins(6, 2, 6, 4);
-        row->setSpacing(6);
-        row->addWidget(labelFor(countText, count));
-        row->addWidget(count);
-        row->addSpacing(6);
-        row->addWidget(labelFor(amountText, amount));
-        row->addWidget(amount);
-        row->addStretch(1);
+        auto* rows = new QGridLayout(frame);
+        rows->setContentsMargins(4, 2, 4, 4);
+        rows->setHorizontalSpacing(4);
+        rows->setVerticalSpacing(3);
+        rows->addWidget(labelFor(countText, count), 0, 0);
+        rows->addWidget(count, 0, 1, Qt::AlignLeft);
+        rows->addWidget(labelFor(amountText, amount), 1, 0);
+        rows->addWidget(amount, 1, 1);
+        rows->setColumnStretch(1, 1);
         return frame;
     };
+    auto* frames = new QHBoxLayout;
+    frames->setSpacing(4);
+    frames->addWidget(countFrame(QStringLiteral("Sale Info"), QStringLiteral("# Of Copies For Sale"),
+                                 NtxtSale, QStringLiteral("Sale Price"), NmbxSale));
+    frames->addWidget(countFrame(QStringLiteral("Autographs"),
+                                 QStringLiteral("# Of Autographed Copies"), NtxtAutographNo,
+                                 QStringLiteral("Autographed Value"), NmbxAutograph));
 
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(6, 6, 6, 4);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     layout->addLayout(grid);
-    layout->addWidget(frameRow(QStringLiteral("Sale Info"), QStringLiteral("# Of Copies For Sale"),
-                               NtxtSale, QStringLiteral("Sale Price"), NmbxSale));
-    layout->addWidget(frameRow(QStringLiteral("Autographs"),
-                               QStringLiteral("# Of Autographed Copies"), NtxtAutographNo,
-                               QStringLiteral("Autographed Value"), NmbxAutograph));
+    layout->addLayout(frames);
     layout->addStretch(1);
     return page;
 }

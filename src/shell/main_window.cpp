@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "data/prompter.h"
+#include "input/input_page.h"
 #include "shell/about_box.h"
 #include "shell/library_files.h"
 #include "shell/library_info.h"
@@ -56,24 +57,26 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabMain"));
     m_tabs->addTab(buildInfoPage(), QString::fromLatin1(Pages[PageInfo].tab));
-    m_inputPage = createInputPage(
-        m_session, m_tabs, [this] { return m_tabs->currentIndex() == PageInput; },
-        [this] { Exit(); });
-    m_tabs->addTab(m_inputPage.widget, QString::fromLatin1(Pages[PageInput].tab));
+    m_inputPage = new InputPage(m_session, m_tabs);
+    m_inputPage->setPageShownCheck([this] { return m_tabs->currentIndex() == PageInput; });
+    connect(m_inputPage, &InputPage::exitRequested, this, &MainWindow::Exit);
+    m_tabs->addTab(m_inputPage, QString::fromLatin1(Pages[PageInput].tab));
     for (int page = PageEdit; page < PageCount; ++page)
         m_tabs->addTab(new QWidget(m_tabs), QString::fromLatin1(Pages[page].tab));
     setCentralWidget(m_tabs);
-    setPageEntry(PageInput, m_inputPage.enterPage);
+    setPageEntry(PageInput, [this] { m_inputPage->enterPage(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
 
     buildMenus();
     statusBar()->setSizeGripEnabled(false);
-    setFixedSize(twipsToPixels(9345, 6135, this));
+    // The window's size is fixed; only a system font too large for the pages
+    // makes it grow past it, so that no field is ever cut off.
+    setFixedSize(twipsToPixels(9345, 6135, this).expandedTo(minimumSizeHint()));
 
     connect(m_files.get(), &LibraryFiles::captionChanged, this, &QWidget::setWindowTitle);
     connect(m_files.get(), &LibraryFiles::libraryMenuChanged, this,
             &MainWindow::RefreshLibraryMenu);
-    connect(m_files.get(), &LibraryFiles::libraryChanged, this, &MainWindow::showLastAutoUpdate);
+    connect(m_files.get(), &LibraryFiles::libraryChanged, this, &MainWindow::libraryChanged);
 
     // Every key passes here before the focused field sees it.
     qApp->installEventFilter(this);
@@ -252,10 +255,18 @@ void MainWindow::load()
 
     m_files->OpenStartLibrary();
     showLastAutoUpdate();
-    if (m_inputPage.fillNameLists)
-        m_inputPage.fillNameLists();
+    m_inputPage->fillNameLists();
     RefreshLibraryMenu();
     m_helpFile = QDir(m_session.programFolder).filePath(QStringLiteral("Inkwar~1.HLP"));
+}
+
+// Everything shown from a library follows the change to another one.
+void MainWindow::libraryChanged()
+{
+    showLastAutoUpdate();
+    m_inputPage->fillNameLists();
+    if (m_tabs->currentIndex() == PageInput && m_session.library.isOpen())
+        m_inputPage->enterPage();
 }
 
 // The date belongs to the open library, so it follows every change of library.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/session.h"
-#include "shell/input_page_host.h"
 
 #include <QMainWindow>
 
@@ -17,6 +16,8 @@ class QTabWidget;
 
 namespace iw
 {
+
+class InputPage;
 
 class LibraryFiles;
 class Prompter;
@@ -67,12 +68,13 @@ private:
                      const QKeySequence& shortcut = {}, const QString& description = {});
     void pageChanged(int page);
     void showLastAutoUpdate();
+    void libraryChanged();
 
     Session m_session;
     std::unique_ptr<LibraryFiles> m_files;
     QTabWidget* m_tabs = nullptr;
     QLabel* m_lastAuto = nullptr;
-    InputPageHost m_inputPage;
+    InputPage* m_inputPage = nullptr;
     std::array<QAction*, 5> m_recent{};
     QAction* m_recentLine = nullptr;
     QAction* m_confirmSwitch = nullptr;

@@ -181,7 +181,10 @@ private slots:
         QCOMPARE(Page::items(p.combo("NcdbSeries")),
                  QStringList({"Batman", "Beast", "Hulk", "Thor"}));
         QCOMPARE(Page::items(p.combo("NcdbPub")), QStringList({"DC", "Marvel"}));
-        QVERIFY(p.page->width() <= 620 && p.page->height() <= 400);
+        // It fits the main window's page area (623 x 345 pixels at 96 dpi).
+        const QSize needed = p.page->minimumSizeHint();
+        QVERIFY2(needed.width() <= 623 && needed.height() <= 345,
+                 qPrintable(QStringLiteral("%1 x %2").arg(needed.width()).arg(needed.height())));
     }
 
     void captionsAndHelpTexts_data()
