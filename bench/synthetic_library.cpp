@@ -14,7 +14,8 @@
 
 #include <stdexcept>
 
-namespace iw::bench {
+namespace iw::bench
+{
 
 void makeSyntheticLibrary(const QString& templatePath, const QString& heroNamesPath,
                           const QString& path, int seriesCount, int issuesPerSeries)
@@ -65,9 +66,11 @@ void makeSyntheticLibrary(const QString& templatePath, const QString& heroNamesP
             const int cents = random.bounded(100, 50000);
             runSql(library.database(), insert,
                    {QString::number(1 + i / 300), i % 300 + 1,
-                    QStringLiteral("$%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0')),
-                    QStringLiteral("$%1.00").arg(cents / 100), heroes.at(random.bounded(heroes.size())),
-                    pub, random.bounded(7)});
+                    QStringLiteral("$%1.%2")
+                        .arg(cents / 100)
+                        .arg(cents % 100, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("$%1.00").arg(cents / 100),
+                    heroes.at(random.bounded(heroes.size())), pub, random.bounded(7)});
         }
     }
     transaction.commit();

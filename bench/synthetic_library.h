@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace iw::bench {
+namespace iw::bench
+{
 
 // Builds a library at `path` from the template with `seriesCount` series
 // (names from the shared hero names, varied to stay unique, spread over the

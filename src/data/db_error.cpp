@@ -2,7 +2,8 @@
 
 #include <QSqlDatabase>
 
-namespace iw {
+namespace iw
+{
 
 DbError::DbError(const QSqlError& error, const QString& context)
     : std::runtime_error((context + QStringLiteral(": ") + error.text()).toStdString()),

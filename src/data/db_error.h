@@ -9,11 +9,13 @@
 
 class QSqlDatabase;
 
-namespace iw {
+namespace iw
+{
 
 // A failed statement. Operations let it travel up to the one place that owns
 // the transaction, which rolls back and shows the operation's own message.
-class DbError : public std::runtime_error {
+class DbError : public std::runtime_error
+{
 public:
     DbError(const QSqlError& error, const QString& context);
 

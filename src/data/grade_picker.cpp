@@ -4,7 +4,8 @@
 
 #include <QComboBox>
 
-namespace iw {
+namespace iw
+{
 
 void FillConditionList(QComboBox* picker)
 {

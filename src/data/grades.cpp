@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-namespace iw {
+namespace iw
+{
 
 const std::array<Grade, 7>& gradeTable()
 {
@@ -31,7 +32,8 @@ QStringList gradeNames()
     return names;
 }
 
-namespace {
+namespace
+{
 
 // A grade code given as a number or as the text of a grid cell.
 std::optional<int> gradeCode(const QVariant& code)
@@ -79,8 +81,8 @@ std::optional<double> parseMoney(const QString& text)
     if (digits.isEmpty())
         digits = QStringLiteral("0");
     bool ok = false;
-    const double value =
-        QLocale::c().toDouble(m.captured(1) + digits + QLatin1Char('.') + fraction + QLatin1Char('0'), &ok);
+    const double value = QLocale::c().toDouble(
+        m.captured(1) + digits + QLatin1Char('.') + fraction + QLatin1Char('0'), &ok);
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 

@@ -6,7 +6,8 @@
 
 #include <array>
 
-namespace iw {
+namespace iw
+{
 
 struct SharedState;
 

@@ -13,19 +13,21 @@
 #include <algorithm>
 #include <atomic>
 
-namespace iw {
+namespace iw
+{
 
-namespace {
+namespace
+{
 
 std::atomic<int> connectionCounter{0};
 
 const QStringList& requiredObjects()
 {
     static const QStringList names = {
-        QStringLiteral("Pub"),      QStringLiteral("Location"),  QStringLiteral("Catagory"),
-        QStringLiteral("Charactor"), QStringLiteral("Artist"),   QStringLiteral("Writer"),
-        QStringLiteral("Inker"),    QStringLiteral("Guest"),     QStringLiteral("**Info"),
-        QStringLiteral("CMClear"),  QStringLiteral("QWish"),     QStringLiteral("NewPrice"),
+        QStringLiteral("Pub"),        QStringLiteral("Location"), QStringLiteral("Catagory"),
+        QStringLiteral("Charactor"),  QStringLiteral("Artist"),   QStringLiteral("Writer"),
+        QStringLiteral("Inker"),      QStringLiteral("Guest"),    QStringLiteral("**Info"),
+        QStringLiteral("CMClear"),    QStringLiteral("QWish"),    QStringLiteral("NewPrice"),
         QStringLiteral("AutoNoMatch")};
     return names;
 }
@@ -174,8 +176,7 @@ bool LibraryDatabase::hasTable(const QString& name) const
         return true;
     // Names equal but for case sort next to each other; lower_bound may stop on
     // a different-case twin that sorts after the probe.
-    return it != m_tables.begin() &&
-           QString::compare(*(it - 1), name, Qt::CaseInsensitive) == 0;
+    return it != m_tables.begin() && QString::compare(*(it - 1), name, Qt::CaseInsensitive) == 0;
 }
 
 void LibraryDatabase::refreshTables()
@@ -209,7 +210,8 @@ void LibraryDatabase::createTable(const QString& name, const QString& columnsSql
                                   const QList<IndexSpec>& indexes)
 {
     const QSqlDatabase db = database();
-    runSql(db, QStringLiteral("CREATE TABLE %1 (%2) STRICT").arg(quoteIdentifier(name), columnsSql));
+    runSql(db,
+           QStringLiteral("CREATE TABLE %1 (%2) STRICT").arg(quoteIdentifier(name), columnsSql));
     // Index names are database-wide and must outlive renames of their table,
     // so each gets a name of its own; the program finds an index by its columns.
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(16);

@@ -4,11 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-namespace iw {
+namespace iw
+{
 
 struct IndexSpec {
-    QString name;         // the name the program knows it by: "ID", "Auto", "Index"
-    QStringList columns;  // in index order
+    QString name;        // the name the program knows it by: "ID", "Auto", "Index"
+    QStringList columns; // in index order
     bool unique = true;
 };
 
@@ -18,7 +19,8 @@ struct IndexSpec {
 // (a text file, an empty or truncated file, another program's database).
 // The list of tables is kept in memory and follows every create, rename and
 // drop made through this object.
-class LibraryDatabase {
+class LibraryDatabase
+{
 public:
     // Stamped into every library by the template ("InkW").
     static constexpr qint32 ApplicationId = 0x496E6B57;
@@ -66,7 +68,8 @@ private:
 };
 
 // Writes that belong together: rolled back unless commit() is reached.
-class Transaction {
+class Transaction
+{
 public:
     explicit Transaction(LibraryDatabase& library); // throws DbError
     ~Transaction();

@@ -6,9 +6,11 @@
 #include "data/shared_state.h"
 #include "data/sql_names.h"
 
-namespace iw {
+namespace iw
+{
 
-namespace {
+namespace
+{
 
 NameTable requireTable(const QString& table)
 {
@@ -34,11 +36,11 @@ bool isBlank(const QVariant& value)
 QVariant seekKey(const LibraryDatabase& library, const NameTable& t, const QString& column,
                  const QVariant& value)
 {
-    QSqlQuery query = runSql(library.database(),
-                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1 LIMIT 1")
-                                 .arg(quoteIdentifier(t.keyColumn), quoteIdentifier(t.table),
-                                      quoteIdentifier(column)),
-                             {value});
+    QSqlQuery query = runSql(
+        library.database(),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1 LIMIT 1")
+            .arg(quoteIdentifier(t.keyColumn), quoteIdentifier(t.table), quoteIdentifier(column)),
+        {value});
     return query.next() ? query.value(0) : QVariant();
 }
 
@@ -90,10 +92,10 @@ QStringList FillNameList(const LibraryDatabase& library, const QString& code)
     const auto t = nameTableForCode(code);
     if (!t)
         return {};
-    QSqlQuery query =
-        runSql(library.database(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                       .arg(quoteIdentifier(t->nameColumn), quoteIdentifier(t->table),
-                                            quoteIdentifier(t->keyColumn)));
+    QSqlQuery query = runSql(library.database(),
+                             QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                 .arg(quoteIdentifier(t->nameColumn), quoteIdentifier(t->table),
+                                      quoteIdentifier(t->keyColumn)));
     QStringList names;
     while (query.next())
         names << query.value(0).toString();
@@ -113,7 +115,8 @@ QString KeyOfName(const LibraryDatabase& library, const QString& table, const QS
 {
     if (name.isEmpty())
         return {};
-    const QVariant key = seekKey(library, requireTable(table), requireTable(table).nameColumn, name);
+    const QVariant key =
+        seekKey(library, requireTable(table), requireTable(table).nameColumn, name);
     return key.isNull() ? QString() : key.toString();
 }
 
@@ -197,11 +200,12 @@ void ReleaseIssueKeys(const LibraryDatabase& library, const QString& seriesTable
         {QStringLiteral("Catagory"), QStringLiteral("CatID")},
     };
     const QString table = quoteIdentifier(seriesTable);
-    QSqlQuery row = runSql(library.database(),
-                           QStringLiteral("SELECT \"PubID\", \"ArtistID\", \"InkID\", \"WriterID\", "
-                                          "\"LocID\", \"CatID\" FROM %1 WHERE rowid = ?")
-                               .arg(table),
-                           {rowId});
+    QSqlQuery row =
+        runSql(library.database(),
+               QStringLiteral("SELECT \"PubID\", \"ArtistID\", \"InkID\", \"WriterID\", "
+                              "\"LocID\", \"CatID\" FROM %1 WHERE rowid = ?")
+                   .arg(table),
+               {rowId});
     QVariantList keys;
     if (row.next()) {
         for (int i = 0; i < references.size(); ++i)
@@ -237,7 +241,8 @@ void ReleaseGuestRecord(const LibraryDatabase& library, const QString& guestKey)
         if (!slot.isNull() && slot.toLongLong() != -1)
             AdjustKeyCount(library, QStringLiteral("Charactor"), slot, IndexID, -1);
     }
-    runSql(library.database(), QStringLiteral("DELETE FROM \"Guest\" WHERE \"GuestID\" = ?"), {key});
+    runSql(library.database(), QStringLiteral("DELETE FROM \"Guest\" WHERE \"GuestID\" = ?"),
+           {key});
 }
 
 QString updateErrorText(int number, const QString& description, const QString& where)

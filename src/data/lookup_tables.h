@@ -6,7 +6,8 @@
 
 #include <optional>
 
-namespace iw {
+namespace iw
+{
 
 class LibraryDatabase;
 class Prompter;

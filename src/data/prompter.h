@@ -2,13 +2,15 @@
 
 #include <QString>
 
-namespace iw {
+namespace iw
+{
 
 enum class MessageIcon { None, Information, Question, Warning, Critical };
 
 // Every message box, question, one-line input box and file dialog goes
 // through this, so that operations can be driven and checked without a screen.
-class Prompter {
+class Prompter
+{
 public:
     virtual ~Prompter() = default;
 

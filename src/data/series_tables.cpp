@@ -5,7 +5,8 @@
 
 #include "series_columns.inc"
 
-namespace iw {
+namespace iw
+{
 
 QString ReplaceChar(QString text, QChar find, const QString& with)
 {
@@ -41,13 +42,13 @@ const QString& seriesColumnsSql()
 const QStringList& seriesColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("SeriesNo"), QStringLiteral("Issue"),     QStringLiteral("Print"),
-        QStringLiteral("Value"),    QStringLiteral("NMValue"),   QStringLiteral("Title"),
-        QStringLiteral("CatID"),    QStringLiteral("LocID"),     QStringLiteral("PubID"),
-        QStringLiteral("ArtistID"), QStringLiteral("InkID"),     QStringLiteral("WriterID"),
-        QStringLiteral("CondID"),   QStringLiteral("GuestID"),   QStringLiteral("Sale"),
+        QStringLiteral("SeriesNo"),  QStringLiteral("Issue"),     QStringLiteral("Print"),
+        QStringLiteral("Value"),     QStringLiteral("NMValue"),   QStringLiteral("Title"),
+        QStringLiteral("CatID"),     QStringLiteral("LocID"),     QStringLiteral("PubID"),
+        QStringLiteral("ArtistID"),  QStringLiteral("InkID"),     QStringLiteral("WriterID"),
+        QStringLiteral("CondID"),    QStringLiteral("GuestID"),   QStringLiteral("Sale"),
         QStringLiteral("SalePrice"), QStringLiteral("Autograph"), QStringLiteral("AutographValue"),
-        QStringLiteral("Cost"),     QStringLiteral("Date"),      QStringLiteral("Copies"),
+        QStringLiteral("Cost"),      QStringLiteral("Date"),      QStringLiteral("Copies"),
         QStringLiteral("Comments")};
     return columns;
 }
@@ -87,8 +88,8 @@ void CreateSeriesTable(LibraryDatabase& library, const SharedState& state, QStri
                                      QStringLiteral("Issue"), QStringLiteral("Print")};
     library.createTable(SeriesTableName(state.CurrentSeriesType, seriesState, name),
                         seriesColumnsSql(),
-                        {{QStringLiteral("ID"),
-                          autoColumns + QStringList{QStringLiteral("CondID"), QStringLiteral("CatID")}},
+                        {{QStringLiteral("ID"), autoColumns + QStringList{QStringLiteral("CondID"),
+                                                                          QStringLiteral("CatID")}},
                          {QStringLiteral("Auto"), autoColumns}});
 }
 
@@ -129,22 +130,32 @@ QStringList ListSeriesOfType(const LibraryDatabase& library, const SharedState& 
 QString SeriesTypeWord(const QString& typedEntry)
 {
     switch (typedEntry.isEmpty() ? 0 : typedEntry.at(0).unicode()) {
-    case u'1': return QStringLiteral("ISSUE");
-    case u'2': return QStringLiteral("ANNUAL");
-    case u'3': return QStringLiteral("TRADE PAPERBACK");
-    case u'4': return QStringLiteral("MISC");
-    default: return {};
+    case u'1':
+        return QStringLiteral("ISSUE");
+    case u'2':
+        return QStringLiteral("ANNUAL");
+    case u'3':
+        return QStringLiteral("TRADE PAPERBACK");
+    case u'4':
+        return QStringLiteral("MISC");
+    default:
+        return {};
     }
 }
 
 QString SeriesTypeName(int type)
 {
     switch (type) {
-    case 1: return QStringLiteral("Issue");
-    case 2: return QStringLiteral("Annual");
-    case 3: return QStringLiteral("Trade");
-    case 4: return QStringLiteral("Misc");
-    default: return {};
+    case 1:
+        return QStringLiteral("Issue");
+    case 2:
+        return QStringLiteral("Annual");
+    case 3:
+        return QStringLiteral("Trade");
+    case 4:
+        return QStringLiteral("Misc");
+    default:
+        return {};
     }
 }
 

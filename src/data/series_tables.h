@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace iw {
+namespace iw
+{
 
 class LibraryDatabase;
 struct SharedState;

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace iw {
+namespace iw
+{
 
 class Prompter;
 
@@ -14,7 +15,10 @@ class Prompter;
 // (where the template, the help file, the report layouts and the first
 // library live). Owned by the main window; tests make their own.
 struct Session {
-    explicit Session(Prompter& p, QString folder = {}) : prompter(p), programFolder(std::move(folder)) {}
+    explicit Session(Prompter& p, QString folder = {})
+        : prompter(p), programFolder(std::move(folder))
+    {
+    }
 
     LibraryDatabase library;
     SharedState state;

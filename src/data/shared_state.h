@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace iw {
+namespace iw
+{
 
 // The program-wide values the pages and forms share. Owned by the main window
 // and handed on by reference; there are no hidden globals.

@@ -1,6 +1,7 @@
 #include "data/sql_names.h"
 
-namespace iw {
+namespace iw
+{
 
 QString quoteIdentifier(const QString& name)
 {

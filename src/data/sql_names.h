@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace iw {
+namespace iw
+{
 
 // The one way an identifier (table, column or index name) enters SQL text:
 // wrapped in double quotes with every inner double quote doubled. Table names

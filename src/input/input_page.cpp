@@ -34,7 +34,6 @@ namespace iw
 namespace
 {
 
-
 const QString CategoryPlaceholder = QStringLiteral("*Select Catagory To List Issues*");
 
 struct TypeCaptions {
@@ -369,8 +368,9 @@ QWidget* InputPage::buildPriceInformation()
     };
     auto* frames = new QHBoxLayout;
     frames->setSpacing(4);
-    frames->addWidget(countFrame(QStringLiteral("Sale Info"), QStringLiteral("# Of Copies For Sale"),
-                                 NtxtSale, QStringLiteral("Sale Price"), NmbxSale));
+    frames->addWidget(countFrame(QStringLiteral("Sale Info"),
+                                 QStringLiteral("# Of Copies For Sale"), NtxtSale,
+                                 QStringLiteral("Sale Price"), NmbxSale));
     frames->addWidget(countFrame(QStringLiteral("Autographs"),
                                  QStringLiteral("# Of Autographed Copies"), NtxtAutographNo,
                                  QStringLiteral("Autographed Value"), NmbxAutograph));

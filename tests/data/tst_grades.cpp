@@ -7,7 +7,8 @@
 
 using namespace iw;
 
-class TestGrades : public QObject {
+class TestGrades : public QObject
+{
     Q_OBJECT
 private slots:
     void conditionValue_data()

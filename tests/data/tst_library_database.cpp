@@ -14,7 +14,8 @@
 using namespace iw;
 using iw::test::LibraryFixture;
 
-class TestLibraryDatabase : public QObject {
+class TestLibraryDatabase : public QObject
+{
     Q_OBJECT
 private slots:
     void templateHoldsTheWholeLayout()
@@ -52,14 +53,15 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::newRow("Pub") << "Pub" << QStringList{"Pub", "PubID", "keycount"};
         QTest::newRow("Location") << "Location" << QStringList{"Location", "LocID", "keycount"};
-        QTest::newRow("Catagory") << "Catagory" << QStringList{"Catagory", "CatagoryID", "keycount"};
-        QTest::newRow("Charactor") << "Charactor"
-                                   << QStringList{"Char", "CharID", "keycount", "HeroVillain"};
+        QTest::newRow("Catagory") << "Catagory"
+                                  << QStringList{"Catagory", "CatagoryID", "keycount"};
+        QTest::newRow("Charactor")
+            << "Charactor" << QStringList{"Char", "CharID", "keycount", "HeroVillain"};
         QTest::newRow("Artist") << "Artist" << QStringList{"Artist", "ArtistID", "keycount"};
         QTest::newRow("Writer") << "Writer" << QStringList{"Writer", "WriterID", "keycount"};
         QTest::newRow("Inker") << "Inker" << QStringList{"Inker", "InkID", "keycount"};
-        QTest::newRow("Guest") << "Guest"
-                               << QStringList{"GuestID", "Char1", "Char2", "Char3", "Char4", "Char5"};
+        QTest::newRow("Guest") << "Guest" << QStringList{"GuestID", "Char1", "Char2",
+                                                         "Char3",   "Char4", "Char5"};
     }
     void lookupTablesKeepNameAtZeroAndKeyAtOne()
     {
@@ -86,13 +88,15 @@ private slots:
         QCOMPARE(row.value(0).toString(), QStringLiteral("T'Challa"));
         QCOMPARE(row.value(2).toInt(), 0); // a name added on the list page starts unused
         QCOMPARE(row.value(3).toInt(), 1);
-        for (const char* view : {"QPub", "QArtist", "QInker", "QWriter", "QLocation", "QCatagory"}) {
+        for (const char* view :
+             {"QPub", "QArtist", "QInker", "QWriter", "QLocation", "QCatagory"}) {
             const QString name = QString::fromLatin1(view);
-            runSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                           .arg(quoteIdentifier(name), quoteIdentifier(name.mid(1))),
+            runSql(db,
+                   QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                       .arg(quoteIdentifier(name), quoteIdentifier(name.mid(1))),
                    {"Dr. Strange"});
-            QSqlQuery count = runSql(db, QStringLiteral("SELECT count(*) FROM %1")
-                                             .arg(quoteIdentifier(name.mid(1))));
+            QSqlQuery count = runSql(
+                db, QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(name.mid(1))));
             QVERIFY(count.next());
             QCOMPARE(count.value(0).toInt(), 1);
         }
@@ -114,8 +118,10 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QByteArray() << "is empty";
-        QTest::newRow("text") << QByteArray("Batman 1\nBatman 2\n") << "is not an Inkwarden library";
-        QTest::newRow("short header") << QByteArray("SQLite format 3") << "is not an Inkwarden library";
+        QTest::newRow("text") << QByteArray("Batman 1\nBatman 2\n")
+                              << "is not an Inkwarden library";
+        QTest::newRow("short header")
+            << QByteArray("SQLite format 3") << "is not an Inkwarden library";
     }
     void refusesFilesThatAreNotLibraries()
     {
@@ -182,7 +188,9 @@ private slots:
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "half");
             db.setDatabaseName(path);
             QVERIFY(db.open());
-            runSql(db, QStringLiteral("PRAGMA application_id = %1").arg(LibraryDatabase::ApplicationId));
+            runSql(
+                db,
+                QStringLiteral("PRAGMA application_id = %1").arg(LibraryDatabase::ApplicationId));
             runSql(db, "CREATE TABLE Pub (Pub TEXT)");
             db.close();
         }
@@ -236,8 +244,9 @@ private slots:
         CreateSeriesTable(f.library, state, name, 0);
         bool ok = true;
         try {
-            runSql(f.library.database(), QStringLiteral("INSERT INTO \"10Batman\" (%1) VALUES (?)")
-                                             .arg(quoteIdentifier(column)),
+            runSql(f.library.database(),
+                   QStringLiteral("INSERT INTO \"10Batman\" (%1) VALUES (?)")
+                       .arg(quoteIdentifier(column)),
                    {value});
         } catch (const DbError& e) {
             ok = false;

@@ -12,28 +12,31 @@
 using namespace iw;
 using iw::test::LibraryFixture;
 
-namespace {
+namespace
+{
 
 QVariant countOf(const LibraryDatabase& library, const QString& table, const QString& name)
 {
     const auto t = nameTable(table);
-    QSqlQuery q = runSql(library.database(),
-                         QStringLiteral("SELECT keycount FROM \"%1\" WHERE \"%2\" = ?")
-                             .arg(t->table, t->nameColumn),
-                         {name});
+    QSqlQuery q = runSql(
+        library.database(),
+        QStringLiteral("SELECT keycount FROM \"%1\" WHERE \"%2\" = ?").arg(t->table, t->nameColumn),
+        {name});
     return q.next() ? q.value(0) : QVariant(QStringLiteral("no row"));
 }
 
 int rowCount(const LibraryDatabase& library, const QString& table)
 {
-    QSqlQuery q = runSql(library.database(), QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+    QSqlQuery q =
+        runSql(library.database(), QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
     q.next();
     return q.value(0).toInt();
 }
 
 } // namespace
 
-class TestLookupTables : public QObject {
+class TestLookupTables : public QObject
+{
     Q_OBJECT
 private slots:
     void keyForNameCreatesThenCounts()
@@ -72,7 +75,8 @@ private slots:
         QCOMPARE(KeyOfName(f.library, "Charactor", "Dr Strange"), QString());
         QCOMPARE(KeyOfName(f.library, "Charactor", QString()), QString());
         QCOMPARE(NameOfKey(f.library, "Charactor", key), QStringLiteral("Dr. Strange"));
-        QCOMPARE(NameOfKey(f.library, "Charactor", key.toLongLong()), QStringLiteral("Dr. Strange"));
+        QCOMPARE(NameOfKey(f.library, "Charactor", key.toLongLong()),
+                 QStringLiteral("Dr. Strange"));
         QCOMPARE(NameOfKey(f.library, "Charactor", -1), QString());
         QCOMPARE(NameOfKey(f.library, "Pub", 999), QString());
         QCOMPARE(NameOfKey(f.library, "Pub", QVariant()), QString());
@@ -83,7 +87,8 @@ private slots:
     {
         LibraryFixture f;
         QVERIFY(f.ok());
-        runSql(f.library.database(), "INSERT INTO Writer (Writer, keycount) VALUES ('Stan Lee', NULL)");
+        runSql(f.library.database(),
+               "INSERT INTO Writer (Writer, keycount) VALUES ('Stan Lee', NULL)");
         // A null count becomes 1, whatever the amount.
         const QString key = AdjustKeyCount(f.library, "Writer", "stan lee", IndexName, -1);
         QVERIFY(!key.isEmpty());
@@ -203,8 +208,9 @@ private slots:
         ShowUpdateError(prompter, 3022, "duplicate values", "Update Delete Button");
         QCOMPARE(prompter.messages.size(), 1);
         const auto& m = prompter.messages.first();
-        QCOMPARE(m.text, QStringLiteral(
-                             "Runtime error # .3022 ''duplicate values '' Update Delete Button ''"));
+        QCOMPARE(
+            m.text,
+            QStringLiteral("Runtime error # .3022 ''duplicate values '' Update Delete Button ''"));
         QCOMPARE(m.title, QStringLiteral("Inkwarden Update Box"));
         QCOMPARE(m.icon, MessageIcon::Information);
     }

@@ -11,7 +11,8 @@
 using namespace iw;
 using iw::test::LibraryFixture;
 
-class TestSeriesTables : public QObject {
+class TestSeriesTables : public QObject
+{
     Q_OBJECT
 
     // Creates a series table of `type` in `state` under the given name.
@@ -29,11 +30,16 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("table");
-        QTest::newRow("trade with issues") << 3 << 0 << "Mr. Monster" << "30Mr* Monster";
-        QTest::newRow("trade without") << 3 << 1 << "Mr. Monster" << "31Mr* Monster";
-        QTest::newRow("two periods") << 1 << 0 << "S.H.I.E.L.D." << "10S*H*I*E*L*D*";
-        QTest::newRow("plain annual") << 2 << 1 << "Spider-Man" << "21Spider-Man";
-        QTest::newRow("apostrophe") << 4 << 0 << "T'Challa" << "40T'Challa";
+        QTest::newRow("trade with issues") << 3 << 0 << "Mr. Monster"
+                                           << "30Mr* Monster";
+        QTest::newRow("trade without") << 3 << 1 << "Mr. Monster"
+                                       << "31Mr* Monster";
+        QTest::newRow("two periods") << 1 << 0 << "S.H.I.E.L.D."
+                                     << "10S*H*I*E*L*D*";
+        QTest::newRow("plain annual") << 2 << 1 << "Spider-Man"
+                                      << "21Spider-Man";
+        QTest::newRow("apostrophe") << 4 << 0 << "T'Challa"
+                                    << "40T'Challa";
     }
     void names()
     {
@@ -84,8 +90,9 @@ private slots:
         makeSeries(f, 1, 1, "Dr. Strange");
         makeSeries(f, 3, 0, "Mr. Monster");
 
-        QCOMPARE(ListAllSeries(f.library, TypedEntries),
-                 QStringList({"1  Spider-Man", "1  Dr. Strange", "2  Spider-Man", "3  Mr. Monster"}));
+        QCOMPARE(
+            ListAllSeries(f.library, TypedEntries),
+            QStringList({"1  Spider-Man", "1  Dr. Strange", "2  Spider-Man", "3  Mr. Monster"}));
         QCOMPARE(ListAllSeries(f.library, PlainEntries),
                  QStringList({"Spider-Man", "Dr. Strange", "Spider-Man", "Mr. Monster"}));
 

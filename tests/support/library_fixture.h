@@ -6,7 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace iw::test {
+namespace iw::test
+{
 
 // Path of the template library built with the program.
 inline QString templatePath()
@@ -15,7 +16,8 @@ inline QString templatePath()
 }
 
 // A fresh library in a temporary folder, copied from the built template.
-class LibraryFixture {
+class LibraryFixture
+{
 public:
     LibraryFixture(const QString& fileName = QStringLiteral("test.iwl"))
     {

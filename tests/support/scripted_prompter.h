@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringList>
 
-namespace iw::test {
+namespace iw::test
+{
 
 // A Prompter for tests: records every message and answers from queues. An
 // unexpected question (empty queue) is recorded too, so a test can fail on it.
-class ScriptedPrompter : public Prompter {
+class ScriptedPrompter : public Prompter
+{
 public:
     enum class Kind { Inform, Ask, AskText, ChooseFile };
     struct Message {
@@ -23,11 +25,11 @@ public:
         QString filter; // ChooseFile only
     };
 
-    QQueue<bool> answers;       // for ask()
-    QQueue<QString> texts;      // for askText()
-    QQueue<QString> files;      // for chooseFile()
+    QQueue<bool> answers;  // for ask()
+    QQueue<QString> texts; // for askText()
+    QQueue<QString> files; // for chooseFile()
     QList<Message> messages;
-    QStringList unexpected;     // questions asked with nothing queued
+    QStringList unexpected; // questions asked with nothing queued
 
     void inform(const QString& text, const QString& title, MessageIcon icon) override
     {
@@ -51,7 +53,8 @@ public:
         }
         return texts.dequeue();
     }
-    QString chooseFile(const QString& title, const QString& filter, const QString& startName) override
+    QString chooseFile(const QString& title, const QString& filter,
+                       const QString& startName) override
     {
         Q_UNUSED(startName);
         messages.append({Kind::ChooseFile, QString(), title, MessageIcon::None, false, filter});
