@@ -909,11 +909,7 @@ void InputPage::guestKey(int slot, QEvent* event, bool* discard)
             moveFocusOn(NcdbChar[slot]);
             break;
         }
-        std::optional<bool> leaning;
-        try {
-            leaning = CharacterLeaning(m_session.library, name);
-        } catch (const DbError&) {
-        }
+        const std::optional<bool> leaning = storedLeaning(name);
         if (leaning) {
             setLeaning(slot, *leaning);
             moveFocusOn(NcdbChar[slot]);
@@ -952,6 +948,16 @@ void InputPage::guestKey(int slot, QEvent* event, bool* discard)
     }
 }
 
+// The leaning of a known character; nothing for a new one (or an unreadable library).
+std::optional<bool> InputPage::storedLeaning(const QString& name) const
+{
+    try {
+        return CharacterLeaning(m_session.library, name);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
 void InputPage::guestLeft(int slot)
 {
     const QString name = NcdbChar[slot]->currentText().trimmed();
@@ -959,11 +965,7 @@ void InputPage::guestLeft(int slot)
         clearLeaning(slot);
         return;
     }
-    std::optional<bool> leaning;
-    try {
-        leaning = CharacterLeaning(m_session.library, name);
-    } catch (const DbError&) {
-    }
+    const std::optional<bool> leaning = storedLeaning(name);
     if (leaning) {
         setLeaning(slot, *leaning);
     } else {

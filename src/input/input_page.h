@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QComboBox;
@@ -83,6 +84,7 @@ private:
     void gradeChosen();
 
     void guestKey(int slot, QEvent* event, bool* discard);
+    std::optional<bool> storedLeaning(const QString& name) const;
     void guestLeft(int slot);
     void guestArrived(int slot);
     void setLeaning(int slot, bool hero);
