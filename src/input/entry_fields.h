@@ -36,6 +36,9 @@ void moveFocusOn(QWidget* field, bool forward = true);
 void watchEvents(QObject* watched, std::function<bool(QEvent*)> handler);
 
 bool isEnterKey(const QEvent* event);
+// A key that types into or edits a field; not Tab, which only passes through
+// it, nor a modifier or a movement key on its own.
+bool isTypingKey(const QEvent* event);
 // Focus moved by a pop-up or another window, not by the user within the screen.
 bool isPassingFocusChange(const QEvent* event);
 

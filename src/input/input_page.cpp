@@ -896,6 +896,9 @@ void InputPage::guestKey(int slot, QEvent* event, bool* discard)
         state.GuestsChanged = true;
         break;
     case QEvent::KeyPress: {
+        // Passing through the guest rows on the way to Add touches none of them.
+        if (!isTypingKey(event))
+            break;
         state.GuestsChanged = true;
         if (!isEnterKey(event)) {
             state.TypeAheadArmed = true;

@@ -628,30 +628,45 @@ private slots:
 
     void guestRowsStoredOnlyWhenTouched_data()
     {
-        QTest::addColumn<bool>("touch");
-        QTest::newRow("never touched: no guest set") << false;
-        QTest::newRow("touched and emptied: five empty slots") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("never touched: no guest set") << "never" << false;
+        QTest::newRow("passed through with Tab: no guest set") << "tabbed" << false;
+        QTest::newRow("touched and emptied: five empty slots") << "typed" << true;
     }
     void guestRowsStoredOnlyWhenTouched()
     {
-        QFETCH(bool, touch);
+        QFETCH(QString, how);
+        QFETCH(bool, stored);
         Page p(seedCollection);
         p.typeInto("NcdbSeries", QStringLiteral("Batman"));
         Page::enter();
         Page::type(QStringLiteral("2"));
         // Only the options: that is no touch of the guest rows.
         QTest::mouseClick(p.option(6), Qt::LeftButton);
-        if (touch) {
+        if (how == QLatin1String("tabbed")) {
+            // Moving through the names on the way to Add types nothing into them.
+            p.focusOn(QStringLiteral("NcdbCreators2"));
+            for (int slot = 1; slot <= 5; ++slot) {
+                Page::key(Qt::Key_Tab);
+                QCOMPARE(Page::focusName(), QStringLiteral("NcdbChar%1").arg(slot));
+                Page::key(Qt::Key_Shift, Qt::ShiftModifier);
+                Page::key(Qt::Key_Backtab, Qt::ShiftModifier);
+                Page::key(Qt::Key_Tab);
+            }
+            Page::key(Qt::Key_Tab);
+            QCOMPARE(Page::focusName(), QStringLiteral("NbtnAdd"));
+        } else if (how == QLatin1String("typed")) {
             p.typeInto("NcdbChar2", QStringLiteral("x"));
             Page::key(Qt::Key_Backspace);
         }
         p.add();
         QVERIFY(p.prompter.messages.isEmpty());
-        QCOMPARE(p.rows(QStringLiteral("Guest")), touch ? 1 : 0);
+        QCOMPARE(p.rows(QStringLiteral("Guest")), stored ? 1 : 0);
         const QVariant guestId =
             p.value(QStringLiteral("SELECT GuestID FROM \"10Batman\" WHERE Issue = 2"));
-        QCOMPARE(guestId.isNull(), !touch);
-        if (touch) {
+        QCOMPARE(guestId.isNull(), !stored);
+        if (stored) {
             QCOMPARE(p.value(QStringLiteral("SELECT Char1 + Char2 + Char3 + Char4 + Char5 FROM "
                                             "Guest"))
                          .toInt(),
