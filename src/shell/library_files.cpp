@@ -527,15 +527,14 @@ void LibraryFiles::DeleteLibrary()
         return;
     const QString slot = SlotForLibrary(path);
     const bool exists = QFileInfo::exists(path);
-    // A recorded library may be deleted even when damaged or gone, so that its
-    // entry can go too; any other file must be a library.
-    if (slot.isEmpty()) {
-        const QString problem = LibraryDatabase::checkLibraryFile(path);
-        if (!problem.isEmpty()) {
-            tellAboutFile(problem + QStringLiteral(" Only libraries are deleted here."), path);
-            return;
-        }
+    const QString problem = LibraryDatabase::checkLibraryFile(path);
+    // Only a library file is ever deleted. A recorded entry whose file is
+    // gone or is no library can still be taken off the list; the file stays.
+    if (slot.isEmpty() && !problem.isEmpty()) {
+        tellAboutFile(problem + QStringLiteral(" Only libraries are deleted here."), path);
+        return;
     }
+    const bool deleteFile = exists && problem.isEmpty();
     if (!m_session.prompter.ask(QStringLiteral("Are you sure you want to Delete Library ''") +
                                     path + QStringLiteral("'' ?"),
                                 QStringLiteral("Inkwarden Delete Box"), false,
@@ -546,7 +545,7 @@ void LibraryFiles::DeleteLibrary()
     const QString previous = m_session.library.path();
     if (wasOpen)
         closeCurrent();
-    if (exists) {
+    if (deleteFile) {
         auto keepLibrary = [&](const QString& text) {
             if (wasOpen) {
                 m_session.library.open(previous);
@@ -581,6 +580,8 @@ void LibraryFiles::DeleteLibrary()
     if (wasOpen)
         emit libraryChanged();
     emit libraryMenuChanged();
+    if (exists && !deleteFile)
+        tellAboutFile(problem + QStringLiteral(" It is left as it is and no longer listed."), path);
 
     const QStringList remaining = recordedLibraries();
     if (std::all_of(remaining.begin(), remaining.end(),

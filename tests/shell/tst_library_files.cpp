@@ -965,21 +965,66 @@ private slots:
         QCOMPARE(shell.menuRefreshes, 0);
     }
 
-    void deleteRecordedLibraryWhoseFileHasGone()
+    // A recorded entry can always be taken off the list, but only a library
+    // file is ever deleted: whatever else now lies at that path stays.
+    void deleteRecordedEntryWhoseFileIsNoLibrary_data()
     {
+        QTest::addColumn<QString>("fileKind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("file gone") << "gone"
+                                   << "";
+        QTest::newRow("text file")
+            << "text"
+            << "The file ''bad.iwl'' is not an Inkwarden library. It is left as it is and no "
+               "longer listed.";
+        QTest::newRow("another program's database")
+            << "foreign"
+            << "The file ''bad.iwl'' is a database of another program, not an Inkwarden library. "
+               "It is left as it is and no longer listed.";
+        QTest::newRow("truncated library")
+            << "truncated"
+            << "The library ''bad.iwl'' is damaged: the file is shorter than its contents. It is "
+               "left as it is and no longer listed.";
+    }
+    void deleteRecordedEntryWhoseFileIsNoLibrary()
+    {
+        QFETCH(QString, fileKind);
+        QFETCH(QString, message);
         Shell shell;
         const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
-        const QString gone = shell.folders.inElsewhere("gone.iwl");
-        shell.recorded({a, gone}, 1);
-        shell.prompter.files << gone;
+        const QString bad = shell.folders.inElsewhere("bad.iwl");
+        if (fileKind == "text") {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("These are my comics, not a library.\n");
+        } else if (fileKind == "foreign") {
+            QVERIFY(runOn(bad, {"CREATE TABLE Recipes (Name TEXT)"}));
+        } else if (fileKind == "truncated") {
+            QFile::copy(templatePath(), bad);
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(file.size() / 2));
+        }
+        const QByteArray badBytes = fileBytes(bad);
+        shell.recorded({a, bad}, 1);
+        shell.prompter.files << bad;
         shell.prompter.answers << true;
 
         shell.files.DeleteLibrary();
 
+        QCOMPARE(QFileInfo::exists(bad), fileKind != "gone");
+        QCOMPARE(fileBytes(bad), badBytes);
+        if (message.isEmpty()) {
+            QCOMPARE(shell.prompter.messages.last().kind, Kind::Ask);
+        } else {
+            QCOMPARE(shell.prompter.messages.last().kind, Kind::Inform);
+            QCOMPARE(shell.prompter.messages.last().text, message + "\n\n" + bad);
+        }
         QCOMPARE(shell.setting("Lib2"), QString());
         QCOMPARE(shell.setting("LibAmount"), QStringLiteral("1"));
         QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib1"));
         QCOMPARE(shell.openPath(), a);
+        QCOMPARE(shell.menuRefreshes, 1);
     }
 
     void recentLibrary_data()
