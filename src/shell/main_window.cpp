@@ -255,7 +255,8 @@ void MainWindow::load()
 
     m_files->OpenStartLibrary();
     showLastAutoUpdate();
-    m_inputPage->fillNameLists();
+    if (m_session.library.isOpen())
+        m_inputPage->fillNameLists();
     RefreshLibraryMenu();
     m_helpFile = QDir(m_session.programFolder).filePath(QStringLiteral("Inkwar~1.HLP"));
 }
@@ -264,8 +265,11 @@ void MainWindow::load()
 void MainWindow::libraryChanged()
 {
     showLastAutoUpdate();
+    // With no library open there is nothing to read the lists from.
+    if (!m_session.library.isOpen())
+        return;
     m_inputPage->fillNameLists();
-    if (m_tabs->currentIndex() == PageInput && m_session.library.isOpen())
+    if (m_tabs->currentIndex() == PageInput)
         m_inputPage->enterPage();
 }
 

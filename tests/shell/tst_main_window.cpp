@@ -422,6 +422,35 @@ private slots:
         QVERIFY(shell.action("mnuLine")->isVisible());
     }
 
+    // Without an open library nothing is read from one: not at the start, not
+    // when the last library goes, not when the window closes.
+    void nothingIsReadFromAClosedLibrary()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("database not open")));
+        Shell shell;
+        shell.settings.setValue("Inkwarden/LibAmount", "1");
+        shell.prompter.files << QString() << QString();
+        shell.window.load();
+        QVERIFY(!shell.window.session().library.isOpen());
+
+        const QString a = ShellFolders::makeLibrary(shell.folders.inElsewhere("a.iwl"));
+        shell.prompter.files << a;
+        shell.action("mnuOpen")->trigger();
+        QCOMPARE(shell.window.session().library.path(), a);
+        shell.prompter.files << a << QString();
+        shell.prompter.answers << true;
+        shell.action("mnuDeleteLib")->trigger();
+        QVERIFY(!shell.window.session().library.isOpen());
+        QCOMPARE(shell.lastAuto(), QStringLiteral("Not Yet AutoUpdated"));
+
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        shell.prompter.files << b;
+        shell.action("mnuOpen")->trigger();
+        shell.window.show();
+        QVERIFY(shell.window.close());
+        QVERIFY(!shell.window.session().library.isOpen());
+    }
+
     void aboutBox()
     {
         Shell shell;
