@@ -146,9 +146,28 @@ void LibraryFiles::writeLibraryCount()
     setSetting(LibAmountKey, QString::number(count));
 }
 
+// One operation may save several times; a store that cannot be written is
+// reported once for it.
+LibraryFiles::Operation::Operation(LibraryFiles& files) : m_files(files)
+{
+    if (m_files.m_operationDepth++ == 0)
+        m_files.m_settingsFailureTold = false;
+}
+
+LibraryFiles::Operation::~Operation()
+{
+    --m_files.m_operationDepth;
+}
+
 void LibraryFiles::saveSettings()
 {
     m_settings.sync();
+    if (m_settings.status() == QSettings::NoError || m_settingsFailureTold)
+        return;
+    m_settingsFailureTold = true;
+    tellAboutFile(QStringLiteral("The settings could not be saved: the program will not "
+                                 "remember this change at its next start."),
+                  m_settings.fileName());
 }
 
 void LibraryFiles::tell(const QString& text)
@@ -336,6 +355,7 @@ bool LibraryFiles::createLibraryFile(const QString& path)
 
 void LibraryFiles::OpenStartLibrary()
 {
+    const Operation operation(*this);
     const QString amount = setting(LibAmountKey);
     if (amount.isEmpty() || amount == QLatin1String("0")) {
         firstRun();
@@ -410,6 +430,7 @@ void LibraryFiles::firstRun()
 
 void LibraryFiles::OpenLibrary()
 {
+    const Operation operation(*this);
     const QString path = chooseLibraryFile(QStringLiteral("Open Library File"), OpenFilter);
     if (path.isEmpty()) {
         NewLibrary();
@@ -423,6 +444,7 @@ void LibraryFiles::OpenLibrary()
 
 void LibraryFiles::NewLibrary()
 {
+    const Operation operation(*this);
     if (SlotForLibrary(QString()).isEmpty()) {
         tell(QStringLiteral("Five libraries is the most the program keeps. Delete a library "
                             "before you make a new one."));
@@ -448,6 +470,7 @@ void LibraryFiles::NewLibrary()
 
 void LibraryFiles::RenameLibrary()
 {
+    const Operation operation(*this);
     const QString oldPath =
         chooseLibraryFile(QStringLiteral("File That You Want to Rename"), NewFilter);
     if (oldPath.isEmpty())
@@ -514,6 +537,7 @@ void LibraryFiles::RenameLibrary()
 
 void LibraryFiles::DeleteLibrary()
 {
+    const Operation operation(*this);
     if (setting(LibAmountKey).toInt() == 0) {
         m_session.prompter.inform(QStringLiteral("There are no Libraries, You must create one."),
                                   AppTitle, MessageIcon::Information);

@@ -94,8 +94,23 @@ private:
     void recordOpenedLibrary();
     QString newLibraryPath(const QString& name);
 
+    // Marks the span of one user operation, however many others it runs.
+    class Operation
+    {
+    public:
+        explicit Operation(LibraryFiles& files);
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        LibraryFiles& m_files;
+    };
+
     Session& m_session;
     QSettings& m_settings;
+    int m_operationDepth = 0;
+    bool m_settingsFailureTold = false;
 };
 
 } // namespace iw

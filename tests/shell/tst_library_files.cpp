@@ -780,6 +780,55 @@ private slots:
         QCOMPARE(shell.menuRefreshes, 0);
     }
 
+    // A settings store that cannot be written must not pass for a saved one:
+    // the user would find the change gone at the next start.
+    void settingsThatCannotBeSavedAreReported_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("new") << "new";
+        QTest::newRow("open") << "open";
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("delete") << "delete";
+    }
+    void settingsThatCannotBeSavedAreReported()
+    {
+        QFETCH(QString, operation);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        const QString loose = ShellFolders::makeLibrary(shell.folders.inElsewhere("loose.iwl"));
+        shell.recorded({a, b}, 1);
+        Immutable locked(shell.folders.settingsFile());
+        if (!locked.ok())
+            QSKIP("chattr is not available here");
+        if (operation == "new") {
+            shell.prompter.files << shell.folders.inElsewhere("fresh.iwl");
+            shell.files.NewLibrary();
+        } else if (operation == "open") {
+            shell.prompter.files << loose;
+            shell.files.OpenLibrary();
+        } else if (operation == "rename") {
+            shell.prompter.files << b;
+            shell.prompter.texts << QStringLiteral("better");
+            shell.files.RenameLibrary();
+        } else {
+            shell.prompter.files << b;
+            shell.prompter.answers << true;
+            shell.files.DeleteLibrary();
+        }
+
+        QStringList informs;
+        for (const auto& m : shell.prompter.messages) {
+            if (m.kind == Kind::Inform)
+                informs << m.text;
+        }
+        QCOMPARE(informs,
+                 QStringList{QStringLiteral("The settings could not be saved: the program will "
+                                            "not remember this change at its next start.\n\n") +
+                             shell.folders.settingsFile()});
+        QCOMPARE(shell.prompter.messages.last().title, QStringLiteral("Inkwarden"));
+    }
+
     void renameThatCannotMoveKeepsLibraryOpen()
     {
         Shell shell;
