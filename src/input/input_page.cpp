@@ -646,6 +646,11 @@ void InputPage::fillNameLists()
         {NcdbChar[4], QStringLiteral("Char")},
     };
     for (const auto& [box, code] : lists) {
+        if (!m_session.library.isOpen()) {
+            // No library, no names: nothing of a closed library stays on offer.
+            setSortedNames(box, {});
+            continue;
+        }
         try {
             setSortedNames(box, FillNameList(m_session.library, code));
         } catch (const DbError&) {

@@ -255,8 +255,7 @@ void MainWindow::load()
 
     m_files->OpenStartLibrary();
     showLastAutoUpdate();
-    if (m_session.library.isOpen())
-        m_inputPage->fillNameLists();
+    m_inputPage->fillNameLists();
     RefreshLibraryMenu();
     m_helpFile = QDir(m_session.programFolder).filePath(QStringLiteral("Inkwar~1.HLP"));
 }
@@ -265,9 +264,7 @@ void MainWindow::load()
 void MainWindow::libraryChanged()
 {
     showLastAutoUpdate();
-    // With no library open there is nothing to read the lists from.
-    if (!m_session.library.isOpen())
-        return;
+    // With no library open the lists are emptied, not read.
     m_inputPage->fillNameLists();
     if (m_tabs->currentIndex() == PageInput)
         m_inputPage->enterPage();

@@ -5,8 +5,11 @@
 #include "shell/window_helpers.h"
 #include "support/scripted_prompter.h"
 
+#include "data/db_error.h"
+#include "data/library_database.h"
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -434,14 +437,24 @@ private slots:
         QVERIFY(!shell.window.session().library.isOpen());
 
         const QString a = ShellFolders::makeLibrary(shell.folders.inElsewhere("a.iwl"));
+        {
+            LibraryDatabase library;
+            QVERIFY(library.open(a));
+            runSql(library.database(), "INSERT INTO Pub (Pub, keycount) VALUES ('Marvel', 1)");
+        }
         shell.prompter.files << a;
         shell.action("mnuOpen")->trigger();
         QCOMPARE(shell.window.session().library.path(), a);
+        auto* publishers = shell.window.findChild<QComboBox*>("NcdbPub");
+        QVERIFY(publishers);
+        QCOMPARE(publishers->count(), 1);
         shell.prompter.files << a << QString();
         shell.prompter.answers << true;
         shell.action("mnuDeleteLib")->trigger();
         QVERIFY(!shell.window.session().library.isOpen());
         QCOMPARE(shell.lastAuto(), QStringLiteral("Not Yet AutoUpdated"));
+        // Nothing of the deleted library stays on offer.
+        QCOMPARE(publishers->count(), 0);
 
         const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
         shell.prompter.files << b;
