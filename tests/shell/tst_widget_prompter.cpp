@@ -29,6 +29,7 @@ struct Seen {
     QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
     QString directory;
+    int pointer = -1; // the application's pointer shape while the box was open
 };
 
 // Reads the next modal box, then lets `answer` close it; the box is always
@@ -41,6 +42,8 @@ void whenModal(Seen& seen, std::function<void(QWidget*)> answer)
             return;
         seen.type = QString::fromLatin1(box->metaObject()->className());
         seen.title = box->windowTitle();
+        if (const QCursor* pointer = QGuiApplication::overrideCursor())
+            seen.pointer = pointer->shape();
         if (auto* message = qobject_cast<QMessageBox*>(box)) {
             seen.text = message->text();
             seen.icon = message->icon();
@@ -71,6 +74,30 @@ class TestWidgetPrompter : public QObject
 {
     Q_OBJECT
 private slots:
+    // A box asked in the middle of long work shows the normal pointer, and
+    // the busy one comes back after it.
+    void boxesShowTheNormalPointer()
+    {
+        WidgetPrompter prompter;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        Seen informed;
+        whenModal(informed, [](QWidget*) {});
+        prompter.inform(QStringLiteral("Done."), QString(), MessageIcon::Information);
+        Seen asked;
+        whenModal(asked, [](QWidget*) {});
+        prompter.ask(QStringLiteral("Sure?"), QString(), false, MessageIcon::Question);
+        Seen typed;
+        whenModal(typed, [](QWidget*) {});
+        prompter.askText(QStringLiteral("Name?"), QString());
+        const int after = QGuiApplication::overrideCursor()->shape();
+        QGuiApplication::restoreOverrideCursor();
+        QCOMPARE(informed.pointer, int(Qt::ArrowCursor));
+        QCOMPARE(asked.pointer, int(Qt::ArrowCursor));
+        QCOMPARE(typed.pointer, int(Qt::ArrowCursor));
+        QCOMPARE(after, int(Qt::WaitCursor));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     void askOffersYesAndNo_data()
     {
         QTest::addColumn<bool>("defaultYes");
