@@ -8,8 +8,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace iw
 {
@@ -155,13 +157,28 @@ void armingKeys(QWidget* field, SharedState& state)
 void completeOnChange(QComboBox* box, SharedState& state, bool armedOnly,
                       std::function<void(bool completed)> afterChange)
 {
-    QObject::connect(box, &QComboBox::editTextChanged, box, [box, &state, armedOnly, afterChange] {
-        bool completed = false;
-        if (!armedOnly || state.TypeAheadArmed)
-            completed = TypeAheadComplete(box, state);
-        if (afterChange)
-            afterChange(completed);
+    // A key that erases the completed part (Delete, or any erase of a
+    // selection) must not complete it back, or a name that begins a known
+    // one (Thor beside Thor Corps) could never be typed.
+    auto erasing = std::make_shared<bool>(false);
+    watchEvents(box, [box, erasing](QEvent* event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool selection = box->lineEdit() && box->lineEdit()->hasSelectedText();
+        *erasing = key == Qt::Key_Delete || (key == Qt::Key_Backspace && selection);
+        if (*erasing)
+            QTimer::singleShot(0, box, [erasing] { *erasing = false; });
+        return false;
     });
+    QObject::connect(box, &QComboBox::editTextChanged, box,
+                     [box, &state, armedOnly, afterChange, erasing] {
+                         bool completed = false;
+                         if ((!armedOnly || state.TypeAheadArmed) && !*erasing)
+                             completed = TypeAheadComplete(box, state);
+                         if (afterChange)
+                             afterChange(completed);
+                     });
 }
 
 int sortedPosition(const QStringList& items, const QString& name)

@@ -134,6 +134,36 @@ private slots:
         QCOMPARE(f.names->lineEdit()->cursorPosition(), 2);
     }
 
+    // A name that begins a known one can still be typed: erasing the
+    // completed part does not complete it back.
+    void erasingTheCompletionKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QList<QKeySequence>>("keys");
+        QTest::newRow("Delete three times")
+            << QList<QKeySequence>{Qt::Key_Delete, Qt::Key_Delete, Qt::Key_Delete};
+        QTest::newRow("select the rest, Delete")
+            << QList<QKeySequence>{Qt::SHIFT | Qt::Key_End, Qt::Key_Delete};
+        QTest::newRow("select the rest, Backspace")
+            << QList<QKeySequence>{Qt::SHIFT | Qt::Key_End, Qt::Key_Backspace};
+    }
+    void erasingTheCompletionKeepsWhatWasTyped()
+    {
+        QFETCH(QList<QKeySequence>, keys);
+        Form f;
+        f.names->setFocus();
+        QTest::keyClicks(f.names, QStringLiteral("Bat"));
+        QCOMPARE(f.names->currentText(), QStringLiteral("Batman"));
+        for (const QKeySequence& key : keys)
+            QTest::keySequence(f.names, key);
+        QCOMPARE(f.names->currentText(), QStringLiteral("Bat"));
+        QCOMPARE(f.names->lineEdit()->cursorPosition(), 3);
+        // Typing on completes again.
+        QTest::keyClick(f.names, Qt::Key_M);
+        QCOMPARE(f.names->currentText(), QStringLiteral("Batman"));
+        QTest::keyClick(f.names, Qt::Key_Return);
+        QCOMPARE(f.names->currentText(), QStringLiteral("Batman"));
+    }
+
     void typeAheadUsesTheCaretOfARewrite()
     {
         Form f;
