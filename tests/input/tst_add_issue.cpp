@@ -179,7 +179,7 @@ private slots:
                        {"Copies", "2"},
                        {"Autograph", "1"},
                        {"Title", "Kept"}});
-        lib.prompter.answers.enqueue(true);
+        lib.prompter.answer(true, true);
 
         AddIssueRequest r =
             request(QStringLiteral("thor"), QStringLiteral("MARVEL"), QStringLiteral("5"));
@@ -247,7 +247,7 @@ private slots:
                        {"Print", ""},
                        {"CondID", 1},
                        {"Copies", storedCopies}});
-        lib.prompter.answers.enqueue(answer);
+        lib.prompter.answer(answer, true);
         AddIssueRequest r =
             request(QStringLiteral("Thor"), QStringLiteral("Marvel"), QStringLiteral("5"));
         r.copies = entered;
@@ -286,7 +286,7 @@ private slots:
                        {"CondID", 1},
                        {"Copies", "1"},
                        {"Title", "The Hard Goodbye"}});
-        lib.prompter.answers.enqueue(true);
+        lib.prompter.answer(true, true);
         AddIssueRequest trade = request(QStringLiteral("Sin City"), QStringLiteral("Dark Horse"),
                                         QStringLiteral("9")); // hidden for trades: not used
         trade.title = QStringLiteral("The Hard Goodbye");
@@ -303,7 +303,7 @@ private slots:
                        {"CondID", 1},
                        {"CatID", horror},
                        {"Copies", "1"}});
-        lib.prompter.answers.enqueue(true);
+        lib.prompter.answer(true, true);
         AddIssueRequest misc =
             request(QStringLiteral("Tales"), QStringLiteral("Dark Horse"), QStringLiteral("1"));
         misc.category = QStringLiteral("horror");

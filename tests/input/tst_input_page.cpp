@@ -557,7 +557,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QStringList, messages);
         Page p(seedCollection);
-        p.prompter.answers.enqueue(answer);
+        p.prompter.answer(answer, true);
         Page::type(QStringLiteral("Beast"));
         Page::enter(); // publisher and series number come from the series
         Page::type(QStringLiteral("7"));

@@ -813,7 +813,7 @@ private slots:
             shell.files.RenameLibrary();
         } else {
             shell.prompter.files << b;
-            shell.prompter.answers << true;
+            shell.prompter.answer(true, false);
             shell.files.DeleteLibrary();
         }
 
@@ -878,7 +878,7 @@ private slots:
         shell.recorded(paths, openSlot);
         const QString deleted = paths.at(deletedSlot - 1);
         shell.prompter.files << deleted;
-        shell.prompter.answers << true;
+        shell.prompter.answer(true, false);
 
         shell.files.DeleteLibrary();
 
@@ -914,7 +914,7 @@ private slots:
         shell.recorded({a}, 1);
         const QString fresh = newName.isEmpty() ? QString() : shell.folders.inElsewhere(newName);
         shell.prompter.files << a << fresh;
-        shell.prompter.answers << true;
+        shell.prompter.answer(true, false);
 
         shell.files.DeleteLibrary();
 
@@ -989,7 +989,7 @@ private slots:
                                             {"notes", notes},
                                             {"template", shell.folders.inProgram("st007.ace")}};
         shell.prompter.files << chosen.value(situation);
-        shell.prompter.answers << (situation != "no");
+        shell.prompter.answer((situation != "no"), false);
         std::unique_ptr<Immutable> locked;
         if (situation == "locked") {
             locked = std::make_unique<Immutable>(shell.folders.elsewhere());
@@ -1057,7 +1057,7 @@ private slots:
         const QByteArray badBytes = fileBytes(bad);
         shell.recorded({a, bad}, 1);
         shell.prompter.files << bad;
-        shell.prompter.answers << true;
+        shell.prompter.answer(true, false);
 
         shell.files.DeleteLibrary();
 

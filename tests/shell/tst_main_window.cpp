@@ -227,6 +227,7 @@ private slots:
     void viewItemsSelectPages()
     {
         Shell shell;
+        shell.loadWith({ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"))}, 1);
         const QStringList items{"mnuComic", "mnuInput", "mnuUpdate",
                                 "mnuWish",  "mnuField", "mnuReports"};
         // Start from the last page so that every item changes the page.
@@ -319,7 +320,7 @@ private slots:
         shell.loadWith({a}, 1);
         shell.window.show();
         const QString title = shell.window.windowTitle();
-        shell.prompter.answers << answer;
+        shell.prompter.answer(answer, false);
 
         if (from == "mnuExit") {
             shell.action("mnuExit")->trigger();
@@ -415,7 +416,7 @@ private slots:
         shell.loadWith({a, b}, 1);
         QVERIFY(shell.action("mnuLib2")->isVisible());
         shell.prompter.files << b;
-        shell.prompter.answers << true;
+        shell.prompter.answer(true, false);
 
         shell.action("mnuDeleteLib")->trigger();
 
@@ -449,7 +450,7 @@ private slots:
         QVERIFY(publishers);
         QCOMPARE(publishers->count(), 1);
         shell.prompter.files << a << QString();
-        shell.prompter.answers << true;
+        shell.prompter.answer(true, false);
         shell.action("mnuDeleteLib")->trigger();
         QVERIFY(!shell.window.session().library.isOpen());
         QCOMPARE(shell.lastAuto(), QStringLiteral("Not Yet AutoUpdated"));

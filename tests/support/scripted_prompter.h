@@ -6,12 +6,17 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 namespace iw::test
 {
 
-// A Prompter for tests: records every message and answers from queues. An
-// unexpected question (empty queue) is recorded too, so a test can fail on it.
+// A Prompter for tests: records every message and answers from queues.
+//
+// Every question must be scripted: a question asked with nothing queued, or a
+// yes/no question whose default button is not the one the script expects,
+// fails the running test function at once. A cancelled input box or file
+// dialog is scripted as an empty text.
 class ScriptedPrompter : public Prompter
 {
 public:
@@ -25,7 +30,13 @@ public:
         QString filter; // ChooseFile only
     };
 
-    QQueue<bool> answers;  // for ask()
+    // One scripted yes/no answer and the default button the question must have.
+    struct Answer {
+        bool yes;
+        bool defaultYes;
+    };
+
+    QQueue<Answer> answers; // for ask()
     QQueue<QString> texts; // for askText()
     QQueue<QString> files; // for chooseFile()
     QList<Message> messages;
@@ -38,19 +49,21 @@ public:
     bool ask(const QString& text, const QString& title, bool defaultYes, MessageIcon icon) override
     {
         messages.append({Kind::Ask, text, title, icon, defaultYes, {}});
-        if (answers.isEmpty()) {
-            unexpected << text;
-            return false;
+        if (answers.isEmpty())
+            return failUnscripted(text, false);
+        const Answer answer = answers.dequeue();
+        if (answer.defaultYes != defaultYes) {
+            const QString why = QStringLiteral("the question \"%1\" has %2 as its default button")
+                                    .arg(text, defaultYes ? "Yes" : "No");
+            QTest::qFail(qPrintable(why), __FILE__, __LINE__);
         }
-        return answers.dequeue();
+        return answer.yes;
     }
     QString askText(const QString& prompt, const QString& title) override
     {
         messages.append({Kind::AskText, prompt, title, MessageIcon::None, false, {}});
-        if (texts.isEmpty()) {
-            unexpected << prompt;
-            return {};
-        }
+        if (texts.isEmpty())
+            return failUnscripted(prompt, QString());
         return texts.dequeue();
     }
     QString chooseFile(const QString& title, const QString& filter,
@@ -58,11 +71,15 @@ public:
     {
         Q_UNUSED(startName);
         messages.append({Kind::ChooseFile, QString(), title, MessageIcon::None, false, filter});
-        if (files.isEmpty()) {
-            unexpected << title;
-            return {};
-        }
+        if (files.isEmpty())
+            return failUnscripted(title, QString());
         return files.dequeue();
+    }
+
+    // Queues an answer to the next yes/no question, which must have the given default.
+    void answer(bool yes, bool defaultYes)
+    {
+        answers.enqueue({yes, defaultYes});
     }
 
     // Texts of all messages, in order.
@@ -72,6 +89,16 @@ public:
         for (const Message& m : messages)
             all << m.text;
         return all;
+    }
+
+private:
+    template <typename T>
+    T failUnscripted(const QString& question, T answer)
+    {
+        unexpected << question;
+        const QString why = QStringLiteral("unscripted question: \"%1\"").arg(question);
+        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+        return answer;
     }
 };
 
