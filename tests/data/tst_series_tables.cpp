@@ -140,9 +140,8 @@ private slots:
 
     void realHeroNamesAllBecomeSeries()
     {
-        QFile file(QStringLiteral(IW_SHARED_DATA "/hero-names.json"));
-        if (!file.open(QIODevice::ReadOnly))
-            QSKIP("shared hero names not available");
+        QFile file(QStringLiteral(IW_TEST_FILES "/hero-names.json"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         const QJsonArray names = QJsonDocument::fromJson(file.readAll()).array();
         QVERIFY(names.size() > 1000);
         LibraryFixture f;
