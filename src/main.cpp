@@ -1,17 +1,17 @@
+#include "shell/application.h"
 #include "shell/library_files.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 #include "shell/widget_prompter.h"
 #include "shell/window_helpers.h"
 
-#include <QApplication>
 #include <QSettings>
 
 #include <exception>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    iw::Application app(argc, argv);
     // Names the user's data folder; the window captions never show it.
     QCoreApplication::setOrganizationName(QString::fromLatin1(iw::SettingsOrganisation));
     QCoreApplication::setApplicationName(QStringLiteral("Inkwarden"));
@@ -26,6 +26,7 @@ int main(int argc, char** argv)
                        QString::fromLatin1(iw::SettingsOrganisation),
                        QString::fromLatin1(iw::SettingsApplication));
     iw::WidgetPrompter prompter;
+    app.setPrompter(&prompter);
     try {
         iw::MainWindow window(prompter, settings, QCoreApplication::applicationDirPath());
         prompter.setOwner(&window);
@@ -33,8 +34,11 @@ int main(int argc, char** argv)
         window.show();
         splash.close();
         return app.exec();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // A failure during start-up, before the event loop's guard is there.
         splash.close();
+        prompter.inform(iw::Application::failureText(error),
+                        QStringLiteral("Inkwarden Error Message."), iw::MessageIcon::Critical);
         return 1;
     }
 }

@@ -33,6 +33,14 @@ bool DbError::isRowLevel() const
     return c == SqliteConstraint || c == SqliteMismatch || c == SqliteTooBig;
 }
 
+bool DbError::isBusy() const
+{
+    constexpr int SqliteBusy = 5;
+    constexpr int SqliteLocked = 6;
+    const int c = code();
+    return c == SqliteBusy || c == SqliteLocked;
+}
+
 QSqlQuery runSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(db);

@@ -27,6 +27,8 @@ public:
     // True for a failure that concerns one row only (a constraint: a unique
     // index, a type or a width). Any other failure ends a whole run.
     bool isRowLevel() const;
+    // True when another connection or program holds the library locked.
+    bool isBusy() const;
 
 private:
     QSqlError m_error;

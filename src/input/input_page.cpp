@@ -135,7 +135,7 @@ struct BusyPointer {
 
 } // namespace
 
-InputPage::InputPage(Session& session, QWidget* parent) : QWidget(parent), m_session(session)
+InputPage::InputPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
 {
     setObjectName(QStringLiteral("InputPage"));
     // Many fields share a small page: a slightly smaller type keeps them readable.
@@ -505,7 +505,7 @@ void InputPage::connectFields()
     enterMovesOn(NmxDate);
 
     connect(tabSpecial, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_turningPage || !pageShown())
+        if (m_turningPage || !isPageShown())
             return;
         // The user chose the inner page: its first field takes the focus.
         const std::array<QWidget*, 3> first = {NmxDate, NcdbCreators[0], NcdbChar[0]};
@@ -538,16 +538,6 @@ void InputPage::connectFields()
 }
 
 // ---- focus -----------------------------------------------------------------
-
-void InputPage::setPageShownCheck(std::function<bool()> isShown)
-{
-    m_isShown = std::move(isShown);
-}
-
-bool InputPage::pageShown() const
-{
-    return m_isShown ? m_isShown() : isVisible();
-}
 
 int InputPage::innerPageOf(const QWidget* field) const
 {
@@ -623,6 +613,19 @@ void InputPage::focusIssueField()
 }
 
 // ---- page entry and name lists ----------------------------------------------
+
+void InputPage::pageEntered()
+{
+    enterPage();
+}
+
+void InputPage::libraryChanged()
+{
+    // With no library open the lists are emptied, not read.
+    fillNameLists();
+    if (isPageShown())
+        enterPage();
+}
 
 void InputPage::enterPage()
 {
@@ -1052,7 +1055,7 @@ AddIssueRequest InputPage::gatherRequest() const
 void InputPage::addIssue()
 {
     BusyPointer busy;
-    if (!pageShown()) {
+    if (!isPageShown()) {
         finalSteps(QString());
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "shell/window_page.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -27,11 +28,14 @@ class MoneyEdit;
 
 // The Collection Input page: choose a series type, see the series of that
 // type and the issues owned in one of them, and type in one issue to add.
-class InputPage : public QWidget
+class InputPage : public WindowPage
 {
     Q_OBJECT
 public:
     explicit InputPage(Session& session, QWidget* parent = nullptr);
+
+    void pageEntered() override;
+    void libraryChanged() override;
 
     // What the main window does each time it turns to this page: the regular
     // series type, an empty page, the focus on the series field.
@@ -39,17 +43,11 @@ public:
     // Fills the name lists from the library; a list that cannot be read stays
     // as it was.
     void fillNameLists();
-    // Tells the page whether the main window shows it (alone, it asks
-    // whether it is visible).
-    void setPageShownCheck(std::function<bool()> isShown);
 
     // The buttons' work, callable as the buttons are pressed.
     void chooseSeriesType(int index);
     void addIssue();
     void clearInputPage();
-
-signals:
-    void exitRequested();
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -61,7 +59,6 @@ private:
     QWidget* buildCreators();
     QWidget* buildGuests();
 
-    bool pageShown() const;
     // Puts the focus on a field, first turning the inner page that holds it.
     void focusField(QWidget* field, Qt::FocusReason reason = Qt::OtherFocusReason);
     void turnInnerPage(int index);
@@ -95,7 +92,6 @@ private:
     void finalSteps(const QString& seriesName);
 
     Session& m_session;
-    std::function<bool()> m_isShown;
     bool m_seriesListSync = false;
     bool m_quiet = false;       // the program is moving the focus: no field rules
     bool m_turningPage = false; // the program turns tabSpecial

@@ -1,70 +1,40 @@
 #include "shell/main_window.h"
 
 #include "data/prompter.h"
-#include "input/input_page.h"
 #include "shell/about_box.h"
 #include "shell/library_files.h"
-#include "shell/library_info.h"
-#include "shell/product_picture.h"
 #include "shell/window_helpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace iw
 {
 
-namespace
-{
-
-const QString NotYetAutoUpdated = QStringLiteral("Not Yet AutoUpdated");
-
-struct PageText {
-    const char* tab;
-    const char* viewItem;
-    const char* viewCaption;
-};
-
-const PageText Pages[] = {
-    {"Inkwarden", "mnuComic", "Inkwarden Info"},
-    {"Collection Input", "mnuInput", "Collection Input Page"},
-    {"Edit\\Update", "mnuUpdate", "Edit and Update Page"},
-    {"Wish List", "mnuWish", "Wish List Page"},
-    {"Field List Edit", "mnuField", "Field Collection Edit Page"},
-    {"Auto/Reports", "mnuReports", "Reports Page"},
-};
-
-} // namespace
-
 MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& programFolder,
-                       QWidget* parent)
+                       const QList<PageEntry>& pages, QWidget* parent)
     : QMainWindow(parent), m_session(prompter, programFolder),
-      m_files(std::make_unique<LibraryFiles>(m_session, settings))
+      m_files(std::make_unique<LibraryFiles>(m_session, settings)), m_pageEntries(pages)
 {
     setObjectName(QStringLiteral("Inkwarden"));
     setWindowTitle(LibraryFiles::NoLibraryCaption);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabMain"));
-    m_tabs->addTab(buildInfoPage(), QString::fromLatin1(Pages[PageInfo].tab));
-    m_inputPage = new InputPage(m_session, m_tabs);
-    m_inputPage->setPageShownCheck([this] { return m_tabs->currentIndex() == PageInput; });
-    connect(m_inputPage, &InputPage::exitRequested, this, &MainWindow::Exit);
-    m_tabs->addTab(m_inputPage, QString::fromLatin1(Pages[PageInput].tab));
-    for (int page = PageEdit; page < PageCount; ++page)
-        m_tabs->addTab(new QWidget(m_tabs), QString::fromLatin1(Pages[page].tab));
+    for (const PageEntry& entry : m_pageEntries) {
+        WindowPage* page = entry.make(m_session, m_tabs);
+        const int index = m_tabs->addTab(page, entry.tab);
+        page->setShownCheck([this, index] { return m_tabs->currentIndex() == index; });
+        connect(page, &WindowPage::exitRequested, this, &MainWindow::Exit);
+        m_pages << page;
+    }
     setCentralWidget(m_tabs);
-    setPageEntry(PageInput, [this] { m_inputPage->enterPage(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
 
     buildMenus();
@@ -77,6 +47,10 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
     connect(m_files.get(), &LibraryFiles::libraryMenuChanged, this,
             &MainWindow::RefreshLibraryMenu);
     connect(m_files.get(), &LibraryFiles::libraryChanged, this, &MainWindow::libraryChanged);
+    connect(m_files.get(), &LibraryFiles::libraryClosing, this, [this] {
+        for (WindowPage* page : m_pages)
+            page->libraryClosing();
+    });
 
     // Every key passes here before the focused field sees it.
     qApp->installEventFilter(this);
@@ -85,46 +59,6 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
 MainWindow::~MainWindow()
 {
     m_files->CloseLibrary();
-}
-
-QWidget* MainWindow::buildInfoPage()
-{
-    auto* page = new QWidget(this);
-    auto* banner = new PictureWidget(PictureWidget::Kind::Product, page);
-    banner->setObjectName(QStringLiteral("picProduct"));
-    auto* emblem = new PictureWidget(PictureWidget::Kind::Calendar, page);
-    emblem->setObjectName(QStringLiteral("picCalendar"));
-    emblem->setFixedWidth(twipsToPixelsX(2400, this));
-
-    auto* caption = new QLabel(QStringLiteral("Last AutoUpdated"), page);
-    caption->setObjectName(QStringLiteral("lblLastAuto"));
-    QFont captionFont = caption->font();
-    captionFont.setBold(true);
-    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.15);
-    caption->setFont(captionFont);
-
-    m_lastAuto = new QLabel(NotYetAutoUpdated, page);
-    m_lastAuto->setObjectName(QStringLiteral("ClblLastAuto"));
-    QFont valueFont = m_lastAuto->font();
-    valueFont.setPointSizeF(valueFont.pointSizeF() * 1.5);
-    m_lastAuto->setFont(valueFont);
-
-    auto* box = new QFrame(page);
-    box->setFrameShape(QFrame::StyledPanel);
-    auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->addStretch();
-    boxLayout->addWidget(caption, 0, Qt::AlignHCenter);
-    boxLayout->addWidget(m_lastAuto, 0, Qt::AlignHCenter);
-    boxLayout->addStretch();
-
-    auto* lower = new QHBoxLayout;
-    lower->addWidget(emblem);
-    lower->addWidget(box, 1);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(banner, 3);
-    layout->addLayout(lower, 2);
-    return page;
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const QString& name, const QString& caption,
@@ -171,10 +105,10 @@ void MainWindow::buildMenus()
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
-    for (int page = 0; page < PageCount; ++page) {
-        connect(addItem(view, QString::fromLatin1(Pages[page].viewItem),
-                        QString::fromLatin1(Pages[page].viewCaption)),
-                &QAction::triggered, this, [this, page] { m_tabs->setCurrentIndex(page); });
+    for (int page = 0; page < m_pageEntries.size(); ++page) {
+        const PageEntry& entry = m_pageEntries.at(page);
+        connect(addItem(view, entry.viewItem, entry.viewCaption), &QAction::triggered, this,
+                [this, page] { m_tabs->setCurrentIndex(page); });
     }
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
@@ -231,18 +165,6 @@ QMenu* MainWindow::popupMenu(const QString& name) const
     return nullptr;
 }
 
-void MainWindow::setPageEntry(int page, std::function<void()> action)
-{
-    if (page >= 0 && page < PageCount)
-        m_pageEntry[page] = std::move(action);
-}
-
-void MainWindow::setPageLeave(int page, std::function<void()> action)
-{
-    if (page >= 0 && page < PageCount)
-        m_pageLeave[page] = std::move(action);
-}
-
 void MainWindow::load()
 {
     CentreForm(this);
@@ -254,8 +176,8 @@ void MainWindow::load()
     m_confirmSwitch->setChecked(false);
 
     m_files->OpenStartLibrary();
-    showLastAutoUpdate();
-    m_inputPage->fillNameLists();
+    for (WindowPage* page : m_pages)
+        page->libraryChanged();
     RefreshLibraryMenu();
     m_helpFile = QDir(m_session.programFolder).filePath(QStringLiteral("Inkwar~1.HLP"));
 }
@@ -263,18 +185,8 @@ void MainWindow::load()
 // Everything shown from a library follows the change to another one.
 void MainWindow::libraryChanged()
 {
-    showLastAutoUpdate();
-    // With no library open the lists are emptied, not read.
-    m_inputPage->fillNameLists();
-    if (m_tabs->currentIndex() == PageInput)
-        m_inputPage->enterPage();
-}
-
-// The date belongs to the open library, so it follows every change of library.
-void MainWindow::showLastAutoUpdate()
-{
-    const QString lastUpdated = LastUpdatedOf(m_session.library);
-    m_lastAuto->setText(lastUpdated.isEmpty() ? NotYetAutoUpdated : lastUpdated);
+    for (WindowPage* page : m_pages)
+        page->libraryChanged();
 }
 
 void MainWindow::RefreshLibraryMenu()
@@ -309,10 +221,13 @@ void MainWindow::pageChanged(int page)
                                   QStringLiteral("Inkwarden"), MessageIcon::Information);
         m_files->OpenLibrary();
     }
-    if (page >= 0 && page < PageCount && m_pageEntry[page])
-        m_pageEntry[page]();
-    if (left != page && left >= 0 && left < PageCount && m_pageLeave[left])
-        m_pageLeave[left]();
+    if (WindowPage* entered = m_pages.value(page))
+        entered->pageEntered();
+    // The page left lets go of what it shows only after the new page is in.
+    if (left != page) {
+        if (WindowPage* leaving = m_pages.value(left))
+            leaving->pageLeft();
+    }
 }
 
 void MainWindow::Exit()

@@ -1,23 +1,20 @@
 #pragma once
 
 #include "data/session.h"
+#include "shell/page_registry.h"
 
 #include <QMainWindow>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QSettings;
 class QTabWidget;
 
 namespace iw
 {
-
-class InputPage;
 
 class LibraryFiles;
 class Prompter;
@@ -29,12 +26,13 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    enum Page { PageInfo, PageInput, PageEdit, PageWish, PageField, PageReports, PageCount };
+    enum PageIndex { PageInfo, PageInput, PageEdit, PageWish, PageField, PageReports, PageCount };
 
     // `settings` is the user's settings store; `programFolder` holds the
-    // template library, the help file and the report layouts.
+    // template library, the help file and the report layouts; `pages` makes
+    // the pages, in tab order.
     MainWindow(Prompter& prompter, QSettings& settings, const QString& programFolder,
-               QWidget* parent = nullptr);
+               const QList<PageEntry>& pages = programPages(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The load of the window: shared values, the start library, the date of
@@ -44,13 +42,10 @@ public:
     Session& session() { return m_session; }
     LibraryFiles& libraryFiles() { return *m_files; }
     QTabWidget* tabMain() const { return m_tabs; }
+    WindowPage* page(int index) const { return m_pages.value(index); }
     // "PopU", "PopW" or "PopAll"; nullptr for another name.
     QMenu* popupMenu(const QString& name) const;
     QString helpFile() const { return m_helpFile; }
-
-    // A page's own action when it is turned to, and when it is left.
-    void setPageEntry(int page, std::function<void()> action);
-    void setPageLeave(int page, std::function<void()> action);
 
     // Shows the recorded libraries as the File menu's entries 1 to 5.
     void RefreshLibraryMenu();
@@ -62,25 +57,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildInfoPage();
     void buildMenus();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
                      const QKeySequence& shortcut = {}, const QString& description = {});
     void pageChanged(int page);
-    void showLastAutoUpdate();
     void libraryChanged();
 
     Session m_session;
     std::unique_ptr<LibraryFiles> m_files;
     QTabWidget* m_tabs = nullptr;
-    QLabel* m_lastAuto = nullptr;
-    InputPage* m_inputPage = nullptr;
+    QList<WindowPage*> m_pages;
+    QList<PageEntry> m_pageEntries;
     std::array<QAction*, 5> m_recent{};
     QAction* m_recentLine = nullptr;
     QAction* m_confirmSwitch = nullptr;
     QList<QMenu*> m_popups;
-    std::array<std::function<void()>, PageCount> m_pageEntry;
-    std::array<std::function<void()>, PageCount> m_pageLeave;
     int m_page = PageInfo;
     QString m_helpFile;
 };

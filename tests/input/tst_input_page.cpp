@@ -1017,7 +1017,7 @@ private slots:
     void addWhileThePageIsNotShownOnlyResets()
     {
         Page p;
-        p.page->setPageShownCheck([] { return false; });
+        p.page->setShownCheck([] { return false; });
         p.typeInto("NcdbSeries", QStringLiteral("Venom"));
         p.typeInto("NcdbPub", QStringLiteral("Marvel"));
         p.typeInto("NtxtIssue", QStringLiteral("1"));

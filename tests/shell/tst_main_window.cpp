@@ -1,8 +1,11 @@
 #include "shell_fixture.h"
 
+#include "gui_test_main.h"
+
 #include "shell/library_files.h"
 #include "shell/main_window.h"
 #include "shell/window_helpers.h"
+#include "shell/window_page.h"
 #include "support/scripted_prompter.h"
 
 #include "data/db_error.h"
@@ -29,12 +32,53 @@ namespace
 const QString ExitQuestion = QStringLiteral("Are You Sure You Want To Exit The Inkwarden Program?");
 const QString ExitTitle = QStringLiteral("Thank You For Using The Inkwarden Program");
 
+// A page that logs what the window tells it.
+class SpyPage : public WindowPage
+{
+public:
+    SpyPage(const QString& name, QStringList& log, QWidget* parent)
+        : WindowPage(parent), m_name(name), m_log(log)
+    {
+    }
+    void pageEntered() override { m_log << "enter " + m_name; }
+    void pageLeft() override { m_log << "leave " + m_name; }
+    void libraryChanged() override { m_log << "changed " + m_name; }
+    void libraryClosing() override { m_log << "closing " + m_name; }
+
+private:
+    QString m_name;
+    QStringList& m_log;
+};
+
+// A page with one button whose work writes to the library.
+class WritingPage : public WindowPage
+{
+public:
+    WritingPage(Session& session, QWidget* parent) : WindowPage(parent)
+    {
+        button = new QPushButton(QStringLiteral("&Write"), this);
+        connect(button, &QPushButton::clicked, this, [&session] {
+            Transaction transaction(session.library);
+            runSql(session.library.database(),
+                   QStringLiteral("INSERT INTO Pub (Pub, keycount) VALUES (?, 1)"),
+                   {QStringLiteral("Marvel")});
+            transaction.commit();
+        });
+    }
+    QPushButton* button = nullptr;
+};
+
 // A main window over its own folders, settings and prompter.
 struct Shell {
+    explicit Shell(const QList<PageEntry>& pages = programPages())
+        : window(prompter, settings, folders.program(), pages)
+    {
+    }
+
     ShellFolders folders;
     QSettings settings{folders.settingsFile(), QSettings::IniFormat};
     ScriptedPrompter prompter;
-    MainWindow window{prompter, settings, folders.program()};
+    MainWindow window;
 
     QAction* action(const QString& name) const { return window.findChild<QAction*>(name); }
     QString lastAuto() const
@@ -265,22 +309,93 @@ private slots:
         QCOMPARE(shell.prompter.messages.size(), 2);
     }
 
-    void pageActionsRunOnEntryAndLeave()
+    void pagesHearEntryLeaveAndLibraryChanges()
     {
-        Shell shell;
-        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
-        shell.loadWith({a}, 1);
         QStringList log;
-        shell.window.setPageEntry(MainWindow::PageEdit, [&] { log << "enter edit"; });
-        shell.window.setPageLeave(MainWindow::PageEdit, [&] { log << "leave edit"; });
-        shell.window.setPageEntry(MainWindow::PageField, [&] { log << "enter field"; });
+        QList<PageEntry> pages = programPages();
+        pages[MainWindow::PageEdit].make = [&log](Session&, QWidget* parent) {
+            return new SpyPage("edit", log, parent);
+        };
+        pages[MainWindow::PageField].make = [&log](Session&, QWidget* parent) {
+            return new SpyPage("field", log, parent);
+        };
+        Shell shell(pages);
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        shell.loadWith({a}, 1);
+        QVERIFY(log.contains("changed edit"));
+        QVERIFY(log.contains("changed field"));
+        log.clear();
 
         shell.window.tabMain()->setCurrentIndex(MainWindow::PageEdit);
         shell.window.tabMain()->setCurrentIndex(MainWindow::PageField);
         shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
-
         // The page left lets go of its series after the new page has been entered.
-        QCOMPARE(log, (QStringList{"enter edit", "enter field", "leave edit"}));
+        QCOMPARE(log, (QStringList{"enter edit", "enter field", "leave edit", "leave field"}));
+        log.clear();
+
+        // Another library: every page lets go of the old one first.
+        shell.prompter.files << b;
+        shell.action("mnuOpen")->trigger();
+        QCOMPARE(shell.window.session().library.path(), b);
+        QCOMPARE(log.mid(0, 2), (QStringList{"closing edit", "closing field"}));
+        QVERIFY(log.contains("changed edit"));
+        QVERIFY(log.contains("changed field"));
+        QCOMPARE(shell.window.page(MainWindow::PageEdit)->objectName(), QString());
+        QVERIFY(shell.window.tabMain()->widget(MainWindow::PageEdit) ==
+                shell.window.page(MainWindow::PageEdit));
+    }
+
+    void failedPageActionShowsMessageAndKeepsLibrary()
+    {
+        QList<PageEntry> pages = programPages();
+        pages[MainWindow::PageWish].make = [](Session& session, QWidget* parent) {
+            return new WritingPage(session, parent);
+        };
+        Shell shell(pages);
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        shell.loadWith({a}, 1);
+        qobject_cast<Application*>(qApp)->setPrompter(&shell.prompter);
+        shell.window.show();
+        QApplication::setActiveWindow(&shell.window);
+        QVERIFY(QTest::qWaitForWindowActive(&shell.window));
+        shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
+        auto* page = static_cast<WritingPage*>(shell.window.page(MainWindow::PageWish));
+
+        // Another program holds the library for writing.
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+            other.setDatabaseName(a);
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+
+            page->button->setFocus();
+            QTest::keyClick(page->button, Qt::Key_Space);
+
+            QVERIFY(QSqlQuery(other).exec("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other-program");
+        qobject_cast<Application*>(qApp)->setPrompter(nullptr);
+
+        QCOMPARE(shell.prompter.messages.size(), 1);
+        const auto& message = shell.prompter.messages.first();
+        QCOMPARE(message.title, QStringLiteral("Inkwarden Error Message."));
+        QCOMPARE(message.icon, MessageIcon::Critical);
+        QVERIFY2(message.text.contains("in use by another program"), qPrintable(message.text));
+        // The program goes on, with the library open and unchanged.
+        QVERIFY(shell.window.isVisible());
+        QVERIFY(shell.window.session().library.isOpen());
+        QSqlQuery count =
+            runSql(shell.window.session().library.database(), "SELECT count(*) FROM Pub");
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
+
+        // The same action goes through once the library is free.
+        QTest::keyClick(page->button, Qt::Key_Space);
+        count = runSql(shell.window.session().library.database(), "SELECT count(*) FROM Pub");
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 1);
     }
 
     void confirmSwitchToggledTwice()
@@ -480,5 +595,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+IW_GUI_TEST_MAIN(TestMainWindow)
 #include "tst_main_window.moc"

@@ -37,8 +37,8 @@ public:
     };
 
     QQueue<Answer> answers; // for ask()
-    QQueue<QString> texts; // for askText()
-    QQueue<QString> files; // for chooseFile()
+    QQueue<QString> texts;  // for askText()
+    QQueue<QString> files;  // for chooseFile()
     QList<Message> messages;
     QStringList unexpected; // questions asked with nothing queued
 
@@ -77,10 +77,7 @@ public:
     }
 
     // Queues an answer to the next yes/no question, which must have the given default.
-    void answer(bool yes, bool defaultYes)
-    {
-        answers.enqueue({yes, defaultYes});
-    }
+    void answer(bool yes, bool defaultYes) { answers.enqueue({yes, defaultYes}); }
 
     // Texts of all messages, in order.
     QStringList allTexts() const
@@ -92,8 +89,7 @@ public:
     }
 
 private:
-    template <typename T>
-    T failUnscripted(const QString& question, T answer)
+    template <typename T> T failUnscripted(const QString& question, T answer)
     {
         unexpected << question;
         const QString why = QStringLiteral("unscripted question: \"%1\"").arg(question);

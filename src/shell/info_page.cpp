@@ -1,0 +1,66 @@
+#include "shell/info_page.h"
+
+#include "data/session.h"
+#include "shell/library_info.h"
+#include "shell/product_picture.h"
+#include "shell/window_helpers.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace iw
+{
+
+namespace
+{
+const QString NotYetAutoUpdated = QStringLiteral("Not Yet AutoUpdated");
+}
+
+InfoPage::InfoPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
+{
+    auto* banner = new PictureWidget(PictureWidget::Kind::Product, this);
+    banner->setObjectName(QStringLiteral("picProduct"));
+    auto* emblem = new PictureWidget(PictureWidget::Kind::Calendar, this);
+    emblem->setObjectName(QStringLiteral("picCalendar"));
+    emblem->setFixedWidth(twipsToPixelsX(2400, this));
+
+    auto* caption = new QLabel(QStringLiteral("Last AutoUpdated"), this);
+    caption->setObjectName(QStringLiteral("lblLastAuto"));
+    QFont captionFont = caption->font();
+    captionFont.setBold(true);
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.15);
+    caption->setFont(captionFont);
+
+    m_lastAuto = new QLabel(NotYetAutoUpdated, this);
+    m_lastAuto->setObjectName(QStringLiteral("ClblLastAuto"));
+    QFont valueFont = m_lastAuto->font();
+    valueFont.setPointSizeF(valueFont.pointSizeF() * 1.5);
+    m_lastAuto->setFont(valueFont);
+
+    auto* box = new QFrame(this);
+    box->setFrameShape(QFrame::StyledPanel);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->addStretch();
+    boxLayout->addWidget(caption, 0, Qt::AlignHCenter);
+    boxLayout->addWidget(m_lastAuto, 0, Qt::AlignHCenter);
+    boxLayout->addStretch();
+
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(emblem);
+    lower->addWidget(box, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(banner, 3);
+    layout->addLayout(lower, 2);
+}
+
+// The date belongs to the open library, so it follows every change of library.
+void InfoPage::libraryChanged()
+{
+    const QString lastUpdated = LastUpdatedOf(m_session.library);
+    m_lastAuto->setText(lastUpdated.isEmpty() ? NotYetAutoUpdated : lastUpdated);
+}
+
+} // namespace iw

@@ -1,0 +1,43 @@
+#include "shell/page_registry.h"
+
+#include "input/input_page.h"
+#include "shell/info_page.h"
+
+namespace iw
+{
+
+namespace
+{
+
+template <typename P> WindowPage* make(Session& session, QWidget* parent)
+{
+    return new P(session, parent);
+}
+
+// Stands in for a page still to come, so that the tabs and the View menu keep their order.
+WindowPage* blank(Session&, QWidget* parent)
+{
+    return new WindowPage(parent);
+}
+
+} // namespace
+
+QList<PageEntry> programPages()
+{
+    return {
+        {QStringLiteral("Inkwarden"), QStringLiteral("mnuComic"), QStringLiteral("Inkwarden Info"),
+         make<InfoPage>},
+        {QStringLiteral("Collection Input"), QStringLiteral("mnuInput"),
+         QStringLiteral("Collection Input Page"), make<InputPage>},
+        {QStringLiteral("Edit\\Update"), QStringLiteral("mnuUpdate"),
+         QStringLiteral("Edit and Update Page"), blank},
+        {QStringLiteral("Wish List"), QStringLiteral("mnuWish"), QStringLiteral("Wish List Page"),
+         blank},
+        {QStringLiteral("Field List Edit"), QStringLiteral("mnuField"),
+         QStringLiteral("Field Collection Edit Page"), blank},
+        {QStringLiteral("Auto/Reports"), QStringLiteral("mnuReports"),
+         QStringLiteral("Reports Page"), blank},
+    };
+}
+
+} // namespace iw

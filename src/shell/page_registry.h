@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/window_page.h"
+
+#include <QList>
+
+namespace iw
+{
+
+// The program's pages in tab order; a new page is its files and one line here.
+QList<PageEntry> programPages();
+
+} // namespace iw

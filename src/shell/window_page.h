@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace iw
+{
+
+struct Session;
+
+// One page of the main window's tab control. The window knows its pages only
+// through this interface: it tells a page when it is turned to or left and
+// when the open library changes, and a page asks the window to end the
+// program through exitRequested().
+class WindowPage : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // The page is turned to (after the window made sure a library is open).
+    virtual void pageEntered() {}
+    // The page was left for another one.
+    virtual void pageLeft() {}
+    // Another library is open, or none is: what the page shows from the
+    // library follows. With none open, nothing may be read.
+    virtual void libraryChanged() {}
+    // The library is about to close: let go of every row set over it.
+    virtual void libraryClosing() {}
+
+    // The window tells the page how to learn whether it is the page shown;
+    // alone, a page asks whether it is visible.
+    void setShownCheck(std::function<bool()> isShown) { m_isShown = std::move(isShown); }
+    bool isPageShown() const { return m_isShown ? m_isShown() : isVisible(); }
+
+signals:
+    void exitRequested();
+
+private:
+    std::function<bool()> m_isShown;
+};
+
+// How the window makes each of its pages, in tab order.
+struct PageEntry {
+    QString tab;         // the tab's caption
+    QString viewItem;    // object name of the View menu item that turns to it
+    QString viewCaption; // that item's caption
+    std::function<WindowPage*(Session&, QWidget* parent)> make;
+};
+
+} // namespace iw
