@@ -1,7 +1,7 @@
 #include "input/input_page.h"
 
 #include "data/db_error.h"
-#include "data/grade_picker.h"
+#include "widgets/grade_picker.h"
 #include "data/grades.h"
 #include "data/lookup_tables.h"
 #include "data/prompter.h"

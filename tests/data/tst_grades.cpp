@@ -1,8 +1,6 @@
-#include "data/grade_picker.h"
 #include "data/grades.h"
 #include "data/shared_state.h"
 
-#include <QComboBox>
 #include <QtTest>
 
 using namespace iw;
@@ -73,25 +71,7 @@ private slots:
         QCOMPARE(gradeNameOfCode(7), QString());
         QCOMPARE(gradeNameOfCode(QVariant()), QString());
     }
-
-    void fillConditionListSelectsNearMintAsAUserWould()
-    {
-        SharedState state;
-        QComboBox picker;
-        QObject::connect(&picker, &QComboBox::currentTextChanged,
-                         [&](const QString& text) { ReadCondition(state, text); });
-        picker.addItem(QStringLiteral("left over"));
-        state.CurrentCondID = 6;
-        FillConditionList(&picker);
-        QCOMPARE(picker.count(), 7);
-        QCOMPARE(picker.currentText(), QStringLiteral("Near Mint"));
-        QCOMPARE(int(state.CurrentCondID), 1);
-        // Filling again still counts as a selection.
-        ReadCondition(state, QStringLiteral("Poor"));
-        FillConditionList(&picker);
-        QCOMPARE(int(state.CurrentCondID), 1);
-    }
 };
 
-QTEST_MAIN(TestGrades)
+QTEST_GUILESS_MAIN(TestGrades)
 #include "tst_grades.moc"

@@ -336,5 +336,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLibraryDatabase)
+QTEST_GUILESS_MAIN(TestLibraryDatabase)
 #include "tst_library_database.moc"

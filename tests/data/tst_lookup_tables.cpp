@@ -216,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLookupTables)
+QTEST_GUILESS_MAIN(TestLookupTables)
 #include "tst_lookup_tables.moc"

@@ -172,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSeriesTables)
+QTEST_GUILESS_MAIN(TestSeriesTables)
 #include "tst_series_tables.moc"

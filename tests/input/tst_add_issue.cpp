@@ -591,5 +591,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAddIssue)
+QTEST_GUILESS_MAIN(TestAddIssue)
 #include "tst_add_issue.moc"

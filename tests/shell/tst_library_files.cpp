@@ -1120,5 +1120,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLibraryFiles)
+QTEST_GUILESS_MAIN(TestLibraryFiles)
 #include "tst_library_files.moc"

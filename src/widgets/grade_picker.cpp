@@ -1,4 +1,4 @@
-#include "data/grade_picker.h"
+#include "widgets/grade_picker.h"
 
 #include "data/grades.h"
 
