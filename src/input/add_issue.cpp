@@ -1,6 +1,7 @@
 #include "input/add_issue.h"
 
 #include "data/db_error.h"
+#include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
 #include "data/prompter.h"
@@ -153,9 +154,10 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
 
     // A new series becomes a table named after it: refuse what cannot be one
     // before anything is written.
+    QString probe = result.seriesName;
+    FindSeriesTable(library, state, probe);
+    const int probedState = state.SeriesState;
     {
-        QString probe = result.seriesName;
-        FindSeriesTable(library, state, probe);
         const QString problem = seriesNameProblem(result.seriesName);
         if (state.SeriesState == 2 && !problem.isEmpty()) {
             session.prompter.inform(problem, MessageBoxTitle, MessageIcon::Information);
@@ -173,6 +175,46 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
     // category, whatever the hidden fields still hold.
     const QString issue = type == 3 ? QString() : request.issue;
     const QString category = type == 4 ? request.category.trimmed() : QString();
+
+    // The row as entered, checked against the widths and ranges of the series
+    // table before anything is written; a value that does not fit keeps the
+    // entries for the user to mend.
+    IssueRow entered;
+    const QString date = storedDate(request.date);
+    if (!date.isEmpty())
+        entered.set(u"Date", date);
+    if (type != 3)
+        entered.set(u"Issue", integerOrText(issue));
+    const QList<std::pair<QString, QString>> texts = {
+        {QStringLiteral("Title"), request.title},
+        {QStringLiteral("SeriesNo"), seriesNo},
+        {QStringLiteral("Print"), request.print},
+        {QStringLiteral("Autograph"), autographs},
+        {QStringLiteral("AutographValue"), request.autographValue},
+        {QStringLiteral("SalePrice"), request.salePrice},
+        {QStringLiteral("Copies"), copies},
+        {QStringLiteral("Comments"), request.comments},
+        {QStringLiteral("Cost"), request.price},
+        {QStringLiteral("NMValue"), request.nearMint},
+        {QStringLiteral("Value"), request.conditionValue},
+    };
+    for (const auto& [column, text] : texts)
+        entered.set(column, textValue(text));
+    entered.set(u"Sale", integerOrText(sale));
+    entered.set(u"CondID", int(state.CurrentCondID));
+    NarrowerWidths narrower;
+    try {
+        if (probedState != 2)
+            narrower = narrowerWidths(library, SeriesTableName(type, probedState, probe));
+    } catch (const DbError&) {
+        // Unreadable now: the add below meets the same failure and reports it.
+    }
+    if (const auto problem = issueRowProblem(entered, narrower)) {
+        session.prompter.inform(problem->message, MessageBoxTitle, MessageIcon::Information);
+        result.outcome = AddOutcome::ValueRefused;
+        result.refusedColumn = problem->column;
+        return result;
+    }
 
     AddIssueResult names; // created names, kept until the add is stored
     bool additionalCopy = false;
@@ -260,61 +302,28 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
         }
 
         if (additionalCopy) {
-            QStringList set = {QStringLiteral("\"Copies\" = ?")};
-            QVariantList values = {
-                QString::number(wholeNumber(storedCopies) + wholeNumber(copies))};
-            if (request.autographValue > QLatin1String("$")) {
-                set << QStringLiteral("\"Autograph\" = ?");
-                values << QString::number(wholeNumber(storedAutographs) + wholeNumber(autographs));
-            }
-            values << *sameCopy;
-            runSql(library.database(),
-                   QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                       .arg(quoteIdentifier(table), set.join(QStringLiteral(", "))),
-                   values);
+            IssueRow counts;
+            counts.set(u"Copies", QString::number(wholeNumber(storedCopies) + wholeNumber(copies)));
+            if (request.autographValue > QLatin1String("$"))
+                counts.set(u"Autograph", QString::number(wholeNumber(storedAutographs) +
+                                                         wholeNumber(autographs)));
+            updateIssue(library, table, *sameCopy, counts, narrower);
         } else {
-            QList<std::pair<QString, QVariant>> row;
-            const QString date = storedDate(request.date);
-            if (!date.isEmpty())
-                row.append({QStringLiteral("Date"), date});
-            if (type != 3)
-                row.append({QStringLiteral("Issue"), integerOrText(issue)});
-            const QList<std::pair<QString, QString>> texts = {
-                {QStringLiteral("Title"), request.title},
-                {QStringLiteral("SeriesNo"), seriesNo},
-                {QStringLiteral("Print"), request.print},
-                {QStringLiteral("Autograph"), autographs},
-                {QStringLiteral("AutographValue"), request.autographValue},
-                {QStringLiteral("SalePrice"), request.salePrice},
-                {QStringLiteral("Copies"), copies},
-                {QStringLiteral("Comments"), request.comments},
-                {QStringLiteral("Cost"), request.price},
-                {QStringLiteral("NMValue"), request.nearMint},
-                {QStringLiteral("Value"), request.conditionValue},
-            };
-            for (const auto& [column, text] : texts)
-                row.append({column, textValue(text)});
-            row.append({QStringLiteral("Sale"), integerOrText(sale)});
-            row.append({QStringLiteral("CondID"), int(state.CurrentCondID)});
+            IssueRow row = entered;
             for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-                row.append({it.key(), it.value()});
-
-            QStringList columns;
-            QStringList marks;
-            QVariantList values;
-            for (const auto& [column, value] : row) {
-                columns << quoteIdentifier(column);
-                marks << QStringLiteral("?");
-                values << value;
-            }
-            runSql(library.database(),
-                   QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")),
-                            marks.join(QStringLiteral(", "))),
-                   values);
+                row.set(it.key(), it.value());
+            insertIssue(library, table, row, narrower);
         }
         transaction.commit();
         result.outcome = additionalCopy ? AddOutcome::CopiesAdded : AddOutcome::Added;
+    } catch (const IssueRowRefused& refused) {
+        // Rolled back; the entries stay for the user to mend.
+        session.prompter.inform(refused.description(), MessageBoxTitle, MessageIcon::Information);
+        result.seriesCreated = false;
+        result.seriesFilled = false;
+        result.outcome = AddOutcome::ValueRefused;
+        result.refusedColumn = refused.column();
+        return result;
     } catch (const DbError&) {
         result.outcome = AddOutcome::Failed;
     } catch (const NotAWholeNumber&) {
