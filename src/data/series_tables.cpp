@@ -54,6 +54,11 @@ QString seriesNameProblem(const QString& name)
         if (c.category() == QChar::Other_Control)
             return QStringLiteral("A series name cannot hold control characters.");
     }
+    // Table names hold "*" where the name has ".", so a "*" of its own would
+    // come back as ".".
+    if (name.contains(QLatin1Char('*')))
+        return QStringLiteral("A series name cannot hold ''*''. Use another character, such as "
+                              "''.'' or ''-''.");
     return {};
 }
 

@@ -68,8 +68,11 @@ struct SeekColumn {
 
 // The row of the same copy on the columns of the index ID. An empty value
 // matches an absent one: an empty text matches NULL or "", an absent key NULL.
+// Rows without an issue number (trades, numberless miscellaneous items) are
+// told apart by their title, letter case ignored: `title` is then set.
 std::optional<qint64> seekSameCopy(const LibraryDatabase& library, const QString& table,
-                                   const QList<SeekColumn>& columns, QString* storedCopies,
+                                   const QList<SeekColumn>& columns,
+                                   const std::optional<QString>& title, QString* storedCopies,
                                    QString* storedAutographs)
 {
     QStringList where;
@@ -87,15 +90,19 @@ std::optional<qint64> seekSameCopy(const LibraryDatabase& library, const QString
     }
     QSqlQuery row =
         runSql(library.database(),
-               QStringLiteral("SELECT rowid, \"Copies\", \"Autograph\" FROM %1 WHERE %2 "
-                              "ORDER BY rowid LIMIT 1")
+               QStringLiteral("SELECT rowid, \"Copies\", \"Autograph\", \"Title\" FROM %1 WHERE %2 "
+                              "ORDER BY rowid")
                    .arg(quoteIdentifier(table), where.join(QStringLiteral(" AND "))),
                values);
-    if (!row.next())
-        return std::nullopt;
-    *storedCopies = row.value(1).toString();
-    *storedAutographs = row.value(2).toString();
-    return row.value(0).toLongLong();
+    while (row.next()) {
+        if (title && QString::compare(row.value(3).toString().trimmed(), title->trimmed(),
+                                      Qt::CaseInsensitive) != 0)
+            continue;
+        *storedCopies = row.value(1).toString();
+        *storedAutographs = row.value(2).toString();
+        return row.value(0).toLongLong();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -159,7 +166,10 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
     const int probedState = state.SeriesState;
     {
         const QString problem = seriesNameProblem(result.seriesName);
-        if (state.SeriesState == 2 && !problem.isEmpty()) {
+        // A "*" is refused even when a table answers to the name: that table
+        // is the series with "." in its place.
+        if (!problem.isEmpty() &&
+            (state.SeriesState == 2 || result.seriesName.contains(QLatin1Char('*')))) {
             session.prompter.inform(problem, MessageBoxTitle, MessageIcon::Information);
             result.outcome = AddOutcome::BadSeriesName;
             return result;
@@ -233,13 +243,16 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
             const QString pubKey =
                 KeyOfName(library, QStringLiteral("Pub"), request.publisher.trimmed());
             const QString catKey = KeyOfName(library, QStringLiteral("Catagory"), category);
+            const QVariant issueValue = integerOrText(issue);
             sameCopy = seekSameCopy(library, table,
                                     {{QStringLiteral("SeriesNo"), seriesNo, true},
                                      {QStringLiteral("PubID"), keyValue(pubKey), false},
-                                     {QStringLiteral("Issue"), integerOrText(issue), false},
+                                     {QStringLiteral("Issue"), issueValue, false},
                                      {QStringLiteral("Print"), request.print, true},
                                      {QStringLiteral("CondID"), int(state.CurrentCondID), false},
                                      {QStringLiteral("CatID"), keyValue(catKey), false}},
+                                    issueValue.isNull() ? std::optional<QString>(request.title)
+                                                        : std::nullopt,
                                     &storedCopies, &storedAutographs);
             if (sameCopy) {
                 const bool yes = session.prompter.ask(

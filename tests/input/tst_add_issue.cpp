@@ -317,6 +317,55 @@ private slots:
         QCOMPARE(lib.rows(QStringLiteral("Catagory")), 1);
     }
 
+    // Rows without an issue number (trades, numberless miscellaneous items)
+    // are told apart by their title, letter case ignored: another title is
+    // another book, the same title another copy.
+    void rowsWithoutAnIssueNumberAreToldApartByTitle_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("second trade paperback") << 3 << "";
+        QTest::newRow("numberless miscellaneous item") << 4 << "Horror";
+    }
+    void rowsWithoutAnIssueNumberAreToldApartByTitle()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, category);
+        Library lib;
+        lib.session.state.CurrentCondID = 1;
+        const qlonglong pub = lib.keyOf(QStringLiteral("Pub"), QStringLiteral("Dark Horse"));
+        QVariantMap seeded = {{"SeriesNo", "1"}, {"PubID", pub},  {"Print", ""},
+                              {"CondID", 1},     {"Copies", "1"}, {"Title", "The Hard Goodbye"}};
+        if (!category.isEmpty())
+            seeded.insert("CatID", lib.keyOf(QStringLiteral("Catagory"), category));
+        lib.seedIssue(type, QStringLiteral("Sin City"), seeded);
+        const QString table = SeriesTableName(type, 0, QStringLiteral("Sin City"));
+        lib.session.state.CurrentSeriesType = type;
+
+        AddIssueRequest book =
+            request(QStringLiteral("Sin City"), QStringLiteral("Dark Horse"), QString());
+        book.category = category;
+        book.title = QStringLiteral("A Dame to Kill For");
+        QCOMPARE(AddIssue(lib.session, book).outcome, AddOutcome::Added);
+        QVERIFY(lib.prompter.messages.isEmpty()); // no additional-copy question
+        QCOMPARE(lib.rows(table), 2);
+
+        lib.prompter.answer(true, true);
+        book.title = QStringLiteral("the hard goodbye ");
+        QCOMPARE(AddIssue(lib.session, book).outcome, AddOutcome::CopiesAdded);
+        QCOMPARE(lib.prompter.messages.size(), 1);
+        QSqlQuery rows = lib.query(QStringLiteral("SELECT Title, Copies FROM %1 ORDER BY rowid")
+                                       .arg(quoteIdentifier(table)));
+        const QList<std::pair<QString, QString>> expected = {{"The Hard Goodbye", "2"},
+                                                             {"A Dame to Kill For", "1"}};
+        for (const auto& [title, copies] : expected) {
+            QVERIFY(rows.next());
+            QCOMPARE(rows.value(0).toString(), title);
+            QCOMPARE(rows.value(1).toString(), copies);
+        }
+        QVERIFY(!rows.next());
+    }
+
     void anotherGradeIsRefusedByTheUniqueIndex()
     {
         Library lib;
@@ -574,6 +623,9 @@ private slots:
             << QString(51, QLatin1Char('S')) << "A series name can be at most 50 characters long.";
         QTest::newRow("control character") << "Storm\tWarning"
                                            << "A series name cannot hold control characters.";
+        QTest::newRow("star") << "Star*Man"
+                              << "A series name cannot hold ''*''. Use another character, such "
+                                 "as ''.'' or ''-''.";
     }
     void seriesThatCannotBeATableIsRefused()
     {
@@ -589,6 +641,24 @@ private slots:
         QCOMPARE(lib.prompter.messages.first().title, QStringLiteral("Inkwarden Message Box"));
         QCOMPARE(lib.tablesInFile(), tablesBefore);
         QCOMPARE(lib.rows(QStringLiteral("Pub")), 0);
+    }
+
+    // Table names hold "*" for ".": a series typed with "*" is refused even
+    // when the series with "." answers to its table name.
+    void starIsRefusedEvenWhereADotSeriesExists()
+    {
+        Library lib;
+        const qlonglong pub = lib.keyOf(QStringLiteral("Pub"), QStringLiteral("Marvel"));
+        lib.seedIssue(1, QStringLiteral("Star.Man"),
+                      {{"SeriesNo", "1"}, {"PubID", pub}, {"Issue", 1}, {"Copies", "1"}});
+        const AddIssueResult result = AddIssue(
+            lib.session, request(QStringLiteral("Star*Man"), QStringLiteral("Marvel"), "2"));
+        QCOMPARE(result.outcome, AddOutcome::BadSeriesName);
+        QCOMPARE(lib.prompter.allTexts(),
+                 QStringList{"A series name cannot hold ''*''. Use another character, such as "
+                             "''.'' or ''-''."});
+        QCOMPARE(lib.rows(QStringLiteral("10Star*Man")), 1);
+        QCOMPARE(lib.useCount(QStringLiteral("Pub"), QStringLiteral("Marvel")), 1);
     }
 
     void requiredInputs_data()
