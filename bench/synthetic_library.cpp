@@ -1,6 +1,7 @@
 #include "synthetic_library.h"
 
 #include "data/db_error.h"
+#include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
 #include "data/series_tables.h"
@@ -56,21 +57,26 @@ void makeSyntheticLibrary(const QString& templatePath, const QString& heroNamesP
         if (withIssues)
             continue;
         const QString table = SeriesTableName(state.CurrentSeriesType, 0, name);
-        const QString insert =
-            QStringLiteral("INSERT INTO %1 (SeriesNo, Issue, Print, Value, NMValue, Title, PubID, "
-                           "CondID, Copies, Sale, Autograph, Cost, Date) VALUES "
-                           "(?, ?, '', ?, ?, ?, ?, ?, '1', 0, '0', '$1.00', '0997')")
-                .arg(quoteIdentifier(table));
         const QString pub = pubs.at(random.bounded(pubs.size()));
         for (int i = 1; i <= issuesPerSeries; ++i) {
             const int cents = random.bounded(100, 50000);
-            runSql(library.database(), insert,
-                   {QString::number(1 + i / 300), i % 300 + 1,
-                    QStringLiteral("$%1.%2")
-                        .arg(cents / 100)
-                        .arg(cents % 100, 2, 10, QLatin1Char('0')),
-                    QStringLiteral("$%1.00").arg(cents / 100),
-                    heroes.at(random.bounded(heroes.size())), pub, random.bounded(7)});
+            IssueRow row;
+            row.set(u"SeriesNo", QString::number(1 + i / 300))
+                .set(u"Issue", i % 300 + 1)
+                .set(u"Print", QString())
+                .set(u"Value", QStringLiteral("$%1.%2")
+                                   .arg(cents / 100)
+                                   .arg(cents % 100, 2, 10, QLatin1Char('0')))
+                .set(u"NMValue", QStringLiteral("$%1.00").arg(cents / 100))
+                .set(u"Title", heroes.at(random.bounded(heroes.size())))
+                .set(u"PubID", pub.toLongLong())
+                .set(u"CondID", random.bounded(7))
+                .set(u"Copies", QStringLiteral("1"))
+                .set(u"Sale", 0)
+                .set(u"Autograph", QStringLiteral("0"))
+                .set(u"Cost", QStringLiteral("$1.00"))
+                .set(u"Date", QStringLiteral("0997"));
+            insertIssue(library, table, row);
         }
     }
     transaction.commit();

@@ -1,5 +1,6 @@
 // Builds the template library from its schema script: make_template SCHEMA.sql OUT.
-// The script holds the marker @SERIES_COLUMNS@ where a series table's columns go.
+// The script holds the marker @SERIES_COLUMNS@ where a series table's columns go;
+// they come from the program's own statement of the issue row.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -7,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "series_columns.inc"
+#include "data/issue_columns.h"
 
 int main(int argc, char** argv)
 {
@@ -24,8 +25,9 @@ int main(int argc, char** argv)
     buffer << in.rdbuf();
     std::string script = buffer.str();
     const std::string marker = "@SERIES_COLUMNS@";
+    const std::string columns = iw::issueColumnsSql();
     for (auto at = script.find(marker); at != std::string::npos; at = script.find(marker))
-        script.replace(at, marker.size(), kSeriesColumnsSql);
+        script.replace(at, marker.size(), columns);
 
     std::remove(argv[2]);
     const std::string journal = std::string(argv[2]) + "-journal";

@@ -1,9 +1,8 @@
 #include "data/series_tables.h"
 
+#include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/shared_state.h"
-
-#include "series_columns.inc"
 
 namespace iw
 {
@@ -35,22 +34,13 @@ QString SeriesTableName(int type, int state, const QString& name)
 
 const QString& seriesColumnsSql()
 {
-    static const QString sql = QString::fromUtf8(kSeriesColumnsSql).trimmed();
+    static const QString sql = QString::fromStdString(issueColumnsSql());
     return sql;
 }
 
 const QStringList& seriesColumns()
 {
-    static const QStringList columns = {
-        QStringLiteral("SeriesNo"),  QStringLiteral("Issue"),     QStringLiteral("Print"),
-        QStringLiteral("Value"),     QStringLiteral("NMValue"),   QStringLiteral("Title"),
-        QStringLiteral("CatID"),     QStringLiteral("LocID"),     QStringLiteral("PubID"),
-        QStringLiteral("ArtistID"),  QStringLiteral("InkID"),     QStringLiteral("WriterID"),
-        QStringLiteral("CondID"),    QStringLiteral("GuestID"),   QStringLiteral("Sale"),
-        QStringLiteral("SalePrice"), QStringLiteral("Autograph"), QStringLiteral("AutographValue"),
-        QStringLiteral("Cost"),      QStringLiteral("Date"),      QStringLiteral("Copies"),
-        QStringLiteral("Comments")};
-    return columns;
+    return issueColumnNames();
 }
 
 QString seriesNameProblem(const QString& name)
@@ -64,6 +54,11 @@ QString seriesNameProblem(const QString& name)
         if (c.category() == QChar::Other_Control)
             return QStringLiteral("A series name cannot hold control characters.");
     }
+    // Table names hold "*" where the name has ".", so a "*" of its own would
+    // come back as ".".
+    if (name.contains(QLatin1Char('*')))
+        return QStringLiteral("A series name cannot hold ''*''. Use another character, such as "
+                              "''.'' or ''-''.");
     return {};
 }
 

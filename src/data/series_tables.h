@@ -24,7 +24,8 @@ QString EncodeSeriesName(const QString& name);
 QString DecodeSeriesName(const QString& text);
 QString SeriesTableName(int type, int state, const QString& name);
 
-// The 22 columns of a series table, as SQL column definitions.
+// The 22 columns of a series table, as SQL column definitions (from the
+// statement of the issue row, data/issue_columns.h).
 const QString& seriesColumnsSql();
 // Column names of a series table in their order.
 const QStringList& seriesColumns();

@@ -1,6 +1,7 @@
 #include "input/add_issue.h"
 
 #include "data/db_error.h"
+#include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
 #include "data/prompter.h"
@@ -67,8 +68,11 @@ struct SeekColumn {
 
 // The row of the same copy on the columns of the index ID. An empty value
 // matches an absent one: an empty text matches NULL or "", an absent key NULL.
+// Rows without an issue number (trades, numberless miscellaneous items) are
+// told apart by their title, letter case ignored: `title` is then set.
 std::optional<qint64> seekSameCopy(const LibraryDatabase& library, const QString& table,
-                                   const QList<SeekColumn>& columns, QString* storedCopies,
+                                   const QList<SeekColumn>& columns,
+                                   const std::optional<QString>& title, QString* storedCopies,
                                    QString* storedAutographs)
 {
     QStringList where;
@@ -86,15 +90,19 @@ std::optional<qint64> seekSameCopy(const LibraryDatabase& library, const QString
     }
     QSqlQuery row =
         runSql(library.database(),
-               QStringLiteral("SELECT rowid, \"Copies\", \"Autograph\" FROM %1 WHERE %2 "
-                              "ORDER BY rowid LIMIT 1")
+               QStringLiteral("SELECT rowid, \"Copies\", \"Autograph\", \"Title\" FROM %1 WHERE %2 "
+                              "ORDER BY rowid")
                    .arg(quoteIdentifier(table), where.join(QStringLiteral(" AND "))),
                values);
-    if (!row.next())
-        return std::nullopt;
-    *storedCopies = row.value(1).toString();
-    *storedAutographs = row.value(2).toString();
-    return row.value(0).toLongLong();
+    while (row.next()) {
+        if (title && QString::compare(row.value(3).toString().trimmed(), title->trimmed(),
+                                      Qt::CaseInsensitive) != 0)
+            continue;
+        *storedCopies = row.value(1).toString();
+        *storedAutographs = row.value(2).toString();
+        return row.value(0).toLongLong();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -153,11 +161,15 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
 
     // A new series becomes a table named after it: refuse what cannot be one
     // before anything is written.
+    QString probe = result.seriesName;
+    FindSeriesTable(library, state, probe);
+    const int probedState = state.SeriesState;
     {
-        QString probe = result.seriesName;
-        FindSeriesTable(library, state, probe);
         const QString problem = seriesNameProblem(result.seriesName);
-        if (state.SeriesState == 2 && !problem.isEmpty()) {
+        // A "*" is refused even when a table answers to the name: that table
+        // is the series with "." in its place.
+        if (!problem.isEmpty() &&
+            (state.SeriesState == 2 || result.seriesName.contains(QLatin1Char('*')))) {
             session.prompter.inform(problem, MessageBoxTitle, MessageIcon::Information);
             result.outcome = AddOutcome::BadSeriesName;
             return result;
@@ -173,6 +185,46 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
     // category, whatever the hidden fields still hold.
     const QString issue = type == 3 ? QString() : request.issue;
     const QString category = type == 4 ? request.category.trimmed() : QString();
+
+    // The row as entered, checked against the widths and ranges of the series
+    // table before anything is written; a value that does not fit keeps the
+    // entries for the user to mend.
+    IssueRow entered;
+    const QString date = storedDate(request.date);
+    if (!date.isEmpty())
+        entered.set(u"Date", date);
+    if (type != 3)
+        entered.set(u"Issue", integerOrText(issue));
+    const QList<std::pair<QString, QString>> texts = {
+        {QStringLiteral("Title"), request.title},
+        {QStringLiteral("SeriesNo"), seriesNo},
+        {QStringLiteral("Print"), request.print},
+        {QStringLiteral("Autograph"), autographs},
+        {QStringLiteral("AutographValue"), request.autographValue},
+        {QStringLiteral("SalePrice"), request.salePrice},
+        {QStringLiteral("Copies"), copies},
+        {QStringLiteral("Comments"), request.comments},
+        {QStringLiteral("Cost"), request.price},
+        {QStringLiteral("NMValue"), request.nearMint},
+        {QStringLiteral("Value"), request.conditionValue},
+    };
+    for (const auto& [column, text] : texts)
+        entered.set(column, textValue(text));
+    entered.set(u"Sale", integerOrText(sale));
+    entered.set(u"CondID", int(state.CurrentCondID));
+    NarrowerWidths narrower;
+    try {
+        if (probedState != 2)
+            narrower = narrowerWidths(library, SeriesTableName(type, probedState, probe));
+    } catch (const DbError&) {
+        // Unreadable now: the add below meets the same failure and reports it.
+    }
+    if (const auto problem = issueRowProblem(entered, narrower)) {
+        session.prompter.inform(problem->message, MessageBoxTitle, MessageIcon::Information);
+        result.outcome = AddOutcome::ValueRefused;
+        result.refusedColumn = problem->column;
+        return result;
+    }
 
     AddIssueResult names; // created names, kept until the add is stored
     bool additionalCopy = false;
@@ -191,13 +243,16 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
             const QString pubKey =
                 KeyOfName(library, QStringLiteral("Pub"), request.publisher.trimmed());
             const QString catKey = KeyOfName(library, QStringLiteral("Catagory"), category);
+            const QVariant issueValue = integerOrText(issue);
             sameCopy = seekSameCopy(library, table,
                                     {{QStringLiteral("SeriesNo"), seriesNo, true},
                                      {QStringLiteral("PubID"), keyValue(pubKey), false},
-                                     {QStringLiteral("Issue"), integerOrText(issue), false},
+                                     {QStringLiteral("Issue"), issueValue, false},
                                      {QStringLiteral("Print"), request.print, true},
                                      {QStringLiteral("CondID"), int(state.CurrentCondID), false},
                                      {QStringLiteral("CatID"), keyValue(catKey), false}},
+                                    issueValue.isNull() ? std::optional<QString>(request.title)
+                                                        : std::nullopt,
                                     &storedCopies, &storedAutographs);
             if (sameCopy) {
                 const bool yes = session.prompter.ask(
@@ -260,61 +315,28 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
         }
 
         if (additionalCopy) {
-            QStringList set = {QStringLiteral("\"Copies\" = ?")};
-            QVariantList values = {
-                QString::number(wholeNumber(storedCopies) + wholeNumber(copies))};
-            if (request.autographValue > QLatin1String("$")) {
-                set << QStringLiteral("\"Autograph\" = ?");
-                values << QString::number(wholeNumber(storedAutographs) + wholeNumber(autographs));
-            }
-            values << *sameCopy;
-            runSql(library.database(),
-                   QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                       .arg(quoteIdentifier(table), set.join(QStringLiteral(", "))),
-                   values);
+            IssueRow counts;
+            counts.set(u"Copies", QString::number(wholeNumber(storedCopies) + wholeNumber(copies)));
+            if (request.autographValue > QLatin1String("$"))
+                counts.set(u"Autograph", QString::number(wholeNumber(storedAutographs) +
+                                                         wholeNumber(autographs)));
+            updateIssue(library, table, *sameCopy, counts, narrower);
         } else {
-            QList<std::pair<QString, QVariant>> row;
-            const QString date = storedDate(request.date);
-            if (!date.isEmpty())
-                row.append({QStringLiteral("Date"), date});
-            if (type != 3)
-                row.append({QStringLiteral("Issue"), integerOrText(issue)});
-            const QList<std::pair<QString, QString>> texts = {
-                {QStringLiteral("Title"), request.title},
-                {QStringLiteral("SeriesNo"), seriesNo},
-                {QStringLiteral("Print"), request.print},
-                {QStringLiteral("Autograph"), autographs},
-                {QStringLiteral("AutographValue"), request.autographValue},
-                {QStringLiteral("SalePrice"), request.salePrice},
-                {QStringLiteral("Copies"), copies},
-                {QStringLiteral("Comments"), request.comments},
-                {QStringLiteral("Cost"), request.price},
-                {QStringLiteral("NMValue"), request.nearMint},
-                {QStringLiteral("Value"), request.conditionValue},
-            };
-            for (const auto& [column, text] : texts)
-                row.append({column, textValue(text)});
-            row.append({QStringLiteral("Sale"), integerOrText(sale)});
-            row.append({QStringLiteral("CondID"), int(state.CurrentCondID)});
+            IssueRow row = entered;
             for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-                row.append({it.key(), it.value()});
-
-            QStringList columns;
-            QStringList marks;
-            QVariantList values;
-            for (const auto& [column, value] : row) {
-                columns << quoteIdentifier(column);
-                marks << QStringLiteral("?");
-                values << value;
-            }
-            runSql(library.database(),
-                   QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")),
-                            marks.join(QStringLiteral(", "))),
-                   values);
+                row.set(it.key(), it.value());
+            insertIssue(library, table, row, narrower);
         }
         transaction.commit();
         result.outcome = additionalCopy ? AddOutcome::CopiesAdded : AddOutcome::Added;
+    } catch (const IssueRowRefused& refused) {
+        // Rolled back; the entries stay for the user to mend.
+        session.prompter.inform(refused.description(), MessageBoxTitle, MessageIcon::Information);
+        result.seriesCreated = false;
+        result.seriesFilled = false;
+        result.outcome = AddOutcome::ValueRefused;
+        result.refusedColumn = refused.column();
+        return result;
     } catch (const DbError&) {
         result.outcome = AddOutcome::Failed;
     } catch (const NotAWholeNumber&) {

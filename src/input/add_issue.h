@@ -53,6 +53,8 @@ RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
 enum class AddOutcome {
     MissingInput,  // a required field is empty: message shown, nothing done
     BadSeriesName, // a new series whose name cannot be a table: message shown, nothing done
+    ValueRefused,  // a value does not fit its column: message naming the field, nothing
+                   // stored, the entries are to be kept
     Added,         // a new issue row
     CopiesAdded,   // copies counted onto the row already stored
     Cancelled,     // the user declined the additional copy: rolled back
@@ -62,6 +64,7 @@ enum class AddOutcome {
 struct AddIssueResult {
     AddOutcome outcome = AddOutcome::Failed;
     RequiredField missing = RequiredField::None;
+    QString refusedColumn;      // ValueRefused: the series-table column of the value
     QString seriesName;         // trimmed, as entered (for the lists)
     bool seriesCreated = false; // the series got its table with this add
     bool seriesFilled = false;  // an empty series got its first issue

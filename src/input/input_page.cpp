@@ -3,6 +3,7 @@
 #include "data/db_error.h"
 #include "widgets/grade_picker.h"
 #include "data/grades.h"
+#include "data/issue_columns.h"
 #include "data/lookup_tables.h"
 #include "data/prompter.h"
 #include "data/series_tables.h"
@@ -18,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -305,18 +307,18 @@ QWidget* InputPage::buildPriceInformation()
     NmxDate->setFixedWidth(56);
     NtxtCopies = textField(QStringLiteral("NtxtCopies"));
     NtxtCopies->setFixedWidth(56);
-    NmbxPrice = named(new MoneyEdit(9), QStringLiteral("NmbxPrice"));
+    NmbxPrice = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxPrice"));
     NcdbCondition = comboField(QStringLiteral("NcdbCondition"));
-    NmtValue = named(new MoneyEdit(9), QStringLiteral("NmtValue"));
-    NmbxComicValue = named(new MoneyEdit(15), QStringLiteral("NmbxComicValue"));
+    NmtValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmtValue"));
+    NmbxComicValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxComicValue"));
     NcdbLoc = comboField(QStringLiteral("NcdbLoc"));
     NtxtComments = textField(QStringLiteral("NtxtComments"), 50);
     NtxtSale = textField(QStringLiteral("NtxtSale"));
     NtxtSale->setText(QStringLiteral("0"));
-    NmbxSale = named(new MoneyEdit(9), QStringLiteral("NmbxSale"));
+    NmbxSale = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxSale"));
     NtxtAutographNo = textField(QStringLiteral("NtxtAutographNo"));
     NtxtAutographNo->setText(QStringLiteral("0"));
-    NmbxAutograph = named(new MoneyEdit(9), QStringLiteral("NmbxAutograph"));
+    NmbxAutograph = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxAutograph"));
     for (QLineEdit* count : {NtxtSale, NtxtAutographNo})
         count->setFixedWidth(36);
     for (MoneyEdit* money : {NmbxPrice, NmtValue, NmbxComicValue})
@@ -1074,6 +1076,26 @@ void InputPage::addIssue()
     case AddOutcome::BadSeriesName:
         focusField(NcdbSeries);
         return;
+    case AddOutcome::ValueRefused: {
+        // The entries stay; the focus goes to the field whose value did not fit.
+        const QHash<QString, QWidget*> fields = {{QStringLiteral("SeriesNo"), NtxtSeriesNo},
+                                                 {QStringLiteral("Issue"), NtxtIssue},
+                                                 {QStringLiteral("Print"), NtxtIssueNo},
+                                                 {QStringLiteral("Title"), NtxtTitle},
+                                                 {QStringLiteral("Date"), NmxDate},
+                                                 {QStringLiteral("Copies"), NtxtCopies},
+                                                 {QStringLiteral("Cost"), NmbxPrice},
+                                                 {QStringLiteral("NMValue"), NmtValue},
+                                                 {QStringLiteral("Value"), NmbxComicValue},
+                                                 {QStringLiteral("Comments"), NtxtComments},
+                                                 {QStringLiteral("Sale"), NtxtSale},
+                                                 {QStringLiteral("SalePrice"), NmbxSale},
+                                                 {QStringLiteral("Autograph"), NtxtAutographNo},
+                                                 {QStringLiteral("AutographValue"), NmbxAutograph}};
+        if (QWidget* field = fields.value(result.refusedColumn))
+            focusField(field);
+        return;
+    }
     default:
         break;
     }

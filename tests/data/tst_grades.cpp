@@ -33,6 +33,13 @@ private slots:
         QTest::newRow("bad grouping") << "12,50" << QVariant(1) << "";
         QTest::newRow("empty") << "" << QVariant(1) << "";
         QTest::newRow("tiny amount stays plain") << "$0.0001" << QVariant(6) << "0.00001";
+        // Amounts are valued to their last cent, not rounded to a few digits.
+        QTest::newRow("seven digits at Near Mint") << "$12,345.67" << QVariant(1) << "12345.67";
+        QTest::newRow("seven digits at Mint") << "$12,345.67" << QVariant(0) << "18518.505";
+        QTest::newRow("nine digits at Near Mint") << "$1,234,567.89" << QVariant(1) << "1234567.89";
+        QTest::newRow("largest money at Very Fine")
+            << "$9,999,999.99" << QVariant(2) << "6999999.993";
+        QTest::newRow("key issue at Mint") << "$12,500.00" << QVariant(0) << "18750";
     }
     void conditionValue()
     {

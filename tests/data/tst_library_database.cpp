@@ -1,4 +1,5 @@
 #include "data/db_error.h"
+#include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/series_tables.h"
 #include "data/shared_state.h"
@@ -212,47 +213,153 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
-    void engineEnforcesWidthsAndRanges_data()
+    // Widths and ranges of the issue row are checked before the row is
+    // written, with a message naming the field; types stay the engine's.
+    void seriesRowsAreCheckedBeforeWriting_data()
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("SeriesNo of 2") << "SeriesNo" << QVariant("12") << true;
-        QTest::newRow("SeriesNo of 3") << "SeriesNo" << QVariant("123") << false;
-        QTest::newRow("Issue 32767") << "Issue" << QVariant(32767) << true;
-        QTest::newRow("Issue 40000") << "Issue" << QVariant(40000) << false;
-        QTest::newRow("Issue as text") << "Issue" << QVariant("12") << true;
-        QTest::newRow("Issue not a number") << "Issue" << QVariant("12b") << false;
-        QTest::newRow("Issue 1.5") << "Issue" << QVariant("1.5") << false;
-        QTest::newRow("Title of 50") << "Title" << QVariant(QString(50, 'x')) << true;
-        QTest::newRow("Title of 51") << "Title" << QVariant(QString(51, 'x')) << false;
-        QTest::newRow("money of 9") << "Value" << QVariant("$9,999.99") << true;
-        QTest::newRow("money of 10") << "Value" << QVariant("$10,000.00") << false;
-        QTest::newRow("CondID byte") << "CondID" << QVariant(256) << false;
-        QTest::newRow("Copies of 5") << "Copies" << QVariant("10000") << false;
-        QTest::newRow("empty text") << "Print" << QVariant("") << true;
+        QTest::addColumn<QString>("message"); // empty: refused by the engine
+        const QString tooLong = "The %1 ''%2'' is too long: it can hold at most %3 characters.";
+        QTest::newRow("SeriesNo of 2") << "SeriesNo" << QVariant("12") << true << "";
+        QTest::newRow("SeriesNo of 3")
+            << "SeriesNo" << QVariant("123") << false << tooLong.arg("Series No.", "123").arg(2);
+        QTest::newRow("Issue 32767") << "Issue" << QVariant(32767) << true << "";
+        QTest::newRow("Issue -32768") << "Issue" << QVariant(-32768) << true << "";
+        QTest::newRow("Issue 40000")
+            << "Issue" << QVariant(40000) << false
+            << "The Issue# ''40000'' is out of range: it must lie between -32768 and 32767.";
+        QTest::newRow("Issue 40000 as text")
+            << "Issue" << QVariant("40000") << false
+            << "The Issue# ''40000'' is out of range: it must lie between -32768 and 32767.";
+        QTest::newRow("Issue as text") << "Issue" << QVariant("12") << true << "";
+        QTest::newRow("Issue not a number") << "Issue" << QVariant("12b") << false << "";
+        QTest::newRow("Issue 1.5") << "Issue" << QVariant("1.5") << false << "";
+        QTest::newRow("Title of 50") << "Title" << QVariant(QString(50, 'x')) << true << "";
+        QTest::newRow("Title of 51") << "Title" << QVariant(QString(51, 'x')) << false
+                                     << tooLong.arg("Title", QString(51, 'x')).arg(50);
+        QTest::newRow("Title of 50 beyond the BMP")
+            << "Title" << QVariant(QString::fromUtf8("\U0001F9B8").repeated(50)) << true << "";
+        QTest::newRow("money of 9") << "Value" << QVariant("$9,999.99") << true << "";
+        QTest::newRow("money of 13") << "NMValue" << QVariant("$9,999,999.99") << true << "";
+        for (const char* money : {"Value", "NMValue", "SalePrice", "AutographValue", "Cost"}) {
+            const QString name = QString::fromLatin1(money);
+            const QString field = QString::fromLatin1(issueColumn(name)->field.data());
+            QTest::addRow("%s of 14", money) << name << QVariant("$10,000,000.00") << false
+                                             << tooLong.arg(field, "$10,000,000.00").arg(13);
+        }
+        QTest::newRow("CondID byte") << "CondID" << QVariant(256) << false
+                                     << "The Condition ''256'' is out of range: it must lie "
+                                        "between 0 and 255.";
+        QTest::newRow("Copies of 5") << "Copies" << QVariant("10000") << false
+                                     << tooLong.arg("Total Copies", "10000").arg(4);
+        QTest::newRow("empty text") << "Print" << QVariant("") << true << "";
+        QTest::newRow("key beyond 32 bits")
+            << "PubID" << QVariant(Q_INT64_C(2147483648)) << false
+            << "The Publisher ''2147483648'' is out of range: it must lie between -2147483648 "
+               "and 2147483647.";
     }
-    void engineEnforcesWidthsAndRanges()
+    void seriesRowsAreCheckedBeforeWriting()
     {
         QFETCH(QString, column);
         QFETCH(QVariant, value);
         QFETCH(bool, accepted);
+        QFETCH(QString, message);
         LibraryFixture f;
         QVERIFY(f.ok());
         SharedState state;
         QString name = "Batman";
         CreateSeriesTable(f.library, state, name, 0);
-        bool ok = true;
-        try {
-            runSql(f.library.database(),
-                   QStringLiteral("INSERT INTO \"10Batman\" (%1) VALUES (?)")
-                       .arg(quoteIdentifier(column)),
-                   {value});
-        } catch (const DbError& e) {
-            ok = false;
-            QVERIFY(e.isRowLevel());
+        // A stored row for the update to change.
+        const qint64 stored = insertIssue(f.library, "10Batman", IssueRow().set(u"Copies", "1"));
+
+        IssueRow row;
+        row.set(column, value);
+        const auto problem = issueRowProblem(row);
+        QCOMPARE(problem.has_value(), !message.isEmpty());
+        if (problem) {
+            QCOMPARE(problem->message, message);
+            QCOMPARE(problem->column, column);
         }
-        QCOMPARE(ok, accepted);
+        for (const bool update : {false, true}) {
+            bool ok = true;
+            try {
+                if (update)
+                    updateIssue(f.library, "10Batman", stored, row);
+                else
+                    insertIssue(f.library, "10Batman", row);
+            } catch (const IssueRowRefused& e) {
+                ok = false;
+                QVERIFY(e.isRowLevel());
+                QCOMPARE(e.description(), message);
+                QCOMPARE(e.column(), column);
+            } catch (const DbError& e) {
+                ok = false;
+                QVERIFY(e.isRowLevel());
+                QVERIFY2(message.isEmpty(), "refused by the check, not left to the engine");
+            }
+            QCOMPARE(ok, accepted);
+        }
+        QSqlQuery count = runSql(f.library.database(), "SELECT count(*) FROM \"10Batman\"");
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), accepted ? 2 : 1);
+    }
+
+    // New series tables carry typed columns only: checks in thousands of
+    // tables made every open slow.
+    void seriesTablesCarryNoChecks()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        SharedState state;
+        QString name = "Batman";
+        CreateSeriesTable(f.library, state, name, 0);
+        QSqlQuery sql =
+            runSql(f.library.database(),
+                   "SELECT name, sql FROM sqlite_master WHERE name IN ('10Batman', 'CMClear')");
+        int tables = 0;
+        while (sql.next()) {
+            ++tables;
+            const QString text = sql.value(1).toString();
+            QVERIFY2(!text.contains("CHECK", Qt::CaseInsensitive), qPrintable(text));
+            QVERIFY2(text.contains("STRICT"), qPrintable(text));
+        }
+        QCOMPARE(tables, 2);
+        QCOMPARE(issueColumnWidth(u"Value"), 13);
+        QCOMPARE(issueColumnWidth(u"title"), 50);
+        QCOMPARE(issueColumnWidth(u"Issue"), 0);
+        QCOMPARE(issueColumnWidth(u"Nothing"), 0);
+    }
+
+    // A series table of a library made before money took 13 characters keeps
+    // its own narrower checks; the row check knows them, so a value it would
+    // refuse is refused by name before anything is written.
+    void olderSeriesTablesKeepTheirWidths()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        runSql(f.library.database(),
+               "CREATE TABLE \"10Hulk\" (\"SeriesNo\" TEXT COLLATE NOCASE CHECK (\"SeriesNo\" IS "
+               "NULL OR length(\"SeriesNo\") <= 2), \"Value\" TEXT CHECK (\"Value\" IS NULL OR "
+               "length(\"Value\") <= 9), \"Cost\" TEXT CHECK (\"Cost\" IS NULL OR "
+               "length(\"Cost\") <= 9), \"Copies\" TEXT) STRICT");
+        const NarrowerWidths narrower = narrowerWidths(f.library, "10hulk");
+        QCOMPARE(narrower, (NarrowerWidths{{"Value", 9}, {"Cost", 9}}));
+        QCOMPARE(narrowerWidths(f.library, "CMClear"), NarrowerWidths());
+
+        insertIssue(f.library, "10Hulk", IssueRow().set(u"Value", "$9,999.99"), narrower);
+        try {
+            insertIssue(f.library, "10Hulk", IssueRow().set(u"Cost", "$18,750.00"), narrower);
+            QFAIL("a money text too wide for the older table was written");
+        } catch (const IssueRowRefused& e) {
+            QCOMPARE(e.description(),
+                     QStringLiteral("The Price Paid ''$18,750.00'' is too long: it "
+                                    "can hold at most 9 characters."));
+        }
+        QSqlQuery count = runSql(f.library.database(), "SELECT count(*) FROM \"10Hulk\"");
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 1);
     }
 
     void oddNamesStayNames_data()

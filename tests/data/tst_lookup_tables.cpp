@@ -1,4 +1,5 @@
 #include "data/db_error.h"
+#include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
 #include "data/series_tables.h"
@@ -131,14 +132,14 @@ private slots:
         const QString writer = KeyForName(f.library, state, "Bob Kane", "Writer");
         KeyForName(f.library, state, "DC", "Pub"); // a second issue's use
         KeyForName(f.library, state, "Jim Aparo", "Artist");
-        runSql(f.library.database(),
-               "INSERT INTO \"10Batman\" (SeriesNo, Issue, Print, PubID, LocID, WriterID) "
-               "VALUES ('1', 5, '', ?, ?, ?)",
-               {pub, loc, writer});
-        QSqlQuery id = runSql(f.library.database(), "SELECT rowid FROM \"10Batman\"");
-        QVERIFY(id.next());
-        const qint64 rowId = id.value(0).toLongLong();
-        id.finish();
+        const qint64 rowId = insertIssue(f.library, "10Batman",
+                                         IssueRow()
+                                             .set(u"SeriesNo", "1")
+                                             .set(u"Issue", 5)
+                                             .set(u"Print", "")
+                                             .set(u"PubID", pub)
+                                             .set(u"LocID", loc)
+                                             .set(u"WriterID", writer));
 
         ReleaseIssueKeys(f.library, "10Batman", rowId);
         QCOMPARE(countOf(f.library, "Pub", "DC").toInt(), 1);

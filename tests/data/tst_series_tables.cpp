@@ -130,6 +130,8 @@ private slots:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("control character") << "Bat\nman" << false;
         QTest::newRow("quotes and sql") << "x\"; DROP TABLE Pub; --" << true;
+        QTest::newRow("star") << "Star*Man" << false;
+        QTest::newRow("dot") << "Star.Man" << true;
     }
     void seriesNameChecks()
     {

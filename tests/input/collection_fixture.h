@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db_error.h"
+#include "data/issue_row.h"
 #include "data/lookup_tables.h"
 #include "data/series_tables.h"
 #include "data/session.h"
@@ -60,18 +61,10 @@ struct Library {
         FindSeriesTable(session.library, session.state, encoded);
         if (session.state.SeriesState == 2)
             CreateSeriesTable(session.library, session.state, encoded, 0);
-        QStringList columns;
-        QStringList marks;
-        QVariantList values;
-        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-            columns << quoteIdentifier(it.key());
-            marks << QStringLiteral("?");
-            values << it.value();
-        }
-        query(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoteIdentifier(SeriesTableName(type, 0, encoded)),
-                       columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-              values);
+        IssueRow row;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            row.set(it.key(), it.value());
+        insertIssue(session.library, SeriesTableName(type, 0, encoded), row);
     }
     qlonglong keyOf(const QString& table, const QString& name)
     {

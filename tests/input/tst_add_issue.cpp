@@ -317,6 +317,55 @@ private slots:
         QCOMPARE(lib.rows(QStringLiteral("Catagory")), 1);
     }
 
+    // Rows without an issue number (trades, numberless miscellaneous items)
+    // are told apart by their title, letter case ignored: another title is
+    // another book, the same title another copy.
+    void rowsWithoutAnIssueNumberAreToldApartByTitle_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("second trade paperback") << 3 << "";
+        QTest::newRow("numberless miscellaneous item") << 4 << "Horror";
+    }
+    void rowsWithoutAnIssueNumberAreToldApartByTitle()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, category);
+        Library lib;
+        lib.session.state.CurrentCondID = 1;
+        const qlonglong pub = lib.keyOf(QStringLiteral("Pub"), QStringLiteral("Dark Horse"));
+        QVariantMap seeded = {{"SeriesNo", "1"}, {"PubID", pub},  {"Print", ""},
+                              {"CondID", 1},     {"Copies", "1"}, {"Title", "The Hard Goodbye"}};
+        if (!category.isEmpty())
+            seeded.insert("CatID", lib.keyOf(QStringLiteral("Catagory"), category));
+        lib.seedIssue(type, QStringLiteral("Sin City"), seeded);
+        const QString table = SeriesTableName(type, 0, QStringLiteral("Sin City"));
+        lib.session.state.CurrentSeriesType = type;
+
+        AddIssueRequest book =
+            request(QStringLiteral("Sin City"), QStringLiteral("Dark Horse"), QString());
+        book.category = category;
+        book.title = QStringLiteral("A Dame to Kill For");
+        QCOMPARE(AddIssue(lib.session, book).outcome, AddOutcome::Added);
+        QVERIFY(lib.prompter.messages.isEmpty()); // no additional-copy question
+        QCOMPARE(lib.rows(table), 2);
+
+        lib.prompter.answer(true, true);
+        book.title = QStringLiteral("the hard goodbye ");
+        QCOMPARE(AddIssue(lib.session, book).outcome, AddOutcome::CopiesAdded);
+        QCOMPARE(lib.prompter.messages.size(), 1);
+        QSqlQuery rows = lib.query(QStringLiteral("SELECT Title, Copies FROM %1 ORDER BY rowid")
+                                       .arg(quoteIdentifier(table)));
+        const QList<std::pair<QString, QString>> expected = {{"The Hard Goodbye", "2"},
+                                                             {"A Dame to Kill For", "1"}};
+        for (const auto& [title, copies] : expected) {
+            QVERIFY(rows.next());
+            QCOMPARE(rows.value(0).toString(), title);
+            QCOMPARE(rows.value(1).toString(), copies);
+        }
+        QVERIFY(!rows.next());
+    }
+
     void anotherGradeIsRefusedByTheUniqueIndex()
     {
         Library lib;
@@ -346,18 +395,8 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("issue beyond 16 bits") << "issue"
-                                              << "40000";
         QTest::newRow("issue not a number") << "issue"
                                             << "5a";
-        QTest::newRow("title of 51") << "title" << QString(51, QLatin1Char('T'));
-        QTest::newRow("comments of 51") << "comments" << QString(51, QLatin1Char('c'));
-        QTest::newRow("copies of 5 characters") << "copies"
-                                                << "12345";
-        QTest::newRow("print of 3") << "print"
-                                    << "ABC";
-        QTest::newRow("money of 10") << "price"
-                                     << "$12,345.00";
         QTest::newRow("sale count not a number") << "sale"
                                                  << "many";
         QTest::newRow("publisher of 51") << "publisher" << QString(51, QLatin1Char('P'));
@@ -390,6 +429,172 @@ private slots:
             QCOMPARE(lib.rows(QString::fromLatin1(table)), 0);
     }
 
+    // A value wider or outside the range of its column is refused before
+    // anything is written, with a message naming the field; the caller keeps
+    // the entries.
+    void valuesThatDoNotFitAreRefusedByName_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("message");
+        const QString tooLong = "The %1 ''%2'' is too long: it can hold at most %3 characters.";
+        QTest::newRow("issue beyond 16 bits")
+            << "issue"
+            << "40000"
+            << "Issue"
+            << "The Issue# ''40000'' is out of range: it must lie between -32768 and 32767.";
+        QTest::newRow("title of 51") << "title" << QString(51, QLatin1Char('T')) << "Title"
+                                     << tooLong.arg("Title", QString(51, QLatin1Char('T'))).arg(50);
+        QTest::newRow("comments of 51")
+            << "comments" << QString(51, QLatin1Char('c')) << "Comments"
+            << tooLong.arg("Comments", QString(51, QLatin1Char('c'))).arg(50);
+        QTest::newRow("copies of 5 characters")
+            << "copies"
+            << "12345"
+            << "Copies" << tooLong.arg("Total Copies", "12345").arg(4);
+        QTest::newRow("print of 3") << "print"
+                                    << "ABC"
+                                    << "Print" << tooLong.arg("Print letter", "ABC").arg(2);
+        QTest::newRow("price of 14")
+            << "price"
+            << "$12,345,678.00"
+            << "Cost" << tooLong.arg("Price Paid", "$12,345,678.00").arg(13);
+        QTest::newRow("condition value of 14")
+            << "conditionValue"
+            << "$15,000,000.00"
+            << "Value" << tooLong.arg("Condition Value", "$15,000,000.00").arg(13);
+        QTest::newRow("sale count beyond 16 bits")
+            << "sale"
+            << "70000"
+            << "Sale"
+            << "The # Of Copies For Sale ''70000'' is out of range: it must lie between -32768 "
+               "and 32767.";
+    }
+    void valuesThatDoNotFitAreRefusedByName()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, column);
+        QFETCH(QString, message);
+        Library lib;
+        const QStringList tablesBefore = lib.tablesInFile();
+        AddIssueRequest r =
+            request(QStringLiteral("Venom"), QStringLiteral("Marvel"), QStringLiteral("1"));
+        r.location = QStringLiteral("Shelf");
+        r.guestsChanged = true;
+        r.guests[0] = {QStringLiteral("Spider-Man"), true};
+        const QMap<QString, QString*> fields = {
+            {"issue", &r.issue},       {"title", &r.title},
+            {"comments", &r.comments}, {"copies", &r.copies},
+            {"print", &r.print},       {"price", &r.price},
+            {"sale", &r.sale},         {"conditionValue", &r.conditionValue}};
+        *fields.value(field) = text;
+
+        const AddIssueResult result = AddIssue(lib.session, r);
+        QCOMPARE(result.outcome, AddOutcome::ValueRefused);
+        QCOMPARE(result.refusedColumn, column);
+        QCOMPARE(lib.prompter.messages.size(), 1);
+        QCOMPARE(lib.prompter.messages.first().text, message);
+        QCOMPARE(lib.prompter.messages.first().title, QStringLiteral("Inkwarden Message Box"));
+        QCOMPARE(lib.prompter.messages.first().icon, MessageIcon::Information);
+        QVERIFY(!result.seriesCreated);
+        QCOMPARE(lib.tablesInFile(), tablesBefore);
+        for (const char* table : {"Pub", "Location", "Charactor", "Guest"})
+            QCOMPARE(lib.rows(QString::fromLatin1(table)), 0);
+    }
+
+    // Money texts up to "$9,999,999.99" are stored whole.
+    void largeAmountsAreStored()
+    {
+        Library lib;
+        lib.session.state.CurrentCondID = 0; // Mint
+        AddIssueRequest r =
+            request(QStringLiteral("Action Comics"), QStringLiteral("DC"), QStringLiteral("1"));
+        r.nearMint = QStringLiteral("$12,500.00");
+        r.conditionValue = QStringLiteral("$18,750.00");
+        r.price = QStringLiteral("$9,999,999.99");
+        r.salePrice = QStringLiteral("$1,000,000.00");
+        r.autographValue = QStringLiteral("$250,000.00");
+        QCOMPARE(AddIssue(lib.session, r).outcome, AddOutcome::Added);
+        QVERIFY(lib.prompter.messages.isEmpty());
+        QSqlQuery row = lib.query(QStringLiteral(
+            "SELECT NMValue, Value, Cost, SalePrice, AutographValue FROM \"10Action Comics\""));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("$12,500.00"));
+        QCOMPARE(row.value(1).toString(), QStringLiteral("$18,750.00"));
+        QCOMPARE(row.value(2).toString(), QStringLiteral("$9,999,999.99"));
+        QCOMPARE(row.value(3).toString(), QStringLiteral("$1,000,000.00"));
+        QCOMPARE(row.value(4).toString(), QStringLiteral("$250,000.00"));
+    }
+
+    // A series table made before money took 13 characters keeps its own
+    // checks: the add knows them and refuses by name, keeping the entries.
+    void olderSeriesTableRefusesWideMoneyByName()
+    {
+        Library lib;
+        lib.query(QStringLiteral(
+            "CREATE TABLE \"10Hulk\" (\"SeriesNo\" TEXT, \"Issue\" INTEGER, \"Print\" TEXT, "
+            "\"Value\" TEXT CHECK (\"Value\" IS NULL OR length(\"Value\") <= 9), \"NMValue\" "
+            "TEXT CHECK (\"NMValue\" IS NULL OR length(\"NMValue\") <= 9), \"Title\" TEXT, "
+            "\"CatID\" INTEGER, \"LocID\" INTEGER, \"PubID\" INTEGER, \"ArtistID\" INTEGER, "
+            "\"InkID\" INTEGER, \"WriterID\" INTEGER, \"CondID\" INTEGER, \"GuestID\" "
+            "INTEGER, \"Sale\" INTEGER, \"SalePrice\" TEXT, \"Autograph\" TEXT, "
+            "\"AutographValue\" TEXT, \"Cost\" TEXT, \"Date\" TEXT, \"Copies\" TEXT, "
+            "\"Comments\" TEXT) STRICT"));
+        lib.session.library.refreshTables();
+        lib.session.state.CurrentCondID = 0;
+        AddIssueRequest r =
+            request(QStringLiteral("Hulk"), QStringLiteral("Marvel"), QStringLiteral("181"));
+        r.nearMint = QStringLiteral("$12,500.00");
+        r.conditionValue = QStringLiteral("$18,750.00");
+        const AddIssueResult result = AddIssue(lib.session, r);
+        QCOMPARE(result.outcome, AddOutcome::ValueRefused);
+        QCOMPARE(result.refusedColumn, QStringLiteral("Value"));
+        QCOMPARE(lib.prompter.allTexts(),
+                 QStringList{"The Condition Value ''$18,750.00'' is too long: it can hold at most "
+                             "9 characters."});
+        QCOMPARE(lib.rows(QStringLiteral("10Hulk")), 0);
+        QCOMPARE(lib.rows(QStringLiteral("Pub")), 0);
+        // What fits is stored as before.
+        lib.prompter.messages.clear();
+        r.nearMint = QStringLiteral("$4,000.00");
+        r.conditionValue = QStringLiteral("$6,000.00");
+        QCOMPARE(AddIssue(lib.session, r).outcome, AddOutcome::Added);
+        QCOMPARE(lib.rows(QStringLiteral("10Hulk")), 1);
+    }
+
+    // Copies counted onto a stored row must fit its column too; the stored
+    // row is left as it was.
+    void additionalCopiesBeyondTheWidthAreRefused()
+    {
+        Library lib;
+        lib.session.state.CurrentCondID = 1;
+        const qlonglong marvel = lib.keyOf(QStringLiteral("Pub"), QStringLiteral("Marvel"));
+        lib.seedIssue(1, QStringLiteral("Thor"),
+                      {{"SeriesNo", "1"},
+                       {"PubID", marvel},
+                       {"Issue", 5},
+                       {"Print", ""},
+                       {"CondID", 1},
+                       {"Copies", "9999"}});
+        lib.prompter.answer(true, true);
+        AddIssueRequest r =
+            request(QStringLiteral("Thor"), QStringLiteral("Marvel"), QStringLiteral("5"));
+        r.writer = QStringLiteral("Walt Simonson");
+        const AddIssueResult result = AddIssue(lib.session, r);
+        QCOMPARE(result.outcome, AddOutcome::ValueRefused);
+        QCOMPARE(result.refusedColumn, QStringLiteral("Copies"));
+        QCOMPARE(lib.prompter.messages.size(), 2);
+        QCOMPARE(lib.prompter.messages.last().text,
+                 QStringLiteral("The Total Copies ''10000'' is too long: it can hold at most 4 "
+                                "characters."));
+        QCOMPARE(lib.value(QStringLiteral("SELECT Copies FROM \"10Thor\"")).toString(),
+                 QStringLiteral("9999"));
+        QCOMPARE(lib.useCount(QStringLiteral("Pub"), QStringLiteral("Marvel")), 1);
+        QCOMPARE(lib.rows(QStringLiteral("Writer")), 0);
+    }
+
     // A statement failing late, in the guest step, undoes the table and the
     // names made before it.
     void aLateFailureRollsBackEverything()
@@ -418,6 +623,9 @@ private slots:
             << QString(51, QLatin1Char('S')) << "A series name can be at most 50 characters long.";
         QTest::newRow("control character") << "Storm\tWarning"
                                            << "A series name cannot hold control characters.";
+        QTest::newRow("star") << "Star*Man"
+                              << "A series name cannot hold ''*''. Use another character, such "
+                                 "as ''.'' or ''-''.";
     }
     void seriesThatCannotBeATableIsRefused()
     {
@@ -433,6 +641,24 @@ private slots:
         QCOMPARE(lib.prompter.messages.first().title, QStringLiteral("Inkwarden Message Box"));
         QCOMPARE(lib.tablesInFile(), tablesBefore);
         QCOMPARE(lib.rows(QStringLiteral("Pub")), 0);
+    }
+
+    // Table names hold "*" for ".": a series typed with "*" is refused even
+    // when the series with "." answers to its table name.
+    void starIsRefusedEvenWhereADotSeriesExists()
+    {
+        Library lib;
+        const qlonglong pub = lib.keyOf(QStringLiteral("Pub"), QStringLiteral("Marvel"));
+        lib.seedIssue(1, QStringLiteral("Star.Man"),
+                      {{"SeriesNo", "1"}, {"PubID", pub}, {"Issue", 1}, {"Copies", "1"}});
+        const AddIssueResult result = AddIssue(
+            lib.session, request(QStringLiteral("Star*Man"), QStringLiteral("Marvel"), "2"));
+        QCOMPARE(result.outcome, AddOutcome::BadSeriesName);
+        QCOMPARE(lib.prompter.allTexts(),
+                 QStringList{"A series name cannot hold ''*''. Use another character, such as "
+                             "''.'' or ''-''."});
+        QCOMPARE(lib.rows(QStringLiteral("10Star*Man")), 1);
+        QCOMPARE(lib.useCount(QStringLiteral("Pub"), QStringLiteral("Marvel")), 1);
     }
 
     void requiredInputs_data()

@@ -55,6 +55,19 @@ private slots:
                                  << "$1,234.50";
         QTest::newRow("millions") << "1234567"
                                   << "$1,234,567.00";
+        // Whole parts of exactly three or six digits take no leading comma.
+        QTest::newRow("three digits") << "100"
+                                      << "$100.00";
+        QTest::newRow("six digits") << "100000"
+                                    << "$100,000.00";
+        QTest::newRow("nine digits") << "123456789"
+                                     << "$123,456,789.00";
+        QTest::newRow("three digits negative") << "-999.5"
+                                               << "-$999.50";
+        QTest::newRow("six digits shown again") << "$123,456.78"
+                                                << "$123,456.78";
+        QTest::newRow("largest money") << "9999999.99"
+                                       << "$9,999,999.99";
         QTest::newRow("already shown") << "$1,234.50"
                                        << "$1,234.50";
         QTest::newRow("rounded to cents") << "8.755"

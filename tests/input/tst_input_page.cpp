@@ -271,8 +271,9 @@ private slots:
     {
         Page p;
         const QList<std::pair<QString, int>> limits = {
-            {"NtxtSeriesNo", 2}, {"NtxtIssueNo", 2}, {"NtxtTitle", 50},     {"NtxtComments", 50},
-            {"NmtValue", 9},     {"NmbxPrice", 9},   {"NmbxComicValue", 15}};
+            {"NtxtSeriesNo", 2},    {"NtxtIssueNo", 2}, {"NtxtTitle", 50},
+            {"NtxtComments", 50},   {"NmtValue", 13},   {"NmbxPrice", 13},
+            {"NmbxComicValue", 13}, {"NmbxSale", 13},   {"NmbxAutograph", 13}};
         for (const auto& [name, limit] : limits) {
             p.typeInto(name, QString(60, QLatin1Char('7')));
             QCOMPARE(p.line(name)->text().size(), limit);
@@ -807,6 +808,8 @@ private slots:
         QCOMPARE(Page::items(p.list("NlbxIssue")), QStringList({"Series #1", "1"}));
     }
 
+    // A value its column cannot hold is refused by name before anything is
+    // written, and everything typed stays on the page.
     void refusedValueLeavesNothingBehind()
     {
         Page p(seedCollection);
@@ -815,14 +818,60 @@ private slots:
         p.typeInto("NtxtIssue", QStringLiteral("40000"));
         p.typeInto("NtxtCopies", QStringLiteral("2"));
         p.add();
-        QCOMPARE(p.prompter.allTexts(), QStringList{FailureText});
+        QCOMPARE(p.prompter.allTexts(),
+                 QStringList{"The Issue# ''40000'' is out of range: it must lie between -32768 "
+                             "and 32767."});
+        QCOMPARE(p.prompter.messages.first().title, QStringLiteral("Inkwarden Message Box"));
         QVERIFY(!p.session.library.hasTable(QStringLiteral("10Venom")));
         QVERIFY(!p.tablesInFile().contains(QStringLiteral("10Venom")));
         QVERIFY(!Page::items(p.list("NlbxSeries")).contains(QStringLiteral("Venom")));
-        QVERIFY(!Page::items(p.combo("NcdbSeries")).contains(QStringLiteral("Venom")));
         QVERIFY(!Page::items(p.combo("NcdbPub")).contains(QStringLiteral("Image")));
         QCOMPARE(p.rows(QStringLiteral("Pub")), 2);
-        QCOMPARE(p.list("NlbxIssue")->count(), 0);
+        QCOMPARE(p.combo("NcdbSeries")->currentText(), QStringLiteral("Venom"));
+        QCOMPARE(p.combo("NcdbPub")->currentText(), QStringLiteral("Image"));
+        QCOMPARE(p.line("NtxtIssue")->text(), QStringLiteral("40000"));
+        QCOMPARE(p.line("NtxtCopies")->text(), QStringLiteral("2"));
+        QCOMPARE(Page::focusName(), QStringLiteral("NtxtIssue"));
+    }
+
+    // Key issues are worth far more than $9,999.99: a Mint copy of a
+    // $12,500.00 near-mint value is stored at $18,750.00; a condition value
+    // too wide for its column is refused by name and the page kept.
+    void largeAmountsThroughTheAdd()
+    {
+        Page p;
+        p.typeInto("NcdbSeries", QStringLiteral("Action Comics"));
+        p.typeInto("NcdbPub", QStringLiteral("DC"));
+        p.typeInto("NtxtIssue", QStringLiteral("1"));
+        p.combo("NcdbCondition")->setCurrentIndex(0); // Mint
+        p.typeInto("NmtValue", QStringLiteral("12500"));
+        Page::enter();
+        p.add();
+        QVERIFY(p.prompter.messages.isEmpty());
+        QSqlQuery row =
+            p.query(QStringLiteral("SELECT NMValue, Value, CondID FROM \"10Action Comics\""));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("$12,500.00"));
+        QCOMPARE(row.value(1).toString(), QStringLiteral("$18,750.00"));
+        QCOMPARE(row.value(2).toInt(), 0);
+
+        // The next issue of the series: Enter takes its publisher over.
+        Page::type(QStringLiteral("Action"));
+        Page::enter();
+        QCOMPARE(p.combo("NcdbPub")->currentText(), QStringLiteral("DC"));
+        Page::type(QStringLiteral("2"));
+        p.combo("NcdbCondition")->setCurrentIndex(0);
+        p.typeInto("NmtValue", QStringLiteral("9000000"));
+        Page::enter();
+        p.add();
+        QCOMPARE(p.prompter.allTexts(),
+                 QStringList{"The Condition Value ''$13,500,000.00'' is too long: it can hold at "
+                             "most 13 characters."});
+        QCOMPARE(p.rows(QStringLiteral("10Action Comics")), 1);
+        QCOMPARE(p.combo("NcdbSeries")->currentText(), QStringLiteral("Action Comics"));
+        QCOMPARE(p.line("NtxtIssue")->text(), QStringLiteral("2"));
+        QCOMPARE(p.line("NmtValue")->text(), QStringLiteral("$9,000,000.00"));
+        QCOMPARE(Page::focusName(), QStringLiteral("NmbxComicValue"));
     }
 
     void seriesNamesWithDotsAndQuotes_data()

@@ -1,0 +1,245 @@
+#include "data/issue_row.h"
+
+#include "data/library_database.h"
+#include "data/sql_names.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace iw
+{
+
+namespace
+{
+
+constexpr int SqliteConstraint = 19;
+
+QString nameOf(const IssueColumn& column)
+{
+    return QString::fromLatin1(column.name.data(), qsizetype(column.name.size()));
+}
+
+QString fieldOf(const IssueColumn& column)
+{
+    return QString::fromLatin1(column.field.data(), qsizetype(column.field.size()));
+}
+
+int indexOf(QStringView name)
+{
+    for (std::size_t i = 0; i < IssueColumns.size(); ++i) {
+        if (name.compare(
+                QLatin1String(IssueColumns[i].name.data(), qsizetype(IssueColumns[i].name.size())),
+                Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+// Characters as the engine counts them: a pair of surrogates is one.
+qsizetype characters(const QString& text)
+{
+    qsizetype count = 0;
+    for (const QChar c : text) {
+        if (!c.isLowSurrogate())
+            ++count;
+    }
+    return count;
+}
+
+// The whole number a value stands for, when it is one the engine would take
+// as a number; nullopt otherwise (the engine then judges its type).
+std::optional<double> numberOf(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    double number = 0;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        const qlonglong whole = text.toLongLong(&ok);
+        number = ok ? double(whole) : QLocale::c().toDouble(text, &ok);
+    } else {
+        number = value.toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(number) || number != std::floor(number))
+        return std::nullopt;
+    return number;
+}
+
+QSqlError refusal(const QString& message)
+{
+    return QSqlError(QString(), message, QSqlError::StatementError,
+                     QString::number(SqliteConstraint));
+}
+
+} // namespace
+
+const IssueColumn* issueColumn(QStringView name)
+{
+    const int i = indexOf(name);
+    return i < 0 ? nullptr : &IssueColumns[std::size_t(i)];
+}
+
+int issueColumnWidth(QStringView name)
+{
+    const IssueColumn* column = issueColumn(name);
+    return column && column->type == ColumnType::Text ? column->width : 0;
+}
+
+const QStringList& issueColumnNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const IssueColumn& column : IssueColumns)
+            list << nameOf(column);
+        return list;
+    }();
+    return names;
+}
+
+IssueRow& IssueRow::set(QStringView column, const QVariant& value)
+{
+    const int i = indexOf(column);
+    if (i < 0)
+        throw std::invalid_argument("not a column of a series table: " +
+                                    column.toString().toStdString());
+    m_values[std::size_t(i)] = value;
+    return *this;
+}
+
+bool IssueRow::has(QStringView column) const
+{
+    const int i = indexOf(column);
+    return i >= 0 && m_values[std::size_t(i)].has_value();
+}
+
+QVariant IssueRow::value(QStringView column) const
+{
+    const int i = indexOf(column);
+    return i >= 0 ? m_values[std::size_t(i)].value_or(QVariant()) : QVariant();
+}
+
+bool IssueRow::isEmpty() const
+{
+    for (const auto& value : m_values) {
+        if (value)
+            return false;
+    }
+    return true;
+}
+
+QList<std::pair<const IssueColumn*, QVariant>> IssueRow::values() const
+{
+    QList<std::pair<const IssueColumn*, QVariant>> list;
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        if (m_values[i])
+            list.append({&IssueColumns[i], *m_values[i]});
+    }
+    return list;
+}
+
+NarrowerWidths narrowerWidths(const LibraryDatabase& library, const QString& table)
+{
+    // Tables of earlier versions carry their widths as checks of the form
+    // length("Value") <= 9.
+    static const QRegularExpression check(
+        QStringLiteral("length\\(\"([A-Za-z0-9]+)\"\\)\\s*<=\\s*(\\d+)"));
+    QSqlQuery query = runSql(library.database(),
+                             QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
+                                            "AND name = ? COLLATE NOCASE"),
+                             {table});
+    NarrowerWidths widths;
+    if (!query.next())
+        return widths;
+    const QString sql = query.value(0).toString();
+    for (auto it = check.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int width = m.captured(2).toInt();
+        if (width < issueColumnWidth(m.captured(1)))
+            widths.insert(nameOf(*issueColumn(m.captured(1))), width);
+    }
+    return widths;
+}
+
+std::optional<IssueRowProblem> issueRowProblem(const IssueRow& row, const NarrowerWidths& narrower)
+{
+    for (const auto& [column, value] : row.values()) {
+        const QString name = nameOf(*column);
+        if (value.isNull())
+            continue;
+        if (column->type == ColumnType::Text) {
+            const QString text = value.toString();
+            const int width = narrower.value(name, column->width);
+            if (characters(text) > width)
+                return IssueRowProblem{
+                    name, QStringLiteral("The %1 ''%2'' is too long: it can hold at most %3 "
+                                         "characters.")
+                              .arg(fieldOf(*column), text)
+                              .arg(width)};
+        } else {
+            const auto number = numberOf(value);
+            if (number && (*number < double(column->minimum) || *number > double(column->maximum)))
+                return IssueRowProblem{
+                    name, QStringLiteral("The %1 ''%2'' is out of range: it must lie between %3 "
+                                         "and %4.")
+                              .arg(fieldOf(*column), value.toString())
+                              .arg(column->minimum)
+                              .arg(column->maximum)};
+        }
+    }
+    return std::nullopt;
+}
+
+IssueRowRefused::IssueRowRefused(const IssueRowProblem& problem)
+    : DbError(refusal(problem.message), problem.column), m_column(problem.column)
+{
+}
+
+qint64 insertIssue(const LibraryDatabase& library, const QString& table, const IssueRow& row,
+                   const NarrowerWidths& narrower)
+{
+    if (const auto problem = issueRowProblem(row, narrower))
+        throw IssueRowRefused(*problem);
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (const auto& [column, value] : row.values()) {
+        columns << quoteIdentifier(nameOf(*column));
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    const QString sql =
+        columns.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")),
+                       marks.join(QStringLiteral(", ")));
+    const QSqlQuery query = runSql(library.database(), sql, values);
+    return query.lastInsertId().toLongLong();
+}
+
+void updateIssue(const LibraryDatabase& library, const QString& table, qint64 rowid,
+                 const IssueRow& row, const NarrowerWidths& narrower)
+{
+    if (const auto problem = issueRowProblem(row, narrower))
+        throw IssueRowRefused(*problem);
+    if (row.isEmpty())
+        return;
+    QStringList set;
+    QVariantList values;
+    for (const auto& [column, value] : row.values()) {
+        set << quoteIdentifier(nameOf(*column)) + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << rowid;
+    runSql(library.database(),
+           QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+               .arg(quoteIdentifier(table), set.join(QStringLiteral(", "))),
+           values);
+}
+
+} // namespace iw

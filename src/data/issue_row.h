@@ -1,0 +1,86 @@
+#pragma once
+
+#include "data/db_error.h"
+#include "data/issue_columns.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <optional>
+
+namespace iw
+{
+
+class LibraryDatabase;
+
+// The statement of a series-table column by its name (letter case ignored,
+// as SQL names are); nullptr when the table has no such column.
+const IssueColumn* issueColumn(QStringView name);
+// The most characters a text column of a series table holds: what an entry
+// field for it may take. 0 for an integer column or a name that is none.
+int issueColumnWidth(QStringView name);
+// The column names in table order.
+const QStringList& issueColumnNames();
+
+// Values for some of the columns of an issue row. Written as a new row,
+// the columns not set are null; written over a stored row, they are left
+// as they are.
+class IssueRow
+{
+public:
+    // Throws std::invalid_argument for a name that is not a column.
+    IssueRow& set(QStringView column, const QVariant& value);
+    bool has(QStringView column) const;
+    QVariant value(QStringView column) const;
+    bool isEmpty() const;
+
+    // The columns set, in table order, with their values.
+    QList<std::pair<const IssueColumn*, QVariant>> values() const;
+
+private:
+    std::array<std::optional<QVariant>, IssueColumns.size()> m_values;
+};
+
+// Widths narrower than the statement's, by column name: those of a series
+// table made by an earlier version, whose own checks still hold (its money
+// columns take 9 characters).
+using NarrowerWidths = QHash<QString, int>;
+NarrowerWidths narrowerWidths(const LibraryDatabase& library, const QString& table);
+
+struct IssueRowProblem {
+    QString column;
+    QString message; // for the user, naming the field
+};
+
+// The first value of `row` that its column cannot hold: a text longer than
+// its width, a whole number outside its range. Types are the engine's to
+// refuse (a text that is no number in an integer column passes here).
+std::optional<IssueRowProblem> issueRowProblem(const IssueRow& row,
+                                               const NarrowerWidths& narrower = {});
+
+// A row refused by issueRowProblem. It counts as a constraint failure of
+// that one row (isRowLevel()), and description() is the message naming the
+// field.
+class IssueRowRefused : public DbError
+{
+public:
+    explicit IssueRowRefused(const IssueRowProblem& problem);
+    const QString& column() const { return m_column; }
+
+private:
+    QString m_column;
+};
+
+// Writes `row` as a new row of the series table `table` and returns its
+// rowid; updates the stored row `rowid` with the columns `row` sets. Both
+// check every value first and throw IssueRowRefused before writing anything
+// that does not fit; a failed statement throws DbError.
+qint64 insertIssue(const LibraryDatabase& library, const QString& table, const IssueRow& row,
+                   const NarrowerWidths& narrower = {});
+void updateIssue(const LibraryDatabase& library, const QString& table, qint64 rowid,
+                 const IssueRow& row, const NarrowerWidths& narrower = {});
+
+} // namespace iw
