@@ -1,6 +1,7 @@
 #include "shell/application.h"
 
 #include "data/db_error.h"
+#include "data/issue_row.h"
 #include "data/prompter.h"
 
 namespace iw
@@ -27,6 +28,9 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 QString Application::failureText(const std::exception& error)
 {
+    // A value that does not fit its column says which field it is in.
+    if (const auto* refused = dynamic_cast<const IssueRowRefused*>(&error))
+        return refused->description();
     if (const auto* db = dynamic_cast<const DbError*>(&error)) {
         if (db->isBusy())
             return QStringLiteral("The library is in use by another program, so the action "

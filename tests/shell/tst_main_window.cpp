@@ -2,6 +2,7 @@
 
 #include "gui_test_main.h"
 
+#include "shell/application.h"
 #include "shell/library_files.h"
 #include "shell/main_window.h"
 #include "shell/window_helpers.h"
@@ -9,6 +10,7 @@
 #include "support/scripted_prompter.h"
 
 #include "data/db_error.h"
+#include "data/issue_row.h"
 #include "data/library_database.h"
 #include <QAction>
 #include <QApplication>
@@ -344,6 +346,23 @@ private slots:
         QCOMPARE(shell.window.page(MainWindow::PageEdit)->objectName(), QString());
         QVERIFY(shell.window.tabMain()->widget(MainWindow::PageEdit) ==
                 shell.window.page(MainWindow::PageEdit));
+    }
+
+    void failureTextsSayWhatWentWrong()
+    {
+        const IssueRowRefused refused(
+            {QStringLiteral("Title"), QStringLiteral("The Title is too long.")});
+        QCOMPARE(Application::failureText(refused), QStringLiteral("The Title is too long."));
+
+        QSqlError full(QString(), QStringLiteral("database or disk is full"),
+                       QSqlError::StatementError, QStringLiteral("13"));
+        const QString fullText = Application::failureText(DbError(full, "INSERT"));
+        QVERIFY2(fullText.contains("database or disk is full") &&
+                     fullText.contains("Nothing was changed"),
+                 qPrintable(fullText));
+
+        const QString other = Application::failureText(std::runtime_error("out of paper"));
+        QVERIFY2(other.contains("out of paper"), qPrintable(other));
     }
 
     void failedPageActionShowsMessageAndKeepsLibrary()
