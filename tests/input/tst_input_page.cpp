@@ -915,6 +915,31 @@ private slots:
         QCOMPARE(Page::focusName(), QStringLiteral("NtxtTitle"));
     }
 
+    // Books without an issue number show by their title, not as blank lines.
+    void tradesAreListedByTitle()
+    {
+        Page p([](Page& q) {
+            const qlonglong dc = q.keyOf(QStringLiteral("Pub"), QStringLiteral("DC"));
+            q.seedIssue(
+                3, QStringLiteral("Sandman"),
+                {{"SeriesNo", "1"}, {"PubID", dc}, {"Title", "The Doll's House"}, {"CondID", 2}});
+            q.seedIssue(3, QStringLiteral("Sandman"),
+                        {{"SeriesNo", "1"}, {"PubID", dc}, {"Title", "Preludes"}, {"CondID", 3}});
+        });
+        p.clickType(2);
+        p.selectSeries(QStringLiteral("Sandman"));
+        QCOMPARE(Page::items(p.list("NlbxIssue")),
+                 QStringList({"Series #1", "Preludes", "The Doll's House"}));
+
+        // The first trade of a new series, typed in and added.
+        p.typeInto("NcdbSeries", QStringLiteral("Watchmen"));
+        p.typeInto("NcdbPub", QStringLiteral("DC"));
+        p.typeInto("NtxtTitle", QStringLiteral("Watchmen"));
+        p.add();
+        QCOMPARE(p.prompter.allTexts(), QStringList());
+        QCOMPARE(Page::items(p.list("NlbxIssue")), QStringList({"Series #1", "Watchmen"}));
+    }
+
     void miscellaneousIssuesByCategory()
     {
         Page p([](Page& q) {
