@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "input/add_issue.h"
 #include "input/entry_fields.h"
+#include "input/field_widths.h"
 #include "input/guest_step.h"
 #include "input/series_issues.h"
 
@@ -204,7 +205,7 @@ void InputPage::buildPage()
     NcdbSeries = comboField(QStringLiteral("NcdbSeries"));
     NcdbSeries->setToolTip(QStringLiteral("The name of the Series"));
     NlblSeries = labelFor(QStringLiteral("Series"), NcdbSeries, QStringLiteral("NlblSeries"));
-    NtxtSeriesNo = textField(QStringLiteral("NtxtSeriesNo"), 2,
+    NtxtSeriesNo = textField(QStringLiteral("NtxtSeriesNo"), FieldWidth::SeriesNo,
                              QStringLiteral("Series Number the default is 1"));
     NtxtSeriesNo->setText(QStringLiteral("1"));
     NtxtSeriesNo->setFixedWidth(34);
@@ -212,15 +213,16 @@ void InputPage::buildPage()
         labelFor(QStringLiteral("Series No."), NtxtSeriesNo, QStringLiteral("NlblSeriesNo"));
     NcdbPub = comboField(QStringLiteral("NcdbPub"));
     NlblPub = labelFor(QStringLiteral("Publisher"), NcdbPub, QStringLiteral("NlblPub"));
-    NtxtIssue =
-        textField(QStringLiteral("NtxtIssue"), 0, QStringLiteral("Issue number of the comicbook."));
+    NtxtIssue = textField(QStringLiteral("NtxtIssue"), FieldWidth::Issue,
+                          QStringLiteral("Issue number of the comicbook."));
     NtxtIssue->setFixedWidth(56);
     NlblIssue = labelFor(QStringLiteral("Issue#"), NtxtIssue, QStringLiteral("NlblIssue"));
-    NtxtIssueNo = textField(QStringLiteral("NtxtIssueNo"), 2,
+    NtxtIssueNo = textField(QStringLiteral("NtxtIssueNo"), FieldWidth::Print,
                             QStringLiteral("Issue Print letter.  A,B,C ect."));
     NtxtIssueNo->setAccessibleName(QStringLiteral("Print letter"));
     NtxtIssueNo->setFixedWidth(34);
-    NtxtTitle = textField(QStringLiteral("NtxtTitle"), 50, QStringLiteral("Title of Issue"));
+    NtxtTitle =
+        textField(QStringLiteral("NtxtTitle"), FieldWidth::Title, QStringLiteral("Title of Issue"));
     NlblTitle = labelFor(QStringLiteral("Title"), NtxtTitle, QStringLiteral("NlblTitle"));
     NcdbCatagory = comboField(QStringLiteral("NcdbCatagory"));
     NlblCatagory =
@@ -303,18 +305,18 @@ QWidget* InputPage::buildPriceInformation()
     auto* page = new QWidget;
     NmxDate = named(new DateEdit, QStringLiteral("NmxDate"));
     NmxDate->setFixedWidth(56);
-    NtxtCopies = textField(QStringLiteral("NtxtCopies"));
+    NtxtCopies = textField(QStringLiteral("NtxtCopies"), FieldWidth::Copies);
     NtxtCopies->setFixedWidth(56);
     NmbxPrice = named(new MoneyEdit(9), QStringLiteral("NmbxPrice"));
     NcdbCondition = comboField(QStringLiteral("NcdbCondition"));
     NmtValue = named(new MoneyEdit(9), QStringLiteral("NmtValue"));
     NmbxComicValue = named(new MoneyEdit(15), QStringLiteral("NmbxComicValue"));
     NcdbLoc = comboField(QStringLiteral("NcdbLoc"));
-    NtxtComments = textField(QStringLiteral("NtxtComments"), 50);
-    NtxtSale = textField(QStringLiteral("NtxtSale"));
+    NtxtComments = textField(QStringLiteral("NtxtComments"), FieldWidth::Comments);
+    NtxtSale = textField(QStringLiteral("NtxtSale"), FieldWidth::Sale);
     NtxtSale->setText(QStringLiteral("0"));
     NmbxSale = named(new MoneyEdit(9), QStringLiteral("NmbxSale"));
-    NtxtAutographNo = textField(QStringLiteral("NtxtAutographNo"));
+    NtxtAutographNo = textField(QStringLiteral("NtxtAutographNo"), FieldWidth::Autograph);
     NtxtAutographNo->setText(QStringLiteral("0"));
     NmbxAutograph = named(new MoneyEdit(9), QStringLiteral("NmbxAutograph"));
     for (QLineEdit* count : {NtxtSale, NtxtAutographNo})
@@ -468,7 +470,7 @@ void InputPage::connectFields()
 
     for (QComboBox* box : {NcdbSeries, NcdbPub, NcdbLoc, NcdbCatagory, NcdbCreators[0],
                            NcdbCreators[1], NcdbCreators[2]}) {
-        makeNameField(box);
+        makeNameField(box, box == NcdbSeries ? FieldWidth::SeriesName : FieldWidth::Name);
         armingKeys(box, state);
     }
     completeOnChange(NcdbSeries, state, true,
@@ -514,7 +516,7 @@ void InputPage::connectFields()
     });
 
     for (int s = 0; s < 5; ++s) {
-        makeNameField(NcdbChar[s]);
+        makeNameField(NcdbChar[s], FieldWidth::Name);
         completeOnChange(NcdbChar[s], state, true);
         watchEvents(NcdbChar[s], [this, s](QEvent* event) {
             bool discard = false;

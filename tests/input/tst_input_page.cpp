@@ -940,6 +940,80 @@ private slots:
         QCOMPARE(Page::items(p.list("NlbxIssue")), QStringList({"Series #1", "Watchmen"}));
     }
 
+    // Texts no longer than the columns that keep them: a field takes no more.
+    void entryFieldsTakeAtMostTheirColumnsWidth_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("width");
+        QTest::newRow("series") << "NcdbSeries" << 50;
+        QTest::newRow("series no") << "NtxtSeriesNo" << 2;
+        QTest::newRow("publisher") << "NcdbPub" << 50;
+        QTest::newRow("issue") << "NtxtIssue" << 6;
+        QTest::newRow("print") << "NtxtIssueNo" << 2;
+        QTest::newRow("title") << "NtxtTitle" << 50;
+        QTest::newRow("category") << "NcdbCatagory" << 50;
+        QTest::newRow("copies") << "NtxtCopies" << 4;
+        QTest::newRow("location") << "NcdbLoc" << 50;
+        QTest::newRow("comments") << "NtxtComments" << 50;
+        QTest::newRow("for sale") << "NtxtSale" << 6;
+        QTest::newRow("autographs") << "NtxtAutographNo" << 3;
+        QTest::newRow("writer") << "NcdbCreators0" << 50;
+        QTest::newRow("penciller") << "NcdbCreators1" << 50;
+        QTest::newRow("inker") << "NcdbCreators2" << 50;
+        for (int s = 1; s <= 5; ++s)
+            QTest::addRow("guest %d", s) << QStringLiteral("NcdbChar%1").arg(s) << 50;
+    }
+    void entryFieldsTakeAtMostTheirColumnsWidth()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, width);
+        Page p;
+        p.clickType(3); // every field shown
+        auto* box = p.page->findChild<QComboBox*>(field);
+        QLineEdit* edit = box ? box->lineEdit() : p.line(field);
+        p.focusOn(field);
+        edit->selectAll();
+        Page::type(QString(60, QLatin1Char('1')));
+        QCOMPARE(edit->text().size(), width);
+    }
+
+    // The longest texts the fields take are stored, not refused with
+    // everything typed lost.
+    void longestTextsAreStored()
+    {
+        Page p(seedCollection);
+        const QString fifty = QString(49, QLatin1Char('x')) + QLatin1Char('y');
+        p.clickType(3);
+        const QStringList names = {"NcdbSeries",    "NcdbPub",       "NtxtTitle",
+                                   "NcdbCatagory",  "NcdbLoc",       "NtxtComments",
+                                   "NcdbCreators0", "NcdbCreators1", "NcdbCreators2"};
+        for (const QString& name : names)
+            p.typeInto(name, fifty + QStringLiteral("zzz"));
+        p.typeInto("NtxtIssue", QStringLiteral("-327680"));
+        p.typeInto("NtxtCopies", QStringLiteral("12345"));
+        p.focusOn(QStringLiteral("NtxtAutographNo"));
+        p.line("NtxtAutographNo")->selectAll(); // over its "0"
+        Page::type(QStringLiteral("1234"));
+        p.typeInto("NcdbChar1", fifty + QStringLiteral("zzz"));
+        Page::enter(); // a new character: Hero
+        p.add();
+        QCOMPARE(p.prompter.allTexts(), QStringList());
+        const QString table = QStringLiteral("40") + fifty;
+        QVERIFY(p.session.library.hasTable(table));
+        QSqlQuery row = p.query(QStringLiteral("SELECT Issue, Title, Comments, Copies, Autograph "
+                                               "FROM %1")
+                                    .arg(quoteIdentifier(table)));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toInt(), -32768);
+        QCOMPARE(row.value(1).toString(), fifty);
+        QCOMPARE(row.value(2).toString(), fifty);
+        QCOMPARE(row.value(3).toString(), QStringLiteral("1234"));
+        QCOMPARE(row.value(4).toString(), QStringLiteral("123"));
+        for (const char* lookup :
+             {"Pub", "Catagory", "Location", "Writer", "Artist", "Inker", "Charactor"})
+            QCOMPARE(p.useCount(lookup, fifty), 1);
+    }
+
     void miscellaneousIssuesByCategory()
     {
         Page p([](Page& q) {
