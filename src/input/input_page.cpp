@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -458,7 +459,21 @@ void InputPage::connectFields()
     connect(NbtnClear, &QPushButton::clicked, this, &InputPage::clearInputPage);
     connect(NbtnExit, &QPushButton::clicked, this, &InputPage::exitRequested);
 
-    connect(NlbxSeries, &QListWidget::currentRowChanged, this, &InputPage::seriesListClicked);
+    connect(NlbxSeries, &QListWidget::currentRowChanged, this, [this] {
+        m_seriesRowChanged = true;
+        seriesListClicked();
+    });
+    // A click on the series already chosen changes no row, yet it is a click
+    // all the same.
+    watchEvents(NlbxSeries->viewport(), [this](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_seriesRowChanged = false;
+        return false;
+    });
+    connect(NlbxSeries, &QListWidget::itemClicked, this, [this] {
+        if (!m_seriesRowChanged)
+            seriesListClicked();
+    });
     connect(NlbxSeries, &QListWidget::itemDoubleClicked, this, &InputPage::takeSeriesForInput);
     watchEvents(NlbxSeries, [this](QEvent* event) {
         if (!isEnterKey(event))
@@ -476,8 +491,12 @@ void InputPage::connectFields()
     completeOnChange(NcdbSeries, state, true,
                      [this](bool completed) { seriesTextChanged(completed); });
     watchEvents(NcdbSeries, [this](QEvent* event) {
-        if (event->type() == QEvent::FocusOut && !isPassingFocusChange(event) && !m_quiet)
-            seriesLeft();
+        if (event->type() == QEvent::FocusOut && !isPassingFocusChange(event) && !m_quiet) {
+            // Tab and Enter (which moves on as Tab does) carry the focus on
+            // to the issue; a click elsewhere keeps it where the user put it.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            seriesLeft(reason == Qt::TabFocusReason);
+        }
         return false;
     });
     completeOnChange(NcdbPub, state, true);
@@ -836,7 +855,7 @@ void InputPage::seriesTextChanged(bool completed)
     NcdbPub->setEditText(QString());
 }
 
-void InputPage::seriesLeft()
+void InputPage::seriesLeft(bool moveOn)
 {
     SharedState& state = m_session.state;
     const QString trimmed = NcdbSeries->currentText().trimmed();
@@ -861,7 +880,8 @@ void InputPage::seriesLeft()
         return; // a new series gets its table with its first issue
     NtxtSeriesNo->setText(first->seriesNo);
     NcdbPub->setEditText(first->publisher);
-    focusIssueField();
+    if (moveOn)
+        focusIssueField();
 }
 
 // ---- condition value ----------------------------------------------------------

@@ -940,6 +940,69 @@ private slots:
         QCOMPARE(Page::items(p.list("NlbxIssue")), QStringList({"Series #1", "Watchmen"}));
     }
 
+    // Clicking the series already chosen runs its click again: the series
+    // fields are emptied and its issues listed afresh.
+    void clickingTheChosenSeriesAgain()
+    {
+        Page p(seedCollection);
+        p.selectSeries(QStringLiteral("Beast"));
+        QCOMPARE(p.list("NlbxSeries")->currentItem()->text(), QStringLiteral("Beast"));
+        p.typeInto("NtxtIssue", QStringLiteral("9"));
+        p.typeInto("NcdbPub", QStringLiteral("DC"));
+        p.list("NlbxIssue")->clear();
+        p.selectSeries(QStringLiteral("Beast"));
+        QCOMPARE(p.line("NtxtIssue")->text(), QString());
+        QCOMPARE(p.combo("NcdbPub")->currentText(), QString());
+        QCOMPARE(Page::items(p.list("NlbxIssue")),
+                 QStringList({"Series #1", "3", "Series #2", "7A"}));
+        // A double-click still takes the series over.
+        p.selectSeries(QStringLiteral("Beast"), true);
+        QCOMPARE(p.combo("NcdbSeries")->currentText(), QStringLiteral("Beast"));
+        QCOMPARE(p.combo("NcdbPub")->currentText(), QStringLiteral("Marvel"));
+        QCOMPARE(Page::focusName(), QStringLiteral("NtxtIssue"));
+    }
+
+    // Leaving a known series fills its publisher and series number; only
+    // Tab and Enter also carry the focus on to the issue number.
+    void leavingTheSeriesFieldMovesOnOnlyByKey_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Tab") << "tab"
+                             << "NtxtIssue";
+        QTest::newRow("Enter") << "enter"
+                               << "NtxtIssue";
+        QTest::newRow("click on the title") << "NtxtTitle"
+                                            << "NtxtTitle";
+        QTest::newRow("click on the comments") << "NtxtComments"
+                                               << "NtxtComments";
+        QTest::newRow("click on the series list") << "list"
+                                                  << "NlbxSeries";
+    }
+    void leavingTheSeriesFieldMovesOnOnlyByKey()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, focus);
+        Page p(seedCollection);
+        p.typeInto("NcdbSeries", QStringLiteral("Batman"));
+        if (how == QLatin1String("tab")) {
+            Page::key(Qt::Key_Tab);
+        } else if (how == QLatin1String("enter")) {
+            Page::enter();
+        } else if (how == QLatin1String("list")) {
+            QListWidget* series = p.list("NlbxSeries");
+            QTest::mouseClick(series->viewport(), Qt::LeftButton, {},
+                              series->visualItemRect(series->item(2)).center());
+        } else {
+            QTest::mouseClick(p.find(how), Qt::LeftButton);
+        }
+        QCOMPARE(Page::focusName(), focus);
+        if (how != QLatin1String("list")) {
+            QCOMPARE(p.combo("NcdbPub")->currentText(), QStringLiteral("DC"));
+            QCOMPARE(p.line("NtxtSeriesNo")->text(), QStringLiteral("1"));
+        }
+    }
+
     // Texts no longer than the columns that keep them: a field takes no more.
     void entryFieldsTakeAtMostTheirColumnsWidth_data()
     {
