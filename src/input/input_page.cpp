@@ -547,6 +547,11 @@ void InputPage::connectFields()
                 m_session.state.GuestsChanged = true;
             return false;
         });
+        // A name chosen from the list, with the arrow keys or in the
+        // drop-down by key or mouse, touches the guest rows as typing does;
+        // only the user's choices send this, never the program's.
+        connect(NcdbChar[s], &QComboBox::activated, this,
+                [this] { m_session.state.GuestsChanged = true; });
         for (QRadioButton* option : {NrbChar[s], NrbChar[s + 5]}) {
             watchEvents(option, [this, s](QEvent* event) {
                 if (!isEnterKey(event))

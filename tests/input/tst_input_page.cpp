@@ -1,6 +1,7 @@
 #include "collection_fixture.h"
 #include "input/input_page.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -1075,6 +1076,51 @@ private slots:
         for (const char* lookup :
              {"Pub", "Catagory", "Location", "Writer", "Artist", "Inker", "Charactor"})
             QCOMPARE(p.useCount(lookup, fifty), 1);
+    }
+
+    // A known character chosen from the list, by key or by mouse, is a
+    // guest of the issue as much as one typed in.
+    void guestChosenFromTheList_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Down in the empty field") << "down";
+        QTest::newRow("Alt+Down, Down, Enter") << "popup keys";
+        QTest::newRow("Alt+Down, then a click on the name") << "popup click";
+    }
+    void guestChosenFromTheList()
+    {
+        QFETCH(QString, how);
+        Page p([](Page& q) {
+            seedCollection(q);
+            KeyForCharacter(q.session.library, q.session.state, QStringLiteral("Wolverine"), true);
+        });
+        p.typeInto("NcdbSeries", QStringLiteral("Batman"));
+        Page::enter();
+        Page::type(QStringLiteral("2"));
+        p.focusOn(QStringLiteral("NcdbChar1"));
+        QComboBox* guest = p.combo("NcdbChar1");
+        if (how == QLatin1String("down")) {
+            Page::key(Qt::Key_Down);
+        } else {
+            Page::key(Qt::Key_Down, Qt::AltModifier);
+            QAbstractItemView* view = guest->view();
+            QTRY_VERIFY(view->isVisible());
+            if (how == QLatin1String("popup keys")) {
+                QTest::keyClick(view, Qt::Key_Down);
+                QTest::keyClick(view, Qt::Key_Return);
+            } else {
+                const QRect at = view->visualRect(guest->model()->index(0, 0));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.center());
+            }
+            QTRY_VERIFY(!view->isVisible());
+        }
+        QCOMPARE(guest->currentText(), QStringLiteral("Wolverine"));
+        p.add();
+        QCOMPARE(p.prompter.allTexts(), QStringList());
+        QCOMPARE(p.rows(QStringLiteral("Guest")), 1);
+        QCOMPARE(p.value(QStringLiteral("SELECT Char1 FROM Guest")).toLongLong(),
+                 p.value(QStringLiteral("SELECT CharID FROM Charactor")).toLongLong());
+        QCOMPARE(p.useCount(QStringLiteral("Charactor"), QStringLiteral("Wolverine")), 2);
     }
 
     void miscellaneousIssuesByCategory()
