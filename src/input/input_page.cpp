@@ -1083,6 +1083,7 @@ void InputPage::addIssue()
         finalSteps(QString());
         return;
     }
+    finishFieldBeingEdited();
     const AddIssueResult result = AddIssue(m_session, gatherRequest());
     switch (result.outcome) {
     case AddOutcome::MissingInput: {
@@ -1124,6 +1125,17 @@ void InputPage::addIssue()
         }
     }
     finalSteps(result.seriesName);
+}
+
+void InputPage::finishFieldBeingEdited()
+{
+    // A click on the button takes the focus from the field, which runs the
+    // field's leave rules (condition value, money and date formats, print
+    // letter, guest leaning). Alt+A leaves the focus where it is, so the add
+    // takes it the same way.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != NbtnAdd && isAncestorOf(focus))
+        NbtnAdd->setFocus(Qt::OtherFocusReason);
 }
 
 void InputPage::finalSteps(const QString& seriesName)

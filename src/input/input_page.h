@@ -92,6 +92,7 @@ private:
     void clearLeaning(int slot);
     void optionEnter(int slot);
 
+    void finishFieldBeingEdited();
     AddIssueRequest gatherRequest() const;
     void finalSteps(const QString& seriesName);
 

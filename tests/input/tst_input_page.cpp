@@ -1123,6 +1123,40 @@ private slots:
         QCOMPARE(p.useCount(QStringLiteral("Charactor"), QStringLiteral("Wolverine")), 2);
     }
 
+    // However the add is started, the field being typed in is finished
+    // first: the condition value is worked out, money and dates formatted.
+    void addFinishesTheFieldBeingEdited_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Alt+A in the near-mint value") << "alt";
+        QTest::newRow("click on Add") << "click";
+    }
+    void addFinishesTheFieldBeingEdited()
+    {
+        QFETCH(QString, how);
+        Page p(seedCollection);
+        p.typeInto("NcdbSeries", QStringLiteral("Batman"));
+        Page::enter();
+        Page::type(QStringLiteral("2"));
+        p.focusOn(QStringLiteral("NmxDate"));
+        p.line("NmxDate")->home(false);
+        Page::type(QStringLiteral("997"));
+        p.combo("NcdbCondition")->setCurrentIndex(2); // Very Fine
+        p.typeInto("NmtValue", QStringLiteral("20"));
+        if (how == QLatin1String("alt"))
+            Page::key(Qt::Key_A, Qt::AltModifier);
+        else
+            p.add();
+        QTRY_COMPARE(p.rows(QStringLiteral("10Batman")), 2);
+        QCOMPARE(p.prompter.allTexts(), QStringList());
+        QSqlQuery row = p.query(
+            QStringLiteral("SELECT NMValue, Value, Date FROM \"10Batman\" WHERE Issue = 2"));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("$20.00"));
+        QCOMPARE(row.value(1).toString(), QStringLiteral("$14.00"));
+        QCOMPARE(row.value(2).toString(), QStringLiteral("0997"));
+    }
+
     void miscellaneousIssuesByCategory()
     {
         Page p([](Page& q) {
