@@ -436,10 +436,12 @@ private slots:
                 QCOMPARE(p.inner()->currentIndex(), 1);
             if (expected == QLatin1String("NcdbChar1"))
                 QCOMPARE(p.inner()->currentIndex(), 2);
-            Page::enter();
+            // Enter on the button presses it (the main window's rule): stop there.
+            if (expected != order.last())
+                Page::enter();
         }
         QVERIFY(p.prompter.messages.isEmpty());
-        QCOMPARE(p.rows(QStringLiteral("Pub")), 0); // Enter on the button adds nothing
+        QCOMPARE(p.rows(QStringLiteral("Pub")), 0); // Enter in the fields adds nothing
         // Shift+Tab goes back across the inner pages too.
         p.focusOn(QStringLiteral("NcdbChar1"));
         Page::key(Qt::Key_Backtab, Qt::ShiftModifier);

@@ -53,6 +53,17 @@ struct Shell {
     }
 };
 
+// The main window shown and active on the input page.
+void showInputPage(Shell& shell)
+{
+    const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+    shell.loadWith({a}, 1);
+    shell.window.show();
+    QApplication::setActiveWindow(&shell.window);
+    QVERIFY(QTest::qWaitForWindowActive(&shell.window));
+    shell.window.tabMain()->setCurrentIndex(MainWindow::PageInput);
+}
+
 QStringList actionNames(const QList<QAction*>& actions)
 {
     QStringList names;
@@ -388,6 +399,68 @@ private slots:
         QTest::keyClick(onInput, Qt::Key_Return);
         QVERIFY(onInput->hasFocus());
         QCOMPARE(inputReturns.count(), 1);
+    }
+
+    // Enter (either key) on a focused button presses it, on every page; it
+    // does not move on past it.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("Add, Return") << "NbtnAdd" << false;
+        QTest::newRow("Add, keypad Enter") << "NbtnAdd" << true;
+        QTest::newRow("Clear, Return") << "NbtnClear" << false;
+        QTest::newRow("Clear, keypad Enter") << "NbtnClear" << true;
+        QTest::newRow("Exit, Return") << "NbtnExit" << false;
+        QTest::newRow("Trade, Return") << "NbtnType2" << false;
+        QTest::newRow("Misc, keypad Enter") << "NbtnType3" << true;
+        QTest::newRow("a button on the wish list page, Return") << "wish" << false;
+        QTest::newRow("a button on the wish list page, keypad Enter") << "wish" << true;
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, keypad);
+        Shell shell;
+        showInputPage(shell);
+        auto* title = shell.window.findChild<QLineEdit*>("NtxtTitle");
+        title->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(title, QStringLiteral("Secret Wars"));
+        QPushButton* target = nullptr;
+        if (button == "wish") {
+            QWidget* wish = shell.window.tabMain()->widget(MainWindow::PageWish);
+            target = new QPushButton(QStringLiteral("&Transfer"), wish);
+            new QLineEdit(wish);
+            shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
+        } else {
+            target = shell.window.findChild<QPushButton*>(button);
+        }
+        QVERIFY(target);
+        QSignalSpy pressed(target, &QPushButton::clicked);
+        if (button == "NbtnExit")
+            shell.prompter.answer(false, false);
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+
+        QTest::keyClick(target, keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
+
+        QCOMPARE(pressed.count(), 1);
+        if (button == "NbtnAdd")
+            QCOMPARE(shell.prompter.allTexts(), QStringList{"Need to fill Series Box"});
+        else if (button == "NbtnExit")
+            QCOMPARE(shell.prompter.allTexts(), QStringList{ExitQuestion});
+        else
+            QVERIFY(shell.prompter.messages.isEmpty());
+        if (button == "NbtnClear")
+            QCOMPARE(title->text(), QString());
+        if (button == "NbtnType2")
+            QCOMPARE(shell.window.session().state.CurrentSeriesType, 3);
+        if (button == "NbtnType3")
+            QCOMPARE(shell.window.session().state.CurrentSeriesType, 4);
+        if (button == "wish")
+            QVERIFY(target->hasFocus());
+        QVERIFY(shell.window.isVisible());
     }
 
     void recentEntryOpensLibraryButKeepsLastLib()
