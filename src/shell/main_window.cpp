@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace iw
 {
 
@@ -332,9 +334,26 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+bool MainWindow::isMenuShortcut(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    const QList<QAction*> items = findChildren<QAction*>();
+    return std::any_of(items.begin(), items.end(), [&pressed](const QAction* item) {
+        return item->isEnabled() && item->shortcuts().contains(pressed);
+    });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::ShortcutOverride && widget && widget->window() == this &&
+        isMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+        // The menus' keys work from every field: a text field must not keep
+        // one for itself (a line edit takes Ctrl+E as "end of line" under
+        // some key bindings).
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSettings;
@@ -69,6 +70,8 @@ private:
     void pageChanged(int page);
     void showLastAutoUpdate();
     void libraryChanged();
+    // The key is the shortcut of one of the window's menu items.
+    bool isMenuShortcut(const QKeyEvent& key) const;
 
     Session m_session;
     std::unique_ptr<LibraryFiles> m_files;
