@@ -131,9 +131,11 @@ void enterMovesOn(QWidget* field, std::function<void()> beforeMove)
     });
 }
 
-void makeNameField(QComboBox* box)
+void makeNameField(QComboBox* box, int maxLength)
 {
     box->setEditable(true);
+    if (maxLength > 0)
+        box->lineEdit()->setMaxLength(maxLength);
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(12);

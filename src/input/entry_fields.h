@@ -46,8 +46,9 @@ bool isPassingFocusChange(const QEvent* event);
 void enterMovesOn(QWidget* field, std::function<void()> beforeMove = {});
 
 // An editable name field with a list the program fills: Qt's own completion
-// and insertion of typed text are off.
-void makeNameField(QComboBox* box);
+// and insertion of typed text are off. It takes at most `maxLength`
+// characters (the width of its column) when that is given.
+void makeNameField(QComboBox* box, int maxLength = 0);
 // The keys of a completing field or a picker: Enter disarms type-ahead and
 // moves on (the key is discarded), any other key arms it.
 void armingKeys(QWidget* field, SharedState& state);

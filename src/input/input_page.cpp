@@ -10,12 +10,14 @@
 #include "data/session.h"
 #include "input/add_issue.h"
 #include "input/entry_fields.h"
+#include "input/field_widths.h"
 #include "input/guest_step.h"
 #include "input/series_issues.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -206,7 +208,7 @@ void InputPage::buildPage()
     NcdbSeries = comboField(QStringLiteral("NcdbSeries"));
     NcdbSeries->setToolTip(QStringLiteral("The name of the Series"));
     NlblSeries = labelFor(QStringLiteral("Series"), NcdbSeries, QStringLiteral("NlblSeries"));
-    NtxtSeriesNo = textField(QStringLiteral("NtxtSeriesNo"), 2,
+    NtxtSeriesNo = textField(QStringLiteral("NtxtSeriesNo"), FieldWidth::SeriesNo,
                              QStringLiteral("Series Number the default is 1"));
     NtxtSeriesNo->setText(QStringLiteral("1"));
     NtxtSeriesNo->setFixedWidth(34);
@@ -214,15 +216,16 @@ void InputPage::buildPage()
         labelFor(QStringLiteral("Series No."), NtxtSeriesNo, QStringLiteral("NlblSeriesNo"));
     NcdbPub = comboField(QStringLiteral("NcdbPub"));
     NlblPub = labelFor(QStringLiteral("Publisher"), NcdbPub, QStringLiteral("NlblPub"));
-    NtxtIssue =
-        textField(QStringLiteral("NtxtIssue"), 0, QStringLiteral("Issue number of the comicbook."));
+    NtxtIssue = textField(QStringLiteral("NtxtIssue"), FieldWidth::Issue,
+                          QStringLiteral("Issue number of the comicbook."));
     NtxtIssue->setFixedWidth(56);
     NlblIssue = labelFor(QStringLiteral("Issue#"), NtxtIssue, QStringLiteral("NlblIssue"));
-    NtxtIssueNo = textField(QStringLiteral("NtxtIssueNo"), 2,
+    NtxtIssueNo = textField(QStringLiteral("NtxtIssueNo"), FieldWidth::Print,
                             QStringLiteral("Issue Print letter.  A,B,C ect."));
     NtxtIssueNo->setAccessibleName(QStringLiteral("Print letter"));
     NtxtIssueNo->setFixedWidth(34);
-    NtxtTitle = textField(QStringLiteral("NtxtTitle"), 50, QStringLiteral("Title of Issue"));
+    NtxtTitle =
+        textField(QStringLiteral("NtxtTitle"), FieldWidth::Title, QStringLiteral("Title of Issue"));
     NlblTitle = labelFor(QStringLiteral("Title"), NtxtTitle, QStringLiteral("NlblTitle"));
     NcdbCatagory = comboField(QStringLiteral("NcdbCatagory"));
     NlblCatagory =
@@ -305,18 +308,18 @@ QWidget* InputPage::buildPriceInformation()
     auto* page = new QWidget;
     NmxDate = named(new DateEdit, QStringLiteral("NmxDate"));
     NmxDate->setFixedWidth(56);
-    NtxtCopies = textField(QStringLiteral("NtxtCopies"));
+    NtxtCopies = textField(QStringLiteral("NtxtCopies"), FieldWidth::Copies);
     NtxtCopies->setFixedWidth(56);
     NmbxPrice = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxPrice"));
     NcdbCondition = comboField(QStringLiteral("NcdbCondition"));
     NmtValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmtValue"));
     NmbxComicValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxComicValue"));
     NcdbLoc = comboField(QStringLiteral("NcdbLoc"));
-    NtxtComments = textField(QStringLiteral("NtxtComments"), 50);
-    NtxtSale = textField(QStringLiteral("NtxtSale"));
+    NtxtComments = textField(QStringLiteral("NtxtComments"), FieldWidth::Comments);
+    NtxtSale = textField(QStringLiteral("NtxtSale"), FieldWidth::Sale);
     NtxtSale->setText(QStringLiteral("0"));
     NmbxSale = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxSale"));
-    NtxtAutographNo = textField(QStringLiteral("NtxtAutographNo"));
+    NtxtAutographNo = textField(QStringLiteral("NtxtAutographNo"), FieldWidth::Autograph);
     NtxtAutographNo->setText(QStringLiteral("0"));
     NmbxAutograph = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxAutograph"));
     for (QLineEdit* count : {NtxtSale, NtxtAutographNo})
@@ -458,7 +461,21 @@ void InputPage::connectFields()
     connect(NbtnClear, &QPushButton::clicked, this, &InputPage::clearInputPage);
     connect(NbtnExit, &QPushButton::clicked, this, &InputPage::exitRequested);
 
-    connect(NlbxSeries, &QListWidget::currentRowChanged, this, &InputPage::seriesListClicked);
+    connect(NlbxSeries, &QListWidget::currentRowChanged, this, [this] {
+        m_seriesRowChanged = true;
+        seriesListClicked();
+    });
+    // A click on the series already chosen changes no row, yet it is a click
+    // all the same.
+    watchEvents(NlbxSeries->viewport(), [this](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_seriesRowChanged = false;
+        return false;
+    });
+    connect(NlbxSeries, &QListWidget::itemClicked, this, [this] {
+        if (!m_seriesRowChanged)
+            seriesListClicked();
+    });
     connect(NlbxSeries, &QListWidget::itemDoubleClicked, this, &InputPage::takeSeriesForInput);
     watchEvents(NlbxSeries, [this](QEvent* event) {
         if (!isEnterKey(event))
@@ -470,14 +487,18 @@ void InputPage::connectFields()
 
     for (QComboBox* box : {NcdbSeries, NcdbPub, NcdbLoc, NcdbCatagory, NcdbCreators[0],
                            NcdbCreators[1], NcdbCreators[2]}) {
-        makeNameField(box);
+        makeNameField(box, box == NcdbSeries ? FieldWidth::SeriesName : FieldWidth::Name);
         armingKeys(box, state);
     }
     completeOnChange(NcdbSeries, state, true,
                      [this](bool completed) { seriesTextChanged(completed); });
     watchEvents(NcdbSeries, [this](QEvent* event) {
-        if (event->type() == QEvent::FocusOut && !isPassingFocusChange(event) && !m_quiet)
-            seriesLeft();
+        if (event->type() == QEvent::FocusOut && !isPassingFocusChange(event) && !m_quiet) {
+            // Tab and Enter (which moves on as Tab does) carry the focus on
+            // to the issue; a click elsewhere keeps it where the user put it.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            seriesLeft(reason == Qt::TabFocusReason);
+        }
         return false;
     });
     completeOnChange(NcdbPub, state, true);
@@ -516,7 +537,7 @@ void InputPage::connectFields()
     });
 
     for (int s = 0; s < 5; ++s) {
-        makeNameField(NcdbChar[s]);
+        makeNameField(NcdbChar[s], FieldWidth::Name);
         completeOnChange(NcdbChar[s], state, true);
         watchEvents(NcdbChar[s], [this, s](QEvent* event) {
             bool discard = false;
@@ -528,6 +549,11 @@ void InputPage::connectFields()
                 m_session.state.GuestsChanged = true;
             return false;
         });
+        // A name chosen from the list, with the arrow keys or in the
+        // drop-down by key or mouse, touches the guest rows as typing does;
+        // only the user's choices send this, never the program's.
+        connect(NcdbChar[s], &QComboBox::activated, this,
+                [this] { m_session.state.GuestsChanged = true; });
         for (QRadioButton* option : {NrbChar[s], NrbChar[s + 5]}) {
             watchEvents(option, [this, s](QEvent* event) {
                 if (!isEnterKey(event))
@@ -839,7 +865,7 @@ void InputPage::seriesTextChanged(bool completed)
     NcdbPub->setEditText(QString());
 }
 
-void InputPage::seriesLeft()
+void InputPage::seriesLeft(bool moveOn)
 {
     SharedState& state = m_session.state;
     const QString trimmed = NcdbSeries->currentText().trimmed();
@@ -864,7 +890,8 @@ void InputPage::seriesLeft()
         return; // a new series gets its table with its first issue
     NtxtSeriesNo->setText(first->seriesNo);
     NcdbPub->setEditText(first->publisher);
-    focusIssueField();
+    if (moveOn)
+        focusIssueField();
 }
 
 // ---- condition value ----------------------------------------------------------
@@ -1061,6 +1088,7 @@ void InputPage::addIssue()
         finalSteps(QString());
         return;
     }
+    finishFieldBeingEdited();
     const AddIssueResult result = AddIssue(m_session, gatherRequest());
     switch (result.outcome) {
     case AddOutcome::MissingInput: {
@@ -1122,6 +1150,17 @@ void InputPage::addIssue()
         }
     }
     finalSteps(result.seriesName);
+}
+
+void InputPage::finishFieldBeingEdited()
+{
+    // A click on the button takes the focus from the field, which runs the
+    // field's leave rules (condition value, money and date formats, print
+    // letter, guest leaning). Alt+A leaves the focus where it is, so the add
+    // takes it the same way.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != NbtnAdd && isAncestorOf(focus))
+        NbtnAdd->setFocus(Qt::OtherFocusReason);
 }
 
 void InputPage::finalSteps(const QString& seriesName)

@@ -70,7 +70,8 @@ private:
     void takeSeriesForInput();
     void selectSeriesInList(const QString& name);
     void seriesTextChanged(bool completed);
-    void seriesLeft();
+    // `moveOn`: the user left the field with Tab or Enter.
+    void seriesLeft(bool moveOn);
     void categoryFilterChosen();
     void prepareCategoryFilter();
     QString categoryFilterText() const;
@@ -88,13 +89,15 @@ private:
     void clearLeaning(int slot);
     void optionEnter(int slot);
 
+    void finishFieldBeingEdited();
     AddIssueRequest gatherRequest() const;
     void finalSteps(const QString& seriesName);
 
     Session& m_session;
     bool m_seriesListSync = false;
-    bool m_quiet = false;       // the program is moving the focus: no field rules
-    bool m_turningPage = false; // the program turns tabSpecial
+    bool m_seriesRowChanged = false; // the last press in the series list chose another row
+    bool m_quiet = false;            // the program is moving the focus: no field rules
+    bool m_turningPage = false;      // the program turns tabSpecial
     std::array<bool, 5> m_enterResolving{};
     QList<QWidget*> m_tabOrder;
 

@@ -29,6 +29,16 @@ QString headingFor(const QString& seriesNo)
     return QStringLiteral("Series #") + seriesNo;
 }
 
+// An issue shows as its number and print letter (12, 12A); a book without an
+// issue number (a trade paperback, a numberless special) as its title.
+QString entryFor(const QVariant& issue, const QString& print, const QString& title)
+{
+    const QString number = issue.toString();
+    if (!number.isEmpty())
+        return number + print;
+    return print.isEmpty() ? title : title + QLatin1Char(' ') + print;
+}
+
 } // namespace
 
 QStringList IssueListEntries(const LibraryDatabase& library, SharedState& state,
@@ -42,10 +52,13 @@ QStringList IssueListEntries(const LibraryDatabase& library, SharedState& state,
     if (miscellaneous && !categoryFilter.isEmpty())
         filterKey = KeyOfName(library, QStringLiteral("Catagory"), categoryFilter);
 
-    QSqlQuery rows = runSql(library.database(),
-                            QStringLiteral("SELECT \"SeriesNo\", \"Issue\", \"Print\", \"CatID\" "
-                                           "FROM %1 ORDER BY \"SeriesNo\", \"Issue\", \"Print\"")
-                                .arg(quoteIdentifier(*table)));
+    // The title breaks ties, so that books without an issue number keep one order.
+    QSqlQuery rows =
+        runSql(library.database(),
+               QStringLiteral(
+                   "SELECT \"SeriesNo\", \"Issue\", \"Print\", \"CatID\", \"Title\" "
+                   "FROM %1 ORDER BY \"SeriesNo\", \"Issue\", \"Print\", \"Title\" COLLATE NOCASE")
+                   .arg(quoteIdentifier(*table)));
     QStringList entries;
     if (!rows.next())
         return entries;
@@ -65,7 +78,7 @@ QStringList IssueListEntries(const LibraryDatabase& library, SharedState& state,
             heading = seriesNo;
             entries << headingFor(heading);
         }
-        entries << rows.value(1).toString() + rows.value(2).toString();
+        entries << entryFor(rows.value(1), rows.value(2).toString(), rows.value(4).toString());
     } while (rows.next());
     return entries;
 }

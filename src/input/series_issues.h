@@ -13,8 +13,9 @@ struct SharedState;
 
 // What the input page lists for a chosen series: a heading "Series #1" for
 // every series number, each followed by the issues of that number as issue
-// number and print letter ("12", "12A"), in the order series number (as
-// text), issue number, print letter.
+// number and print letter ("12", "12A"), or as its title when it has no issue
+// number (trade paperbacks), in the order series number (as text), issue
+// number, print letter, title.
 //
 // `seriesName` is the list entry as shown; it is looked up under
 // CurrentSeriesType (state.SeriesState is set). A series without a table with

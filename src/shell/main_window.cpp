@@ -11,8 +11,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace iw
 {
@@ -246,14 +249,39 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+bool MainWindow::isMenuShortcut(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    const QList<QAction*> items = findChildren<QAction*>();
+    return std::any_of(items.begin(), items.end(), [&pressed](const QAction* item) {
+        return item->isEnabled() && item->shortcuts().contains(pressed);
+    });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && m_tabs->currentIndex() != PageInput) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::ShortcutOverride && widget && widget->window() == this &&
+        isMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+        // The menus' keys work from every field: a text field must not keep
+        // one for itself (a line edit takes Ctrl+E as "end of line" under
+        // some key bindings).
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // Enter on a focused button presses it, in every window and on every
+        // page, as Space does; the rule that Enter moves on does not apply.
+        if (auto* button = qobject_cast<QPushButton*>(widget); enter && button) {
+            if (!key->isAutoRepeat() && button->isEnabled())
+                button->click();
+            return true;
+        }
         // Enter moves on as Tab does; the input page's fields handle it themselves.
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget &&
-            widget->window() == this && !qobject_cast<QMenuBar*>(widget)) {
+        if (enter && m_tabs->currentIndex() != PageInput && widget && widget->window() == this &&
+            !qobject_cast<QMenuBar*>(widget)) {
             focusNextPrevChild(true);
             return true;
         }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QSettings;
 class QTabWidget;
@@ -62,6 +63,8 @@ private:
                      const QKeySequence& shortcut = {}, const QString& description = {});
     void pageChanged(int page);
     void libraryChanged();
+    // The key is the shortcut of one of the window's menu items.
+    bool isMenuShortcut(const QKeyEvent& key) const;
 
     Session m_session;
     std::unique_ptr<LibraryFiles> m_files;

@@ -1,6 +1,7 @@
 #include "collection_fixture.h"
 #include "input/input_page.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -436,10 +437,12 @@ private slots:
                 QCOMPARE(p.inner()->currentIndex(), 1);
             if (expected == QLatin1String("NcdbChar1"))
                 QCOMPARE(p.inner()->currentIndex(), 2);
-            Page::enter();
+            // Enter on the button presses it (the main window's rule): stop there.
+            if (expected != order.last())
+                Page::enter();
         }
         QVERIFY(p.prompter.messages.isEmpty());
-        QCOMPARE(p.rows(QStringLiteral("Pub")), 0); // Enter on the button adds nothing
+        QCOMPARE(p.rows(QStringLiteral("Pub")), 0); // Enter in the fields adds nothing
         // Shift+Tab goes back across the inner pages too.
         p.focusOn(QStringLiteral("NcdbChar1"));
         Page::key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -962,6 +965,247 @@ private slots:
         QCOMPARE(p.combo("NcdbSeries")->currentText(), QStringLiteral("Watchmen"));
         QCOMPARE(p.combo("NcdbPub")->currentText(), QStringLiteral("DC"));
         QCOMPARE(Page::focusName(), QStringLiteral("NtxtTitle"));
+    }
+
+    // Books without an issue number show by their title, not as blank lines.
+    void tradesAreListedByTitle()
+    {
+        Page p([](Page& q) {
+            const qlonglong dc = q.keyOf(QStringLiteral("Pub"), QStringLiteral("DC"));
+            q.seedIssue(
+                3, QStringLiteral("Sandman"),
+                {{"SeriesNo", "1"}, {"PubID", dc}, {"Title", "The Doll's House"}, {"CondID", 2}});
+            q.seedIssue(3, QStringLiteral("Sandman"),
+                        {{"SeriesNo", "1"}, {"PubID", dc}, {"Title", "Preludes"}, {"CondID", 3}});
+        });
+        p.clickType(2);
+        p.selectSeries(QStringLiteral("Sandman"));
+        QCOMPARE(Page::items(p.list("NlbxIssue")),
+                 QStringList({"Series #1", "Preludes", "The Doll's House"}));
+
+        // The first trade of a new series, typed in and added.
+        p.typeInto("NcdbSeries", QStringLiteral("Watchmen"));
+        p.typeInto("NcdbPub", QStringLiteral("DC"));
+        p.typeInto("NtxtTitle", QStringLiteral("Watchmen"));
+        p.add();
+        QCOMPARE(p.prompter.allTexts(), QStringList());
+        QCOMPARE(Page::items(p.list("NlbxIssue")), QStringList({"Series #1", "Watchmen"}));
+    }
+
+    // Clicking the series already chosen runs its click again: the series
+    // fields are emptied and its issues listed afresh.
+    void clickingTheChosenSeriesAgain()
+    {
+        Page p(seedCollection);
+        p.selectSeries(QStringLiteral("Beast"));
+        QCOMPARE(p.list("NlbxSeries")->currentItem()->text(), QStringLiteral("Beast"));
+        p.typeInto("NtxtIssue", QStringLiteral("9"));
+        p.typeInto("NcdbPub", QStringLiteral("DC"));
+        p.list("NlbxIssue")->clear();
+        p.selectSeries(QStringLiteral("Beast"));
+        QCOMPARE(p.line("NtxtIssue")->text(), QString());
+        QCOMPARE(p.combo("NcdbPub")->currentText(), QString());
+        QCOMPARE(Page::items(p.list("NlbxIssue")),
+                 QStringList({"Series #1", "3", "Series #2", "7A"}));
+        // A double-click still takes the series over.
+        p.selectSeries(QStringLiteral("Beast"), true);
+        QCOMPARE(p.combo("NcdbSeries")->currentText(), QStringLiteral("Beast"));
+        QCOMPARE(p.combo("NcdbPub")->currentText(), QStringLiteral("Marvel"));
+        QCOMPARE(Page::focusName(), QStringLiteral("NtxtIssue"));
+    }
+
+    // Leaving a known series fills its publisher and series number; only
+    // Tab and Enter also carry the focus on to the issue number.
+    void leavingTheSeriesFieldMovesOnOnlyByKey_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Tab") << "tab"
+                             << "NtxtIssue";
+        QTest::newRow("Enter") << "enter"
+                               << "NtxtIssue";
+        QTest::newRow("click on the title") << "NtxtTitle"
+                                            << "NtxtTitle";
+        QTest::newRow("click on the comments") << "NtxtComments"
+                                               << "NtxtComments";
+        QTest::newRow("click on the series list") << "list"
+                                                  << "NlbxSeries";
+    }
+    void leavingTheSeriesFieldMovesOnOnlyByKey()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, focus);
+        Page p(seedCollection);
+        p.typeInto("NcdbSeries", QStringLiteral("Batman"));
+        if (how == QLatin1String("tab")) {
+            Page::key(Qt::Key_Tab);
+        } else if (how == QLatin1String("enter")) {
+            Page::enter();
+        } else if (how == QLatin1String("list")) {
+            QListWidget* series = p.list("NlbxSeries");
+            QTest::mouseClick(series->viewport(), Qt::LeftButton, {},
+                              series->visualItemRect(series->item(2)).center());
+        } else {
+            QTest::mouseClick(p.find(how), Qt::LeftButton);
+        }
+        QCOMPARE(Page::focusName(), focus);
+        if (how != QLatin1String("list")) {
+            QCOMPARE(p.combo("NcdbPub")->currentText(), QStringLiteral("DC"));
+            QCOMPARE(p.line("NtxtSeriesNo")->text(), QStringLiteral("1"));
+        }
+    }
+
+    // Texts no longer than the columns that keep them: a field takes no more.
+    void entryFieldsTakeAtMostTheirColumnsWidth_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("width");
+        QTest::newRow("series") << "NcdbSeries" << 50;
+        QTest::newRow("series no") << "NtxtSeriesNo" << 2;
+        QTest::newRow("publisher") << "NcdbPub" << 50;
+        QTest::newRow("issue") << "NtxtIssue" << 6;
+        QTest::newRow("print") << "NtxtIssueNo" << 2;
+        QTest::newRow("title") << "NtxtTitle" << 50;
+        QTest::newRow("category") << "NcdbCatagory" << 50;
+        QTest::newRow("copies") << "NtxtCopies" << 4;
+        QTest::newRow("location") << "NcdbLoc" << 50;
+        QTest::newRow("comments") << "NtxtComments" << 50;
+        QTest::newRow("for sale") << "NtxtSale" << 6;
+        QTest::newRow("autographs") << "NtxtAutographNo" << 3;
+        QTest::newRow("writer") << "NcdbCreators0" << 50;
+        QTest::newRow("penciller") << "NcdbCreators1" << 50;
+        QTest::newRow("inker") << "NcdbCreators2" << 50;
+        for (int s = 1; s <= 5; ++s)
+            QTest::addRow("guest %d", s) << QStringLiteral("NcdbChar%1").arg(s) << 50;
+    }
+    void entryFieldsTakeAtMostTheirColumnsWidth()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, width);
+        Page p;
+        p.clickType(3); // every field shown
+        auto* box = p.page->findChild<QComboBox*>(field);
+        QLineEdit* edit = box ? box->lineEdit() : p.line(field);
+        p.focusOn(field);
+        edit->selectAll();
+        Page::type(QString(60, QLatin1Char('1')));
+        QCOMPARE(edit->text().size(), width);
+    }
+
+    // The longest texts the fields take are stored, not refused with
+    // everything typed lost.
+    void longestTextsAreStored()
+    {
+        Page p(seedCollection);
+        const QString fifty = QString(49, QLatin1Char('x')) + QLatin1Char('y');
+        p.clickType(3);
+        const QStringList names = {"NcdbSeries",    "NcdbPub",       "NtxtTitle",
+                                   "NcdbCatagory",  "NcdbLoc",       "NtxtComments",
+                                   "NcdbCreators0", "NcdbCreators1", "NcdbCreators2"};
+        for (const QString& name : names)
+            p.typeInto(name, fifty + QStringLiteral("zzz"));
+        p.typeInto("NtxtIssue", QStringLiteral("-327680"));
+        p.typeInto("NtxtCopies", QStringLiteral("12345"));
+        p.focusOn(QStringLiteral("NtxtAutographNo"));
+        p.line("NtxtAutographNo")->selectAll(); // over its "0"
+        Page::type(QStringLiteral("1234"));
+        p.typeInto("NcdbChar1", fifty + QStringLiteral("zzz"));
+        Page::enter(); // a new character: Hero
+        p.add();
+        QCOMPARE(p.prompter.allTexts(), QStringList());
+        const QString table = QStringLiteral("40") + fifty;
+        QVERIFY(p.session.library.hasTable(table));
+        QSqlQuery row = p.query(QStringLiteral("SELECT Issue, Title, Comments, Copies, Autograph "
+                                               "FROM %1")
+                                    .arg(quoteIdentifier(table)));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toInt(), -32768);
+        QCOMPARE(row.value(1).toString(), fifty);
+        QCOMPARE(row.value(2).toString(), fifty);
+        QCOMPARE(row.value(3).toString(), QStringLiteral("1234"));
+        QCOMPARE(row.value(4).toString(), QStringLiteral("123"));
+        for (const char* lookup :
+             {"Pub", "Catagory", "Location", "Writer", "Artist", "Inker", "Charactor"})
+            QCOMPARE(p.useCount(lookup, fifty), 1);
+    }
+
+    // A known character chosen from the list, by key or by mouse, is a
+    // guest of the issue as much as one typed in.
+    void guestChosenFromTheList_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Down in the empty field") << "down";
+        QTest::newRow("Alt+Down, Down, Enter") << "popup keys";
+        QTest::newRow("Alt+Down, then a click on the name") << "popup click";
+    }
+    void guestChosenFromTheList()
+    {
+        QFETCH(QString, how);
+        Page p([](Page& q) {
+            seedCollection(q);
+            KeyForCharacter(q.session.library, q.session.state, QStringLiteral("Wolverine"), true);
+        });
+        p.typeInto("NcdbSeries", QStringLiteral("Batman"));
+        Page::enter();
+        Page::type(QStringLiteral("2"));
+        p.focusOn(QStringLiteral("NcdbChar1"));
+        QComboBox* guest = p.combo("NcdbChar1");
+        if (how == QLatin1String("down")) {
+            Page::key(Qt::Key_Down);
+        } else {
+            Page::key(Qt::Key_Down, Qt::AltModifier);
+            QAbstractItemView* view = guest->view();
+            QTRY_VERIFY(view->isVisible());
+            if (how == QLatin1String("popup keys")) {
+                QTest::keyClick(view, Qt::Key_Down);
+                QTest::keyClick(view, Qt::Key_Return);
+            } else {
+                const QRect at = view->visualRect(guest->model()->index(0, 0));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.center());
+            }
+            QTRY_VERIFY(!view->isVisible());
+        }
+        QCOMPARE(guest->currentText(), QStringLiteral("Wolverine"));
+        p.add();
+        QCOMPARE(p.prompter.allTexts(), QStringList());
+        QCOMPARE(p.rows(QStringLiteral("Guest")), 1);
+        QCOMPARE(p.value(QStringLiteral("SELECT Char1 FROM Guest")).toLongLong(),
+                 p.value(QStringLiteral("SELECT CharID FROM Charactor")).toLongLong());
+        QCOMPARE(p.useCount(QStringLiteral("Charactor"), QStringLiteral("Wolverine")), 2);
+    }
+
+    // However the add is started, the field being typed in is finished
+    // first: the condition value is worked out, money and dates formatted.
+    void addFinishesTheFieldBeingEdited_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Alt+A in the near-mint value") << "alt";
+        QTest::newRow("click on Add") << "click";
+    }
+    void addFinishesTheFieldBeingEdited()
+    {
+        QFETCH(QString, how);
+        Page p(seedCollection);
+        p.typeInto("NcdbSeries", QStringLiteral("Batman"));
+        Page::enter();
+        Page::type(QStringLiteral("2"));
+        p.focusOn(QStringLiteral("NmxDate"));
+        p.line("NmxDate")->home(false);
+        Page::type(QStringLiteral("997"));
+        p.combo("NcdbCondition")->setCurrentIndex(2); // Very Fine
+        p.typeInto("NmtValue", QStringLiteral("20"));
+        if (how == QLatin1String("alt"))
+            Page::key(Qt::Key_A, Qt::AltModifier);
+        else
+            p.add();
+        QTRY_COMPARE(p.rows(QStringLiteral("10Batman")), 2);
+        QCOMPARE(p.prompter.allTexts(), QStringList());
+        QSqlQuery row = p.query(
+            QStringLiteral("SELECT NMValue, Value, Date FROM \"10Batman\" WHERE Issue = 2"));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("$20.00"));
+        QCOMPARE(row.value(1).toString(), QStringLiteral("$14.00"));
+        QCOMPARE(row.value(2).toString(), QStringLiteral("0997"));
     }
 
     void miscellaneousIssuesByCategory()

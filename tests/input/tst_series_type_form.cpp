@@ -70,6 +70,32 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Accepted));
     }
 
+    // Enter on the focused OK button presses it, the key on the keypad too.
+    void enterPressesOK_data()
+    {
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("Return") << false;
+        QTest::newRow("keypad Enter") << true;
+    }
+    void enterPressesOK()
+    {
+        QFETCH(bool, keypad);
+        SharedState state;
+        SeriesTypeForm form(state);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        choose(&form, 3);
+        auto* ok = form.findChild<QPushButton*>("TypeExit");
+        ok->setFocus(Qt::TabFocusReason);
+        QVERIFY(ok->hasFocus());
+        QTest::keyClick(ok, keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(state.CurrentSeriesType, 4);
+    }
+
     // The question waits for its answer and is centred on the screen.
     void askWaitsForOK()
     {

@@ -99,6 +99,35 @@ struct Shell {
     }
 };
 
+// Keeps every key for the field it watches, as a line edit keeps Ctrl+E
+// (end of line) for itself under the X11 key bindings: it accepts the
+// shortcut override that comes before the key.
+class ClaimsEveryKey : public QObject
+{
+public:
+    explicit ClaimsEveryKey(QObject* field) : QObject(field) { field->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        event->accept();
+        return true;
+    }
+};
+
+// The main window shown and active on the input page.
+void showInputPage(Shell& shell)
+{
+    const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+    shell.loadWith({a}, 1);
+    shell.window.show();
+    QApplication::setActiveWindow(&shell.window);
+    QVERIFY(QTest::qWaitForWindowActive(&shell.window));
+    shell.window.tabMain()->setCurrentIndex(MainWindow::PageInput);
+}
+
 QStringList actionNames(const QList<QAction*>& actions)
 {
     QStringList names;
@@ -522,6 +551,126 @@ private slots:
         QTest::keyClick(onInput, Qt::Key_Return);
         QVERIFY(onInput->hasFocus());
         QCOMPARE(inputReturns.count(), 1);
+    }
+
+    // The menu shortcuts work while a text field has the focus, also a
+    // field that would keep the key for itself.
+    void menuShortcutsWorkFromEveryField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QKeySequence>("keys");
+        const QKeySequence exit(Qt::CTRL | Qt::Key_E);
+        QTest::newRow("Ctrl+E in the series field") << "NcdbSeries"
+                                                    << "mnuExit" << exit;
+        QTest::newRow("Ctrl+E in the title") << "NtxtTitle"
+                                             << "mnuExit" << exit;
+        QTest::newRow("Ctrl+E in the near-mint value") << "NmtValue"
+                                                       << "mnuExit" << exit;
+        QTest::newRow("Ctrl+N in the comments") << "NtxtComments"
+                                                << "mnuNew" << QKeySequence(Qt::CTRL | Qt::Key_N);
+        QTest::newRow("F9 in the publisher") << "NcdbPub"
+                                             << "mnuMulti" << QKeySequence(Qt::Key_F9);
+        QTest::newRow("F11 in a guest") << "NcdbChar2"
+                                        << "mnuAuto" << QKeySequence(Qt::Key_F11);
+    }
+    void menuShortcutsWorkFromEveryField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, item);
+        QFETCH(QKeySequence, keys);
+        Shell shell;
+        showInputPage(shell);
+        auto* target = shell.window.findChild<QWidget*>(field);
+        QVERIFY(target);
+        auto* inner = shell.window.findChild<QTabWidget*>("tabSpecial");
+        for (int i = 0; i < inner->count(); ++i) {
+            if (inner->widget(i)->isAncestorOf(target))
+                inner->setCurrentIndex(i);
+        }
+        target->setFocus(Qt::MouseFocusReason);
+        QVERIFY(target->hasFocus());
+        new ClaimsEveryKey(target);
+        QSignalSpy triggered(shell.action(item), &QAction::triggered);
+        if (item == "mnuExit")
+            shell.prompter.answer(false, false);
+        if (item == "mnuNew")
+            shell.prompter.files << QString(); // the file dialog, cancelled
+
+        QTest::keySequence(QApplication::focusWidget(), keys);
+
+        QCOMPARE(triggered.count(), 1);
+        if (item == "mnuExit") {
+            QCOMPARE(shell.prompter.messages.size(), 1);
+            QCOMPARE(shell.prompter.messages.first().text, ExitQuestion);
+            QVERIFY(shell.window.isVisible());
+        }
+        if (item == "mnuNew") {
+            QCOMPARE(shell.prompter.messages.size(), 1);
+            QCOMPARE(shell.prompter.messages.first().title, QStringLiteral("New Library File"));
+        }
+    }
+
+    // Enter (either key) on a focused button presses it, on every page; it
+    // does not move on past it.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("Add, Return") << "NbtnAdd" << false;
+        QTest::newRow("Add, keypad Enter") << "NbtnAdd" << true;
+        QTest::newRow("Clear, Return") << "NbtnClear" << false;
+        QTest::newRow("Clear, keypad Enter") << "NbtnClear" << true;
+        QTest::newRow("Exit, Return") << "NbtnExit" << false;
+        QTest::newRow("Trade, Return") << "NbtnType2" << false;
+        QTest::newRow("Misc, keypad Enter") << "NbtnType3" << true;
+        QTest::newRow("a button on the wish list page, Return") << "wish" << false;
+        QTest::newRow("a button on the wish list page, keypad Enter") << "wish" << true;
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, keypad);
+        Shell shell;
+        showInputPage(shell);
+        auto* title = shell.window.findChild<QLineEdit*>("NtxtTitle");
+        title->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(title, QStringLiteral("Secret Wars"));
+        QPushButton* target = nullptr;
+        if (button == "wish") {
+            QWidget* wish = shell.window.tabMain()->widget(MainWindow::PageWish);
+            target = new QPushButton(QStringLiteral("&Transfer"), wish);
+            new QLineEdit(wish);
+            shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
+        } else {
+            target = shell.window.findChild<QPushButton*>(button);
+        }
+        QVERIFY(target);
+        QSignalSpy pressed(target, &QPushButton::clicked);
+        if (button == "NbtnExit")
+            shell.prompter.answer(false, false);
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+
+        QTest::keyClick(target, keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
+
+        QCOMPARE(pressed.count(), 1);
+        if (button == "NbtnAdd")
+            QCOMPARE(shell.prompter.allTexts(), QStringList{"Need to fill Series Box"});
+        else if (button == "NbtnExit")
+            QCOMPARE(shell.prompter.allTexts(), QStringList{ExitQuestion});
+        else
+            QVERIFY(shell.prompter.messages.isEmpty());
+        if (button == "NbtnClear")
+            QCOMPARE(title->text(), QString());
+        if (button == "NbtnType2")
+            QCOMPARE(shell.window.session().state.CurrentSeriesType, 3);
+        if (button == "NbtnType3")
+            QCOMPARE(shell.window.session().state.CurrentSeriesType, 4);
+        if (button == "wish")
+            QVERIFY(target->hasFocus());
+        QVERIFY(shell.window.isVisible());
     }
 
     void recentEntryOpensLibraryButKeepsLastLib()
