@@ -53,6 +53,7 @@ RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
 enum class AddOutcome {
     MissingInput,  // a required field is empty: message shown, nothing done
     BadSeriesName, // a new series whose name cannot be a table: message shown, nothing done
+    ReadOnly,      // the library cannot be written to: message shown, nothing done
     Added,         // a new issue row
     CopiesAdded,   // copies counted onto the row already stored
     Cancelled,     // the user declined the additional copy: rolled back
