@@ -229,13 +229,15 @@ private slots:
     // on the first read; the library is whole again after that.
     void opensAfterACrashMidSave_data()
     {
-        QTest::addColumn<bool>("headerWritten");
-        QTest::newRow("changed pages already in the file") << false;
-        QTest::newRow("header written, file shorter than it says") << true;
+        QTest::addColumn<QString>("crash");
+        QTest::newRow("process killed mid-save") << "killed";
+        QTest::newRow("changed pages already in the file") << "pages";
+        QTest::newRow("header written, file shorter than it says") << "header";
     }
     void opensAfterACrashMidSave()
     {
-        QFETCH(bool, headerWritten);
+        QFETCH(QString, crash);
+        const bool headerWritten = crash == "header";
         LibraryFixture f;
         QVERIFY(f.ok());
         fillLibrary(f);
@@ -247,8 +249,25 @@ private slots:
         }
         QTemporaryDir dir;
         const QString crashed = dir.filePath("r.iwl");
-        QVERIFY(test::writeCrashedLibrary(f.path(), crashed, headerWritten));
+        if (crash == "killed")
+            QVERIFY(test::killMidSave(f.path(), crashed));
+        else
+            QVERIFY(test::writeCrashedLibrary(f.path(), crashed, headerWritten));
         QVERIFY(LibraryDatabase::hasUnfinishedChanges(crashed));
+        {
+            // Without its journal the file holds half a save.
+            const QString bare = dir.filePath("half-saved.iwl");
+            QVERIFY(QFile::copy(crashed, bare));
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bare");
+            db.setDatabaseName(bare);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(!query.exec("SELECT count(*) FROM Pub WHERE keycount = 2") || !query.next() ||
+                    query.value(0).toInt() > 0);
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("bare");
         if (headerWritten) {
             // Without its journal the file is indeed short.
             const QString bare = dir.filePath("bare.iwl");

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QtEndian>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace iw::test
 {
 
@@ -66,6 +70,41 @@ inline bool writeCrashedLibrary(const QString& source, const QString& crashed, b
     qToBigEndian<quint32>(counter, bytes + 24);
     qToBigEndian<quint32>(counter, bytes + 92);
     return file.seek(0) && file.write(header) == header.size();
+}
+
+// Copies `source` to `crashed` and kills a child process in the middle of a
+// large save to the copy: the copy is left with its journal, as a crash
+// leaves it.
+inline bool killMidSave(const QString& source, const QString& crashed)
+{
+    QFile::remove(crashed);
+    if (!QFile::copy(source, crashed))
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test-killed"));
+            db.setDatabaseName(crashed);
+            QSqlQuery query(db);
+            const bool ok =
+                db.open() && query.exec(QStringLiteral("PRAGMA cache_size = 5")) &&
+                query.exec(QStringLiteral("BEGIN")) &&
+                query.exec(QStringLiteral("UPDATE Pub SET keycount = keycount + 1")) &&
+                query.exec(QStringLiteral("CREATE TABLE CrashFiller (x TEXT)")) &&
+                query.exec(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                    "2000) INSERT INTO CrashFiller SELECT printf('%0400d', i) FROM n"));
+            if (ok)
+                ::kill(::getpid(), SIGKILL);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGKILL;
 }
 
 } // namespace iw::test
