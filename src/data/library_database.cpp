@@ -57,11 +57,43 @@ LibraryDatabase::~LibraryDatabase()
 
 QString LibraryDatabase::checkLibraryFile(const QString& path)
 {
+    return checkFile(path, !hasUnfinishedChanges(path));
+}
+
+bool LibraryDatabase::hasUnfinishedChanges(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    // SQLite plays a journal back only when its first byte is not zero; one
+    // whose header was never written holds nothing to recover.
+    QFile journal(path + QStringLiteral("-journal"));
+    if (QFileInfo(journal).isFile() && journal.open(QIODevice::ReadOnly)) {
+        char first = 0;
+        if (journal.read(&first, 1) == 1 && first != 0)
+            return true;
+    }
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    return wal.isFile() && wal.size() > 0;
+}
+
+QString LibraryDatabase::readOnlyText(const QString& path)
+{
+    return QStringLiteral("The library %1 is read-only (the file or its folder cannot be written "
+                          "to): it can be looked at, but nothing can be added to it or changed.")
+        .arg(quotedFile(path));
+}
+
+QString LibraryDatabase::checkFile(const QString& path, bool judgeSize)
+{
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return QStringLiteral("The library file %1 was not found.").arg(quotedFile(path));
-    if (!info.isFile())
+    if (info.isDir())
         return QStringLiteral("%1 is a folder, not a library file.").arg(quotedFile(path));
+    // Reading a pipe would wait for a writer, and a device never ends.
+    if (!info.isFile())
+        return QStringLiteral("%1 is a device or a pipe, not a library file.")
+            .arg(quotedFile(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("The library file %1 cannot be read: %2")
@@ -92,7 +124,8 @@ QString LibraryDatabase::checkLibraryFile(const QString& path)
     const quint32 pageCount = qFromBigEndian<quint32>(bytes + 28);
     const bool countValid =
         qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
-    if (pageSize < 512 || (countValid && quint64(file.size()) < quint64(pageSize) * pageCount))
+    if (pageSize < 512 ||
+        (judgeSize && countValid && quint64(file.size()) < quint64(pageSize) * pageCount))
         return QStringLiteral("The library %1 is damaged: the file is shorter than its contents.")
             .arg(quotedFile(path));
     return {};
@@ -107,46 +140,84 @@ bool LibraryDatabase::open(const QString& path, QString* error)
             *error = text;
         return false;
     };
-    const QString problem = checkLibraryFile(path);
+    const bool unfinished = hasUnfinishedChanges(path);
+    QString problem = checkFile(path, !unfinished);
     if (!problem.isEmpty())
         return fail(problem);
+
+    // SQLite needs to write the file and to make its journal beside it.
+    const QFileInfo info(path);
+    const bool readOnly = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
+    if (readOnly && unfinished)
+        return fail(QStringLiteral("The library %1 was left with unfinished changes in %2 and "
+                                   "needs recovering, which cannot be done while the library or "
+                                   "its folder is read-only. Copy both files to a folder you can "
+                                   "write to and open the library there.")
+                        .arg(quotedFile(path), quotedFile(path + QStringLiteral("-journal"))));
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         // mode=rw: an existing file only, never a new empty one.
-        QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-        url.setQuery(QStringLiteral("mode=rw"));
+        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        url.setQuery(readOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
         db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000") +
+                             (readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
         if (!db.open())
             return fail(QStringLiteral("The library %1 cannot be opened: %2")
                             .arg(quotedFile(path), db.lastError().databaseText()));
     }
     m_path = path;
+    QStringList present;
     try {
         const QSqlDatabase db = database();
         runSql(db, QStringLiteral("PRAGMA synchronous = FULL"));
         runSql(db, QStringLiteral("PRAGMA trusted_schema = OFF"));
+        // The first read rolls back what an interrupted save left unfinished.
         QSqlQuery objects = runSql(
             db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
-        QStringList present;
         while (objects.next())
             present << objects.value(0).toString();
-        for (const QString& required : requiredObjects()) {
-            if (!present.contains(required, Qt::CaseInsensitive))
-                return fail(QStringLiteral("The library %1 is incomplete: it has no %2 table.")
-                                .arg(quotedFile(path), required));
-        }
-        refreshTables();
     } catch (const DbError& e) {
-        return fail(QStringLiteral("The library %1 is damaged and cannot be read: %2")
+        constexpr int SqliteBusy = 5;
+        constexpr int SqliteLocked = 6;
+        constexpr int SqliteCorrupt = 11;
+        constexpr int SqliteNotADatabase = 26;
+        if (e.code() == SqliteBusy || e.code() == SqliteLocked)
+            return fail(QStringLiteral("The library %1 is in use by another program. Try again "
+                                       "when that program is done with it.")
+                            .arg(quotedFile(path)));
+        if (e.code() == SqliteCorrupt || e.code() == SqliteNotADatabase)
+            return fail(QStringLiteral("The library %1 is damaged and cannot be read: %2")
+                            .arg(quotedFile(path), e.description()));
+        return fail(QStringLiteral("The library %1 cannot be read: %2")
                         .arg(quotedFile(path), e.description()));
     }
+
+    // Only now, with SQLite's recovery done, does the file's size tell.
+    if (unfinished) {
+        problem = checkFile(path, true);
+        if (!problem.isEmpty())
+            return fail(problem);
+    }
+    for (const QString& required : requiredObjects()) {
+        if (!present.contains(required, Qt::CaseInsensitive))
+            return fail(QStringLiteral("The library %1 is incomplete: it has no %2 table.")
+                            .arg(quotedFile(path), required));
+    }
+    try {
+        refreshTables();
+    } catch (const DbError& e) {
+        return fail(QStringLiteral("The library %1 cannot be read: %2")
+                        .arg(quotedFile(path), e.description()));
+    }
+    m_readOnly = readOnly;
     return true;
 }
 
 void LibraryDatabase::close()
 {
+    m_readOnly = false;
     m_tables.clear();
     m_path.clear();
     if (QSqlDatabase::contains(m_connection)) {

@@ -40,8 +40,19 @@ public:
     QSqlDatabase database() const;
 
     // The file at `path` is a library that this program can open; the text for
-    // the user otherwise. Reads the file's header only.
+    // the user otherwise. Reads the file's header only. While unfinished
+    // changes lie beside the file its size is not judged: SQLite puts the file
+    // back in order when it is first read, and open() judges it after that.
     static QString checkLibraryFile(const QString& path);
+    // SQLite left a journal beside `path` that it would play back (its header
+    // is not all zeros), or a write-ahead log: an interrupted save to recover.
+    static bool hasUnfinishedChanges(const QString& path);
+    // The text for the user about a library that cannot be changed.
+    static QString readOnlyText(const QString& path);
+
+    // The open library's file or folder cannot be written to: it can be
+    // looked at, and every change is to be refused with readOnlyText() first.
+    bool isReadOnly() const { return m_readOnly; }
 
     // Names of the tables (not views, not the engine's own) in a stable,
     // case-blind alphabetical order.
@@ -59,12 +70,14 @@ public:
     void dropTable(const QString& name);
 
 private:
+    static QString checkFile(const QString& path, bool judgeSize);
     void insertTableName(const QString& name);
     void removeTableName(const QString& name);
 
     QString m_connection;
     QString m_path;
     QStringList m_tables;
+    bool m_readOnly = false;
 };
 
 // Writes that belong together: rolled back unless commit() is reached.

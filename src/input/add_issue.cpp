@@ -145,6 +145,14 @@ RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
 
 AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
 {
+    // A library that cannot be written is refused before anything is tried.
+    if (session.library.isReadOnly()) {
+        session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()),
+                                QStringLiteral("Inkwarden"), MessageIcon::Warning);
+        AddIssueResult refused;
+        refused.outcome = AddOutcome::ReadOnly;
+        return refused;
+    }
     SharedState& state = session.state;
     LibraryDatabase& library = session.library;
     const int type = state.CurrentSeriesType;

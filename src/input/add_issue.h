@@ -55,6 +55,7 @@ enum class AddOutcome {
     BadSeriesName, // a new series whose name cannot be a table: message shown, nothing done
     ValueRefused,  // a value does not fit its column: message naming the field, nothing
                    // stored, the entries are to be kept
+    ReadOnly,      // the library cannot be written to: message shown, nothing done
     Added,         // a new issue row
     CopiesAdded,   // copies counted onto the row already stored
     Cancelled,     // the user declined the additional copy: rolled back

@@ -1,7 +1,6 @@
 #include "input/input_page.h"
 
 #include "data/db_error.h"
-#include "widgets/grade_picker.h"
 #include "data/grades.h"
 #include "data/issue_columns.h"
 #include "data/lookup_tables.h"
@@ -13,6 +12,7 @@
 #include "input/field_widths.h"
 #include "input/guest_step.h"
 #include "input/series_issues.h"
+#include "widgets/grade_picker.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -1104,6 +1104,9 @@ void InputPage::addIssue()
     case AddOutcome::BadSeriesName:
         focusField(NcdbSeries);
         return;
+    case AddOutcome::ReadOnly:
+        return; // the entries stay, for a library that can be written to
+
     case AddOutcome::ValueRefused: {
         // The entries stay; the focus goes to the field whose value did not fit.
         const QHash<QString, QWidget*> fields = {{QStringLiteral("SeriesNo"), NtxtSeriesNo},

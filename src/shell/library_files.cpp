@@ -147,22 +147,31 @@ void LibraryFiles::writeLibraryCount()
 }
 
 // One operation may save several times; a store that cannot be written is
-// reported once for it.
+// reported once for it. When it is over, the File menu shows the recorded
+// libraries afresh if they changed.
 LibraryFiles::Operation::Operation(LibraryFiles& files) : m_files(files)
 {
-    if (m_files.m_operationDepth++ == 0)
+    if (m_files.m_operationDepth++ == 0) {
         m_files.m_settingsFailureTold = false;
+        m_recordedBefore = m_files.recordedLibraries();
+    }
 }
 
 LibraryFiles::Operation::~Operation()
 {
-    --m_files.m_operationDepth;
+    if (--m_files.m_operationDepth == 0 && m_files.recordedLibraries() != m_recordedBefore)
+        emit m_files.libraryMenuChanged();
 }
 
 void LibraryFiles::saveSettings()
 {
     m_settings.sync();
-    if (m_settings.status() == QSettings::NoError || m_settingsFailureTold)
+    // A store keeps the first error it met for good; a fresh store on the same
+    // file, which shares what is still unwritten, tells whether this save got
+    // through.
+    QSettings probe(m_settings.fileName(), m_settings.format());
+    probe.sync();
+    if (probe.status() == QSettings::NoError || m_settingsFailureTold)
         return;
     m_settingsFailureTold = true;
     tellAboutFile(QStringLiteral("The settings could not be saved: the program will not "
@@ -182,11 +191,25 @@ void LibraryFiles::tellAboutFile(const QString& problem, const QString& path)
 
 QString LibraryFiles::SlotForLibrary(const QString& path) const
 {
-    for (int n = 1; n <= SlotCount; ++n) {
-        if (setting(slotKey(n)) == path)
-            return slotKey(n);
+    if (path.isEmpty()) {
+        for (int n = 1; n <= SlotCount; ++n) {
+            if (setting(slotKey(n)).isEmpty())
+                return slotKey(n);
+        }
+        return {};
     }
-    return {};
+    return slotsForLibrary(path).value(0);
+}
+
+// One file reached by two spellings (a symlinked folder, "..") is one library.
+QStringList LibraryFiles::slotsForLibrary(const QString& path) const
+{
+    QStringList keys;
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (samePath(setting(slotKey(n)), path))
+            keys << slotKey(n);
+    }
+    return keys;
 }
 
 QStringList LibraryFiles::recordedLibraries() const
@@ -294,6 +317,8 @@ bool LibraryFiles::switchTo(const QString& path)
     emit libraryChanged();
     if (!opened)
         tellAboutFile(error, path);
+    else if (m_session.library.isReadOnly())
+        tellAboutFile(LibraryDatabase::readOnlyText(path), path);
     return opened;
 }
 
@@ -419,10 +444,14 @@ void LibraryFiles::firstRun()
             OpenLibrary();
             return;
         }
-        m_session.prompter.inform(QStringLiteral("The Library Collection %1 has been created for "
-                                                 "you.")
-                                      .arg(quoted(path)),
-                                  AppTitle, MessageIcon::Information);
+        QString created =
+            QStringLiteral("The Library Collection %1 has been created for you.").arg(quoted(path));
+        // An installed program's folder is read-only: say where the library went.
+        if (!samePath(QFileInfo(path).absolutePath(), m_session.programFolder))
+            created += QStringLiteral("\n\nThe program's folder cannot be written to, so the "
+                                      "library is kept in the folder\n") +
+                       QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        m_session.prompter.inform(created, AppTitle, MessageIcon::Information);
     }
     setSetting(FilePathKey, m_session.programFolder);
     recordOpenedLibrary();
@@ -445,14 +474,15 @@ void LibraryFiles::OpenLibrary()
 void LibraryFiles::NewLibrary()
 {
     const Operation operation(*this);
-    if (SlotForLibrary(QString()).isEmpty()) {
-        tell(QStringLiteral("Five libraries is the most the program keeps. Delete a library "
-                            "before you make a new one."));
+    if (SlotForLibrary(QString()).isEmpty() && !offerToUnlistBadLibrary())
         return;
-    }
     const QString path = chooseLibraryFile(QStringLiteral("New Library File"), NewFilter);
     if (path.isEmpty())
         return;
+    if (!isValidLibraryName(QFileInfo(path).fileName())) {
+        tell(badNameText(QFileInfo(path).fileName()));
+        return;
+    }
     if (QFileInfo::exists(path)) {
         m_session.prompter.inform(QStringLiteral("Library Already On File."), AppTitle,
                                   MessageIcon::Information);
@@ -466,6 +496,44 @@ void LibraryFiles::NewLibrary()
     }
     recordOpenedLibrary();
     ShowLibraryCaption();
+}
+
+// With all five slots taken a new library has no place; an entry whose
+// library cannot be opened may give up its slot, or the user would be left
+// with no library and no way to make one.
+bool LibraryFiles::offerToUnlistBadLibrary()
+{
+    const QString fiveMost = QStringLiteral("Five libraries is the most the program keeps.");
+    const QStringList paths = recordedLibraries();
+    for (int n = 0; n < paths.size(); ++n) {
+        const QString& path = paths.at(n);
+        if (path.isEmpty() || isOpenLibrary(path))
+            continue;
+        QString problem = LibraryDatabase::checkLibraryFile(path);
+        if (problem.isEmpty()) {
+            LibraryDatabase probe;
+            probe.open(path, &problem);
+        }
+        if (problem.isEmpty())
+            continue;
+        const QString key = slotKey(n + 1);
+        if (!m_session.prompter.ask(
+                fiveMost +
+                    QStringLiteral(" Entry %1 of the File menu cannot be opened:\n\n%2\n\n%3"
+                                   "\n\nTake it off the list to make room for a new "
+                                   "library? The file itself is kept.")
+                        .arg(QString::number(n + 1), problem, QDir::toNativeSeparators(path)),
+                AppTitle, true, MessageIcon::Question))
+            return false;
+        setSetting(key, QString());
+        writeLibraryCount();
+        if (setting(LastLibKey) == key)
+            setSetting(LastLibKey, QString());
+        saveSettings();
+        return true;
+    }
+    tell(fiveMost + QStringLiteral(" Delete a library before you make a new one."));
+    return false;
 }
 
 void LibraryFiles::RenameLibrary()
@@ -509,6 +577,7 @@ void LibraryFiles::RenameLibrary()
 
     // A library is moved only when nothing holds it open, with SQLite's own
     // files beside it; a clean close leaves none of those behind.
+    const QStringList heldSlots = slotsForLibrary(oldPath);
     const bool wasOpen = isOpenLibrary(oldPath);
     const QString previous = m_session.library.path();
     if (wasOpen)
@@ -524,14 +593,13 @@ void LibraryFiles::RenameLibrary()
                       oldPath);
         return;
     }
-    const QString slot = SlotForLibrary(oldPath);
-    if (!slot.isEmpty()) {
-        setSetting(slot, newPath);
+    if (!heldSlots.isEmpty()) {
+        for (const QString& slot : heldSlots)
+            setSetting(slot, newPath);
         saveSettings();
     }
     if (switchTo(newPath))
         recordOpenedLibrary();
-    emit libraryMenuChanged();
     ShowLibraryCaption();
 }
 
@@ -549,63 +617,38 @@ void LibraryFiles::DeleteLibrary()
         return;
     if (isTemplate(path))
         return;
-    const QString slot = SlotForLibrary(path);
-    const bool exists = QFileInfo::exists(path);
+    const QStringList heldSlots = slotsForLibrary(path);
     const QString problem = LibraryDatabase::checkLibraryFile(path);
-    // Only a library file is ever deleted. A recorded entry whose file is
-    // gone or is no library can still be taken off the list; the file stays.
-    if (slot.isEmpty() && !problem.isEmpty()) {
-        tellAboutFile(problem + QStringLiteral(" Only libraries are deleted here."), path);
-        return;
-    }
-    const bool deleteFile = exists && problem.isEmpty();
-    if (!m_session.prompter.ask(QStringLiteral("Are you sure you want to Delete Library ''") +
-                                    path + QStringLiteral("'' ?"),
-                                QStringLiteral("Inkwarden Delete Box"), false,
-                                MessageIcon::Question))
-        return;
-
     const bool wasOpen = isOpenLibrary(path);
-    const QString previous = m_session.library.path();
-    if (wasOpen)
-        closeCurrent();
-    if (deleteFile) {
-        auto keepLibrary = [&](const QString& text) {
-            if (wasOpen) {
-                m_session.library.open(previous);
-                emit libraryChanged();
-            }
-            tellAboutFile(text, path);
-        };
-        // Opening lets SQLite settle (and remove) a journal of unfinished changes.
-        if (!existingCompanions(path).isEmpty()) {
-            LibraryDatabase settle;
-            settle.open(path);
-        }
-        const QStringList leftovers = existingCompanions(path);
-        if (!leftovers.isEmpty()) {
-            keepLibrary(QStringLiteral("The library %1 has unfinished changes in %2 and is not "
-                                       "deleted.")
-                            .arg(quoted(path), quoted(leftovers.first())));
+    // Only a library file is ever deleted, and only it is asked about. A
+    // recorded entry whose file is gone or is no library is just taken off
+    // the list; whatever lies at that path stays.
+    if (!problem.isEmpty()) {
+        if (heldSlots.isEmpty()) {
+            tellAboutFile(problem + QStringLiteral(" Only libraries are deleted here."), path);
             return;
         }
-        QFile file(path);
-        if (!file.remove()) {
-            keepLibrary(QStringLiteral("The library %1 could not be deleted: %2")
-                            .arg(quoted(path), file.errorString()));
+        tellAboutFile(problem + (QFileInfo::exists(path)
+                                     ? QStringLiteral(" It is left as it is and no longer listed.")
+                                     : QStringLiteral(" It is no longer listed.")),
+                      path);
+    } else {
+        if (!m_session.prompter.ask(QStringLiteral("Are you sure you want to Delete Library ''") +
+                                        path + QStringLiteral("'' ?"),
+                                    QStringLiteral("Inkwarden Delete Box"), false,
+                                    MessageIcon::Question))
             return;
-        }
+        if (!deleteLibraryFile(path))
+            return;
     }
-    if (!slot.isEmpty())
+
+    for (const QString& slot : heldSlots)
         setSetting(slot, QString());
     writeLibraryCount();
     setSetting(LastLibKey, QString());
     saveSettings();
-    if (wasOpen)
-        emit libraryChanged();
-    emit libraryMenuChanged();
-    if (exists && !deleteFile)
-        tellAboutFile(problem + QStringLiteral(" It is left as it is and no longer listed."), path);
+    // No dialog that follows may show the deleted library as the open one.
+    ShowLibraryCaption();
 
     const QStringList remaining = recordedLibraries();
     if (std::all_of(remaining.begin(), remaining.end(),
@@ -627,9 +670,50 @@ void LibraryFiles::DeleteLibrary()
     ShowLibraryCaption();
 }
 
+// Deletes a library file, closing it first when it is the open one. What
+// cannot be deleted is reported and the open library stays open.
+bool LibraryFiles::deleteLibraryFile(const QString& path)
+{
+    const bool wasOpen = isOpenLibrary(path);
+    const QString previous = m_session.library.path();
+    if (wasOpen)
+        closeCurrent();
+    auto keepLibrary = [&](const QString& text) {
+        if (wasOpen) {
+            m_session.library.open(previous);
+            emit libraryChanged();
+        }
+        tellAboutFile(text, path);
+        return false;
+    };
+    // Opening lets SQLite settle (and remove) a journal of unfinished changes.
+    if (LibraryDatabase::hasUnfinishedChanges(path)) {
+        LibraryDatabase settle;
+        QString error;
+        if (!settle.open(path, &error))
+            return keepLibrary(error + QStringLiteral(" It is not deleted."));
+    }
+    if (LibraryDatabase::hasUnfinishedChanges(path)) {
+        const QStringList leftovers = existingCompanions(path);
+        return keepLibrary(QStringLiteral("The library %1 has unfinished changes in %2 and is not "
+                                          "deleted.")
+                               .arg(quoted(path), quoted(leftovers.value(0))));
+    }
+    QFile file(path);
+    if (!file.remove())
+        return keepLibrary(QStringLiteral("The library %1 could not be deleted: %2")
+                               .arg(quoted(path), file.errorString()));
+    // A journal SQLite would not play back holds nothing; it goes with its library.
+    for (const QString& companion : existingCompanions(path))
+        QFile::remove(companion);
+    if (wasOpen)
+        emit libraryChanged();
+    return true;
+}
+
 void LibraryFiles::OpenRecentLibrary(const QString& path)
 {
-    if (path.isEmpty() || (m_session.library.isOpen() && path == m_session.library.path()))
+    if (path.isEmpty() || isOpenLibrary(path))
         return;
     if (switchTo(path))
         ShowLibraryCaption();

@@ -42,7 +42,11 @@ public:
     // For a path: the slot key ("Lib1".."Lib5") that holds it, or the empty
     // text. For the empty path: the first free slot, or the empty text when
     // all five are taken.
+    // Paths are compared as files: the same file reached another way holds the
+    // same slot.
     QString SlotForLibrary(const QString& path) const;
+    // Every slot key whose path is the file at `path`.
+    QStringList slotsForLibrary(const QString& path) const;
     // The paths of slots Lib1..Lib5, the empty text for a free slot.
     QStringList recordedLibraries() const;
     // The text after the last separator ('/' or '\'), or the whole path.
@@ -93,6 +97,8 @@ private:
     void closeCurrent();
     void recordOpenedLibrary();
     QString newLibraryPath(const QString& name);
+    bool offerToUnlistBadLibrary();
+    bool deleteLibraryFile(const QString& path);
 
     // Marks the span of one user operation, however many others it runs.
     class Operation
@@ -105,6 +111,7 @@ private:
 
     private:
         LibraryFiles& m_files;
+        QStringList m_recordedBefore;
     };
 
     Session& m_session;

@@ -1,19 +1,64 @@
+#include "crashed_library.h"
 #include "data/db_error.h"
 #include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/series_tables.h"
 #include "data/shared_state.h"
 #include "data/sql_names.h"
+#include "immutable.h"
 #include "library_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace iw;
+using iw::test::Immutable;
 using iw::test::LibraryFixture;
+
+namespace
+{
+
+// A library with a series of issues and their publishers, closed again.
+void fillLibrary(LibraryFixture& f)
+{
+    SharedState state;
+    QString name = "Batman";
+    CreateSeriesTable(f.library, state, name, 0);
+    for (int i = 1; i <= 40; ++i) {
+        runSql(f.library.database(), "INSERT INTO Pub (Pub, keycount) VALUES (?, 1)",
+               {QStringLiteral("Publisher %1").arg(i)});
+        runSql(f.library.database(),
+               "INSERT INTO \"10Batman\" (SeriesNo, Issue, Print, PubID, CondID, Title) VALUES "
+               "('1', ?, '', ?, 3, ?)",
+               {i, i, QStringLiteral("Issue number %1").arg(i)});
+    }
+    f.library.close();
+}
+
+// Everything the library holds of the filled series and its publishers.
+QString contents(const LibraryDatabase& library)
+{
+    QSqlQuery query = runSql(library.database(),
+                             "SELECT (SELECT group_concat(Issue || ':' || Title || ':' || PubID, "
+                             "',') FROM \"10Batman\"), (SELECT group_concat(Pub || ':' || "
+                             "keycount, ',') FROM Pub)");
+    return query.next() ? query.value(0).toString() + "|" + query.value(1).toString() : QString();
+}
+
+QString firstValue(const LibraryDatabase& library, const QString& sql)
+{
+    QSqlQuery query = runSql(library.database(), sql);
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+} // namespace
 
 class TestLibraryDatabase : public QObject
 {
@@ -179,6 +224,222 @@ private slots:
         QString error;
         QVERIFY(!library.open(f.path(), &error));
         QVERIFY2(error.contains("damaged"), qPrintable(error));
+    }
+
+    // A crash in the middle of a save leaves a journal that SQLite plays back
+    // on the first read; the library is whole again after that.
+    void opensAfterACrashMidSave_data()
+    {
+        QTest::addColumn<QString>("crash");
+        QTest::newRow("process killed mid-save") << "killed";
+        QTest::newRow("changed pages already in the file") << "pages";
+        QTest::newRow("header written, file shorter than it says") << "header";
+    }
+    void opensAfterACrashMidSave()
+    {
+        QFETCH(QString, crash);
+        const bool headerWritten = crash == "header";
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        fillLibrary(f);
+        QString before;
+        {
+            LibraryDatabase healthy;
+            QVERIFY(healthy.open(f.path()));
+            before = contents(healthy);
+        }
+        QTemporaryDir dir;
+        const QString crashed = dir.filePath("r.iwl");
+        if (crash == "killed")
+            QVERIFY(test::killMidSave(f.path(), crashed));
+        else
+            QVERIFY(test::writeCrashedLibrary(f.path(), crashed, headerWritten));
+        QVERIFY(LibraryDatabase::hasUnfinishedChanges(crashed));
+        {
+            // Without its journal the file holds half a save.
+            const QString bare = dir.filePath("half-saved.iwl");
+            QVERIFY(QFile::copy(crashed, bare));
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bare");
+            db.setDatabaseName(bare);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(!query.exec("SELECT count(*) FROM Pub WHERE keycount = 2") || !query.next() ||
+                    query.value(0).toInt() > 0);
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("bare");
+        if (headerWritten) {
+            // Without its journal the file is indeed short.
+            const QString bare = dir.filePath("bare.iwl");
+            QVERIFY(QFile::copy(crashed, bare));
+            QCOMPARE(LibraryDatabase::checkLibraryFile(bare),
+                     QStringLiteral("The library ''bare.iwl'' is damaged: the file is shorter "
+                                    "than its contents."));
+        }
+
+        LibraryDatabase library;
+        QString error;
+        QVERIFY2(library.open(crashed, &error), qPrintable(error));
+        QVERIFY(!library.isReadOnly());
+        QVERIFY(!QFileInfo::exists(crashed + "-journal"));
+        QCOMPARE(contents(library), before);
+        QVERIFY(!library.hasTable("CrashFiller"));
+        QCOMPARE(firstValue(library, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(LibraryDatabase::checkLibraryFile(crashed), QString());
+    }
+
+    // A file cut short with no journal to mend it stays refused.
+    void refusesTruncatedLibraryBesideAnIgnoredJournal()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        fillLibrary(f);
+        QFile file(f.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() / 2));
+        file.close();
+        // A journal whose header was never written is no unfinished change.
+        QFile journal(f.path() + "-journal");
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(512, '\0'));
+        journal.close();
+        QVERIFY(!LibraryDatabase::hasUnfinishedChanges(f.path()));
+        LibraryDatabase library;
+        QString error;
+        QVERIFY(!library.open(f.path(), &error));
+        QCOMPARE(error, QStringLiteral("The library ''test.iwl'' is damaged: the file is shorter "
+                                       "than its contents."));
+    }
+
+    void lockedLibraryIsInUseNotDamaged()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        f.library.close();
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+            holder.setDatabaseName(f.path());
+            QVERIFY(holder.open());
+            QSqlQuery lock(holder);
+            QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+
+            LibraryDatabase library;
+            QString error;
+            QVERIFY(!library.open(f.path(), &error));
+            QCOMPARE(error, QStringLiteral("The library ''test.iwl'' is in use by another "
+                                           "program. Try again when that program is done with "
+                                           "it."));
+            QVERIFY(!library.isOpen());
+            QVERIFY(lock.exec("ROLLBACK"));
+            // Tried again once the other program lets go, it opens.
+            QVERIFY(library.open(f.path(), &error));
+        }
+        QSqlDatabase::removeDatabase("holder");
+    }
+
+    void readOnlyLibraryOpensForLooking_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void readOnlyLibraryOpensForLooking()
+    {
+        QFETCH(bool, wholeFolder);
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        fillLibrary(f);
+        const QByteArray bytes = [&] {
+            QFile file(f.path());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        Immutable locked(wholeFolder ? f.folder() : f.path());
+        if (!locked.ok())
+            QSKIP("chattr is not available here");
+        {
+            LibraryDatabase library;
+            QString error;
+            QVERIFY2(library.open(f.path(), &error), qPrintable(error));
+            QVERIFY(library.isReadOnly());
+            QVERIFY(contents(library).startsWith("1:Issue number 1:1,"));
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, runSql(library.database(), "INSERT INTO Pub (Pub) VALUES ('X')"));
+            library.close();
+            QVERIFY(!library.isReadOnly());
+        }
+        QCOMPARE(LibraryDatabase::readOnlyText(f.path()),
+                 QStringLiteral("The library ''test.iwl'' is read-only (the file or its folder "
+                                "cannot be written to): it can be looked at, but nothing can be "
+                                "added to it or changed."));
+        QFile after(f.path());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+        QVERIFY(!QFileInfo::exists(f.path() + "-journal"));
+    }
+
+    void crashedLibraryInReadOnlyFolderNeedsRecovering()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        fillLibrary(f);
+        QTemporaryDir dir;
+        const QString crashed = dir.filePath("r.iwl");
+        QVERIFY(test::writeCrashedLibrary(f.path(), crashed, true));
+        auto bytesOf = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray libraryBytes = bytesOf(crashed);
+        const QByteArray journalBytes = bytesOf(crashed + "-journal");
+        Immutable locked(dir.path());
+        if (!locked.ok())
+            QSKIP("chattr is not available here");
+
+        LibraryDatabase library;
+        QString error;
+        QVERIFY(!library.open(crashed, &error));
+        QCOMPARE(error, QStringLiteral("The library ''r.iwl'' was left with unfinished changes in "
+                                       "''r.iwl-journal'' and needs recovering, which cannot be "
+                                       "done while the library or its folder is read-only. Copy "
+                                       "both files to a folder you can write to and open the "
+                                       "library there."));
+        QCOMPARE(bytesOf(crashed), libraryBytes);
+        QCOMPARE(bytesOf(crashed + "-journal"), journalBytes);
+    }
+
+    // Reading a pipe or a device would wait or never end; neither is a folder.
+    void refusesDevicesAndPipes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("/dev/zero") << "/dev/zero"
+                                   << "''zero'' is a device or a pipe, not a library file.";
+        QTest::newRow("/dev/null") << "/dev/null"
+                                   << "''null'' is a device or a pipe, not a library file.";
+        QTest::newRow("a pipe") << "fifo"
+                                << "''pipe.iwl'' is a device or a pipe, not a library file.";
+        QTest::newRow("a folder") << "folder"
+                                  << "''folder.iwl'' is a folder, not a library file.";
+    }
+    void refusesDevicesAndPipes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QString path = kind;
+        if (kind == "fifo") {
+            path = dir.filePath("pipe.iwl");
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "folder") {
+            path = dir.filePath("folder.iwl");
+            QVERIFY(QDir().mkdir(path));
+        }
+        QCOMPARE(LibraryDatabase::checkLibraryFile(path), message);
+        LibraryDatabase library;
+        QString error;
+        QVERIFY(!library.open(path, &error));
+        QCOMPARE(error, message);
     }
 
     void refusesStampedFileWithoutItsTables()

@@ -1,4 +1,5 @@
 #include "collection_fixture.h"
+#include "immutable.h"
 #include "input/add_issue.h"
 #include "input/series_issues.h"
 
@@ -30,6 +31,36 @@ class TestAddIssue : public QObject
 {
     Q_OBJECT
 private slots:
+    // A library that cannot be written to refuses the add before anything is
+    // asked or tried, with the text it was opened with.
+    void readOnlyLibraryRefusesTheAdd()
+    {
+        Library lib;
+        lib.seedIssue(1, QStringLiteral("Batman"), {{"SeriesNo", "1"}, {"Issue", 1}});
+        lib.session.library.close();
+        test::Immutable locked(lib.files.path());
+        if (!locked.ok())
+            QSKIP("chattr is not available here");
+        QVERIFY(lib.session.library.open(lib.files.path()));
+        const QStringList tables = lib.tablesInFile();
+        AddIssueRequest r =
+            request(QStringLiteral("Batman"), QStringLiteral("DC"), QStringLiteral("2"));
+
+        const AddIssueResult result = AddIssue(lib.session, r);
+
+        QCOMPARE(result.outcome, AddOutcome::ReadOnly);
+        QVERIFY(!result.stored());
+        QCOMPARE(lib.prompter.allTexts(),
+                 QStringList{QStringLiteral("The library ''test.iwl'' is read-only (the file or "
+                                            "its folder cannot be written to): it can be looked "
+                                            "at, but nothing can be added to it or changed.")});
+        QCOMPARE(lib.prompter.messages.first().title, QStringLiteral("Inkwarden"));
+        QCOMPARE(lib.tablesInFile(), tables);
+        QCOMPARE(lib.rows(QStringLiteral("10Batman")), 1);
+        QCOMPARE(lib.rows(QStringLiteral("Pub")), 0);
+        lib.session.library.close();
+    }
+
     void firstIssueOfANewSeriesStoresEveryField()
     {
         Library lib;

@@ -1,4 +1,5 @@
 #include "collection_fixture.h"
+#include "immutable.h"
 #include "input/input_page.h"
 
 #include <QAbstractItemView>
@@ -835,6 +836,26 @@ private slots:
         QCOMPARE(p.line("NtxtIssue")->text(), QStringLiteral("40000"));
         QCOMPARE(p.line("NtxtCopies")->text(), QStringLiteral("2"));
         QCOMPARE(Page::focusName(), QStringLiteral("NtxtIssue"));
+    }
+
+    void readOnlyLibraryKeepsTheEntries()
+    {
+        Page p(seedCollection);
+        const QString path = p.session.library.path();
+        p.session.library.close();
+        test::Immutable frozen(path);
+        if (!frozen.ok())
+            QSKIP("chattr is not available here");
+        QVERIFY(p.session.library.open(path));
+        QVERIFY(p.session.library.isReadOnly());
+        p.typeInto("NcdbSeries", QStringLiteral("Venom"));
+        p.typeInto("NcdbPub", QStringLiteral("Image"));
+        p.typeInto("NtxtIssue", QStringLiteral("5"));
+        p.add();
+        QCOMPARE(p.prompter.allTexts(), QStringList{LibraryDatabase::readOnlyText(path)});
+        QCOMPARE(p.combo("NcdbSeries")->currentText(), QStringLiteral("Venom"));
+        QCOMPARE(p.combo("NcdbPub")->currentText(), QStringLiteral("Image"));
+        QCOMPARE(p.line("NtxtIssue")->text(), QStringLiteral("5"));
     }
 
     // Key issues are worth far more than $9,999.99: a Mint copy of a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/immutable.h"
 #include "support/library_fixture.h"
 
 #include <QDir>
@@ -74,28 +75,6 @@ inline QByteArray fileBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Makes a file or folder unchangeable even for root, for as long as it lives.
-class Immutable
-{
-public:
-    explicit Immutable(const QString& path) : m_path(path)
-    {
-        m_ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
-    }
-    ~Immutable()
-    {
-        if (m_ok)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-    }
-    Immutable(const Immutable&) = delete;
-    Immutable& operator=(const Immutable&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    QString m_path;
-    bool m_ok = false;
-};
 
 // Runs statements on a library file through a connection of the test's own.
 inline bool runOn(const QString& path, const QStringList& statements)

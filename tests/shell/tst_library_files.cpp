@@ -3,10 +3,15 @@
 #include "data/session.h"
 #include "shell/file_filter.h"
 #include "shell/library_files.h"
+#include "support/crashed_library.h"
 #include "support/scripted_prompter.h"
 
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace iw;
 using namespace iw::test;
@@ -46,12 +51,16 @@ struct Shell {
     Session session{prompter, folders.program()};
     LibraryFiles files{session, settings};
     QStringList captions;
+    QList<int> captionTimes; // how many messages had been shown at each caption
     int menuRefreshes = 0;
 
     Shell()
     {
         QObject::connect(&files, &LibraryFiles::captionChanged, &files,
-                         [this](const QString& caption) { captions << caption; });
+                         [this](const QString& caption) {
+                             captions << caption;
+                             captionTimes << prompter.messages.size();
+                         });
         QObject::connect(&files, &LibraryFiles::libraryMenuChanged, &files,
                          [this] { ++menuRefreshes; });
     }
@@ -72,6 +81,14 @@ struct Shell {
     }
 
     QString setting(const char* key) const { return files.setting(QString::fromLatin1(key)); }
+    // The window's caption while message `index` (from 0) was shown.
+    QString captionAt(int index) const
+    {
+        QString caption;
+        for (int i = 0; i < captions.size() && captionTimes.at(i) <= index; ++i)
+            caption = captions.at(i);
+        return caption;
+    }
     QString openPath() const { return session.library.path(); }
     QStringList titles() const
     {
@@ -286,7 +303,12 @@ private slots:
         QCOMPARE(shell.setting("Lib1"), path);
         QCOMPARE(shell.setting("FilePath"), shell.folders.program());
         QVERIFY(!QFileInfo::exists(shell.folders.inProgram(QStringLiteral("mine.iwl"))));
-        QCOMPARE(shell.prompter.allTexts().last(), createdMessage("mine.iwl"));
+        // The user is told where the library went.
+        QCOMPARE(shell.prompter.allTexts().last(),
+                 createdMessage("mine.iwl") +
+                     "\n\nThe program's folder cannot be written to, so the library is kept in "
+                     "the folder\n" +
+                     QDir::toNativeSeparators(dataFolder));
         shell.session.library.close();
         QDir(dataFolder).removeRecursively();
     }
@@ -423,8 +445,8 @@ private slots:
         QCOMPARE(shell.setting(alreadyRecorded ? "Lib2" : "Lib3"), b);
         QCOMPARE(shell.setting("LastLib"), QString(alreadyRecorded ? "Lib2" : "Lib3"));
         QCOMPARE(shell.setting("LibAmount"), QStringLiteral("3"));
-        // Opening leaves the File menu's entries for the next refresh.
-        QCOMPARE(shell.menuRefreshes, 0);
+        // The File menu shows a newly recorded library at once.
+        QCOMPARE(shell.menuRefreshes, alreadyRecorded ? 0 : 1);
     }
 
     void openRefusesWhatIsNoLibrary_data()
@@ -439,6 +461,14 @@ private slots:
             << "st007.ace"
             << "''st007.ace'' is the template that every new library is copied from; it cannot be "
                "used as a library.";
+        // Files that pass the look at their header and fail only when opened.
+        QTest::newRow("stamped, without its tables")
+            << "half.iwl"
+            << "The library ''half.iwl'' is incomplete: it has no Location table.";
+        QTest::newRow("locked by another program")
+            << "locked.iwl"
+            << "The library ''locked.iwl'' is in use by another program. Try again when that "
+               "program is done with it.";
     }
     void openRefusesWhatIsNoLibrary()
     {
@@ -453,19 +483,40 @@ private slots:
             QFile notes(chosen);
             QVERIFY(notes.open(QIODevice::WriteOnly));
             notes.write("Amazing Fantasy #15\n");
+        } else if (fileName == "half.iwl") {
+            QVERIFY(runOn(
+                chosen,
+                {QStringLiteral("PRAGMA application_id = %1").arg(LibraryDatabase::ApplicationId),
+                 "CREATE TABLE Pub (Pub TEXT)"}));
+        } else if (fileName == "locked.iwl") {
+            ShellFolders::makeLibrary(chosen);
         }
         const QByteArray bytes = fileBytes(chosen);
         const auto before = settingsSnapshot(shell.settings);
         shell.prompter.files << chosen;
 
-        shell.files.OpenLibrary();
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+            holder.setDatabaseName(chosen);
+            std::optional<QSqlQuery> lock;
+            if (fileName == "locked.iwl") {
+                QVERIFY(holder.open());
+                lock.emplace(holder);
+                QVERIFY(lock->exec("BEGIN EXCLUSIVE"));
+            }
+            shell.files.OpenLibrary();
+        }
+        QSqlDatabase::removeDatabase("holder");
 
         QCOMPARE(shell.prompter.messages.size(), 2);
         const QString expected = fileName == "st007.ace" ? message : message + "\n\n" + chosen;
         QCOMPARE(shell.prompter.messages.last().text, expected);
         QCOMPARE(shell.prompter.messages.last().title, QStringLiteral("Inkwarden"));
+        // The library open before stays open and usable.
         QCOMPARE(shell.openPath(), a);
         QVERIFY(shell.session.library.isOpen());
+        QCOMPARE(pubRows(shell.session.library), 0);
+        QVERIFY(shell.captions.isEmpty() || shell.captions.last() == captionFor("a.iwl"));
         QCOMPARE(settingsSnapshot(shell.settings), before);
         QCOMPARE(fileBytes(chosen), bytes);
     }
@@ -508,13 +559,24 @@ private slots:
         QCOMPARE(shell.setting("Lib2"), fresh);
     }
 
+    void newLibrary_data()
+    {
+        QTest::addColumn<int>("recordedBefore");
+        QTest::newRow("one recorded") << 1;
+        QTest::newRow("four recorded: the fifth still fits") << 4;
+    }
     void newLibrary()
     {
+        QFETCH(int, recordedBefore);
         Shell shell;
-        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
-        shell.recorded({a}, 1);
+        QStringList paths{ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"))};
+        for (int n = 2; n <= recordedBefore; ++n)
+            paths << ShellFolders::makeLibrary(
+                shell.folders.inElsewhere(QStringLiteral("l%1.iwl").arg(n)));
+        shell.recorded(paths, 1);
         const QString fresh = shell.folders.inElsewhere("fresh.iwl");
         shell.prompter.files << fresh;
+        const QString slot = QStringLiteral("Lib%1").arg(recordedBefore + 1);
 
         shell.files.NewLibrary();
 
@@ -524,10 +586,12 @@ private slots:
         QCOMPARE(fileBytes(fresh), fileBytes(templatePath()));
         QCOMPARE(shell.openPath(), fresh);
         QCOMPARE(shell.captions.last(), captionFor("fresh.iwl"));
-        QCOMPARE(shell.setting("Lib2"), fresh);
-        QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib2"));
-        QCOMPARE(shell.setting("LibAmount"), QStringLiteral("2"));
-        QCOMPARE(shell.menuRefreshes, 0);
+        QCOMPARE(shell.files.setting(slot), fresh);
+        QCOMPARE(shell.setting("LastLib"), slot);
+        QCOMPARE(shell.setting("LibAmount"), QString::number(recordedBefore + 1));
+        // The File menu shows the new library at once.
+        QCOMPARE(shell.menuRefreshes, 1);
+        QCOMPARE(shell.files.recordedLibraries().mid(0, recordedBefore), paths);
     }
 
     void newLibraryRefusals_data()
@@ -545,6 +609,10 @@ private slots:
             << "journal"
             << "The folder still holds ''fresh.iwl-journal'', unfinished changes of an earlier "
                "library of that name. Choose another name.";
+        QTest::newRow("a backslash in the name")
+            << "backslash"
+            << "''AC\\DC.iwl'' cannot be the name of a library: a name may not hold ''/'' or "
+               "''\\''.";
     }
     void newLibraryRefusals()
     {
@@ -555,10 +623,12 @@ private slots:
         QStringList paths{a};
         if (situation == "full") {
             for (int n = 2; n <= 5; ++n)
-                paths << shell.folders.inElsewhere(QStringLiteral("l%1.iwl").arg(n));
+                paths << ShellFolders::makeLibrary(
+                    shell.folders.inElsewhere(QStringLiteral("l%1.iwl").arg(n)));
         }
         shell.recorded(paths, 1);
-        const QString fresh = shell.folders.inElsewhere("fresh.iwl");
+        const QString fresh = shell.folders.inElsewhere(
+            situation == "backslash" ? QStringLiteral("AC\\DC.iwl") : QStringLiteral("fresh.iwl"));
         if (situation == "exists") {
             QFile file(fresh);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -920,6 +990,8 @@ private slots:
 
         QCOMPARE(shell.titles(),
                  (QStringList{"Delete Library File", "Inkwarden Delete Box", "New Library File"}));
+        // While the New dialog is up, the caption no longer names the deleted library.
+        QCOMPARE(shell.captionAt(2), QStringLiteral("Inkwarden Library System"));
         QVERIFY(!QFileInfo::exists(a));
         if (newName.isEmpty()) {
             QVERIFY(!shell.session.library.isOpen());
@@ -1021,7 +1093,8 @@ private slots:
         QTest::addColumn<QString>("fileKind");
         QTest::addColumn<QString>("message");
         QTest::newRow("file gone") << "gone"
-                                   << "";
+                                   << "The library file ''bad.iwl'' was not found. It is no "
+                                      "longer listed.";
         QTest::newRow("text file")
             << "text"
             << "The file ''bad.iwl'' is not an Inkwarden library. It is left as it is and no "
@@ -1057,18 +1130,15 @@ private slots:
         const QByteArray badBytes = fileBytes(bad);
         shell.recorded({a, bad}, 1);
         shell.prompter.files << bad;
-        shell.prompter.answer(true, false);
 
         shell.files.DeleteLibrary();
 
         QCOMPARE(QFileInfo::exists(bad), fileKind != "gone");
         QCOMPARE(fileBytes(bad), badBytes);
-        if (message.isEmpty()) {
-            QCOMPARE(shell.prompter.messages.last().kind, Kind::Ask);
-        } else {
-            QCOMPARE(shell.prompter.messages.last().kind, Kind::Inform);
-            QCOMPARE(shell.prompter.messages.last().text, message + "\n\n" + bad);
-        }
+        // Nothing is to be deleted, so nothing is asked: the user is told.
+        QCOMPARE(shell.prompter.messages.size(), 2);
+        QCOMPARE(shell.prompter.messages.last().kind, Kind::Inform);
+        QCOMPARE(shell.prompter.messages.last().text, message + "\n\n" + bad);
         QCOMPARE(shell.setting("Lib2"), QString());
         QCOMPARE(shell.setting("LibAmount"), QStringLiteral("1"));
         QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib1"));
@@ -1117,6 +1187,281 @@ private slots:
             QVERIFY(shell.prompter.messages.isEmpty());
         else
             QCOMPARE(shell.prompter.allTexts(), QStringList{message + "\n\n" + paths.at(2)});
+    }
+
+    // After a crash during a save the library opens with everything saved
+    // before it, at start as from the dialog.
+    void startOpensLibraryLeftByACrash()
+    {
+        Shell shell;
+        const QString source = ShellFolders::makeLibrary(shell.folders.inElsewhere("source.iwl"));
+        QVERIFY(runOn(source, {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 500) INSERT INTO Pub (Pub, keycount) SELECT "
+                               "printf('Publisher %03d', i), 1 FROM n"}));
+        const QString crashed = shell.folders.inElsewhere("r.iwl");
+        QVERIFY(writeCrashedLibrary(source, crashed, true));
+        shell.recorded({crashed}, 0);
+        writeSettings(shell.settings, {{"LastLib", "Lib1"}});
+
+        shell.files.OpenStartLibrary();
+
+        QCOMPARE(shell.prompter.allTexts(), QStringList());
+        QCOMPARE(shell.openPath(), crashed);
+        QCOMPARE(pubRows(shell.session.library, "WHERE keycount = 1"), 500);
+        QCOMPARE(pubRows(shell.session.library), 500);
+        QVERIFY(!QFileInfo::exists(crashed + "-journal"));
+        QCOMPARE(shell.captions.last(), captionFor("r.iwl"));
+    }
+
+    // A device or a pipe recorded as the last library is refused at once,
+    // as what it is, and the user chooses another.
+    void startWithDeviceOrPipeAsLastLibrary_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("/dev/zero") << "/dev/zero";
+        QTest::newRow("a pipe") << "fifo";
+    }
+    void startWithDeviceOrPipeAsLastLibrary()
+    {
+        QFETCH(QString, kind);
+        Shell shell;
+        QString bad = kind;
+        if (kind == "fifo") {
+            bad = shell.folders.inElsewhere("pipe.iwl");
+            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+        }
+        const QString good = ShellFolders::makeLibrary(shell.folders.inElsewhere("good.iwl"));
+        writeSettings(shell.settings, {{"LibAmount", "1"}, {"Lib1", bad}, {"LastLib", "Lib1"}});
+        shell.prompter.files << good;
+
+        shell.files.OpenStartLibrary();
+
+        QCOMPARE(shell.prompter.allTexts(),
+                 (QStringList{"''" + QFileInfo(bad).fileName() +
+                                  "'' is a device or a pipe, not a library file.\n\n" + bad,
+                              QString()}));
+        QCOMPARE(shell.openPath(), good);
+    }
+
+    // A library that cannot be written to is said so once when it opens, and
+    // stays open to look at.
+    void readOnlyLibraryIsToldOnOpening()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString kept = ShellFolders::makeLibrary(shell.folders.inElsewhere("kept.iwl"));
+        shell.recorded({a}, 1);
+        Immutable locked(kept);
+        if (!locked.ok())
+            QSKIP("chattr is not available here");
+        shell.prompter.files << kept;
+
+        shell.files.OpenLibrary();
+
+        QCOMPARE(shell.prompter.allTexts(),
+                 (QStringList{QString(), LibraryDatabase::readOnlyText(kept) + "\n\n" + kept}));
+        QCOMPARE(shell.prompter.messages.last().title, QStringLiteral("Inkwarden"));
+        QCOMPARE(shell.openPath(), kept);
+        QVERIFY(shell.session.library.isReadOnly());
+        QCOMPARE(shell.setting("Lib2"), kept);
+        QCOMPARE(shell.captions.last(), captionFor("kept.iwl"));
+        shell.session.library.close();
+    }
+
+    // A journal that SQLite would not play back (its header never written)
+    // holds no unfinished change; it goes with its library.
+    void deleteLibraryBesideAnIgnoredJournal()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        QFile journal(b + "-journal");
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(512, '\0'));
+        journal.close();
+        shell.recorded({a, b}, 1);
+        shell.prompter.files << b;
+        shell.prompter.answer(true, false);
+
+        shell.files.DeleteLibrary();
+
+        QCOMPARE(shell.prompter.messages.size(), 2);
+        QCOMPARE(shell.prompter.messages.last().kind, Kind::Ask);
+        QVERIFY(!QFileInfo::exists(b));
+        QVERIFY(!QFileInfo::exists(b + "-journal"));
+        QCOMPARE(shell.setting("Lib2"), QString());
+        QCOMPARE(shell.openPath(), a);
+    }
+
+    // A library left by a crash is deleted like any other, after SQLite has
+    // settled its journal.
+    void deleteLibraryLeftByACrash()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString source = ShellFolders::makeLibrary(shell.folders.inElsewhere("source.iwl"));
+        const QString crashed = shell.folders.inElsewhere("r.iwl");
+        QVERIFY(writeCrashedLibrary(source, crashed, true));
+        shell.recorded({a, crashed}, 1);
+        shell.prompter.files << crashed;
+        shell.prompter.answer(true, false);
+
+        shell.files.DeleteLibrary();
+
+        QCOMPARE(shell.prompter.messages.size(), 2);
+        QVERIFY(!QFileInfo::exists(crashed));
+        QVERIFY(!QFileInfo::exists(crashed + "-journal"));
+        QCOMPARE(shell.setting("Lib2"), QString());
+        QCOMPARE(shell.openPath(), a);
+    }
+
+    // One failed save is reported; the saves after it are judged by themselves.
+    void settingsFailureIsJudgedSaveBySave()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString loose = ShellFolders::makeLibrary(shell.folders.inElsewhere("loose.iwl"));
+        shell.recorded({a}, 1);
+        {
+            Immutable locked(shell.folders.settingsFile());
+            if (!locked.ok())
+                QSKIP("chattr is not available here");
+            shell.prompter.files << loose;
+            shell.files.OpenLibrary();
+            QCOMPARE(shell.prompter.messages.last().kind, Kind::Inform);
+            QVERIFY(
+                shell.prompter.messages.last().text.startsWith("The settings could not be saved"));
+        }
+        shell.prompter.messages.clear();
+        const QString fresh = shell.folders.inElsewhere("fresh.iwl");
+        shell.prompter.files << fresh;
+
+        shell.files.NewLibrary();
+
+        QCOMPARE(shell.prompter.messages.size(), 1);
+        QCOMPARE(shell.prompter.messages.first().kind, Kind::ChooseFile);
+        // Both changes reached the file.
+        const QByteArray stored = fileBytes(shell.folders.settingsFile());
+        QVERIFY(stored.contains(loose.toUtf8()));
+        QVERIFY(stored.contains(fresh.toUtf8()));
+    }
+
+    // The same file reached through a symlinked folder is the same library:
+    // it keeps its one slot.
+    void sameLibraryThroughASymlinkedFolder_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("open") << "open";
+        QTest::newRow("recent entry of the open library") << "recent";
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("delete") << "delete";
+    }
+    void sameLibraryThroughASymlinkedFolder()
+    {
+        QFETCH(QString, operation);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
+        const QString link = QFileInfo(shell.folders.elsewhere()).absolutePath() + "/link";
+        QVERIFY(QFile::link(shell.folders.elsewhere(), link));
+        const QString viaLink = link + "/b.iwl";
+        shell.recorded({a, b}, operation == "recent" ? 2 : 1);
+        if (operation == "recent") {
+            // Recorded one way, open the other.
+            writeSettings(shell.settings, {{"Lib2", viaLink}});
+        }
+        int changes = 0;
+        connect(&shell.files, &LibraryFiles::libraryChanged, this, [&] { ++changes; });
+
+        if (operation == "open") {
+            shell.prompter.files << viaLink;
+            shell.files.OpenLibrary();
+            QCOMPARE(shell.openPath(), viaLink);
+            QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib2"));
+            QCOMPARE(shell.files.recordedLibraries(), (QStringList{a, b, "", "", ""}));
+            QCOMPARE(shell.menuRefreshes, 0);
+        } else if (operation == "recent") {
+            shell.files.OpenRecentLibrary(viaLink);
+            QCOMPARE(changes, 0);
+            QCOMPARE(shell.openPath(), b);
+        } else if (operation == "rename") {
+            shell.prompter.files << viaLink;
+            shell.prompter.texts << QStringLiteral("better");
+            shell.files.RenameLibrary();
+            const QString renamed = shell.folders.inProgram("better.iwl");
+            QCOMPARE(shell.openPath(), renamed);
+            QCOMPARE(shell.files.recordedLibraries(), (QStringList{a, renamed, "", "", ""}));
+            QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib2"));
+        } else {
+            shell.prompter.files << viaLink;
+            shell.prompter.answer(true, false);
+            shell.files.DeleteLibrary();
+            QVERIFY(!QFileInfo::exists(b));
+            QCOMPARE(shell.files.recordedLibraries(), (QStringList{a, "", "", "", ""}));
+            QCOMPARE(shell.openPath(), a);
+        }
+        QCOMPARE(shell.setting("LibAmount"), QString::number(operation == "delete" ? 1 : 2));
+    }
+
+    // Five libraries recorded and the last one bad: cancelling the Open
+    // dialog at start still leaves a way to a library.
+    void fiveRecordedWithABadOneLetsTheUserOut_data()
+    {
+        QTest::addColumn<bool>("takeOff");
+        QTest::newRow("bad entry taken off, new library made") << true;
+        QTest::newRow("declined") << false;
+    }
+    void fiveRecordedWithABadOneLetsTheUserOut()
+    {
+        QFETCH(bool, takeOff);
+        Shell shell;
+        QStringList paths;
+        for (int n = 1; n <= 5; ++n)
+            paths << ShellFolders::makeLibrary(
+                shell.folders.inElsewhere(QStringLiteral("l%1.iwl").arg(n)));
+        const QString bad = paths.at(2);
+        {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("not a library any more");
+        }
+        shell.recorded(paths, 0);
+        writeSettings(shell.settings, {{"LastLib", "Lib3"}});
+        const auto before = settingsSnapshot(shell.settings);
+        const QString fresh = shell.folders.inElsewhere("fresh.iwl");
+        shell.prompter.files << QString(); // the Open dialog at start is cancelled
+        shell.prompter.answer(takeOff, true);
+        if (takeOff)
+            shell.prompter.files << fresh;
+
+        shell.files.OpenStartLibrary();
+
+        const QString problem = "The file ''l3.iwl'' is not an Inkwarden library.";
+        QCOMPARE(shell.prompter.messages.at(0).text, problem + "\n\n" + bad);
+        QCOMPARE(shell.prompter.messages.at(1).title, QStringLiteral("Open Library File"));
+        const auto& question = shell.prompter.messages.at(2);
+        QCOMPARE(question.kind, Kind::Ask);
+        QCOMPARE(question.text, "Five libraries is the most the program keeps. Entry 3 of the "
+                                "File menu cannot be opened:\n\n" +
+                                    problem + "\n\n" + bad +
+                                    "\n\nTake it off the list to make room for a new library? "
+                                    "The file itself is kept.");
+        QCOMPARE(question.title, QStringLiteral("Inkwarden"));
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QVERIFY(QFileInfo::exists(bad));
+        if (takeOff) {
+            QCOMPARE(shell.prompter.messages.size(), 4);
+            QCOMPARE(shell.prompter.messages.at(3).title, QStringLiteral("New Library File"));
+            QCOMPARE(shell.openPath(), fresh);
+            QCOMPARE(shell.setting("Lib3"), fresh);
+            QCOMPARE(shell.setting("LastLib"), QStringLiteral("Lib3"));
+            QCOMPARE(shell.setting("LibAmount"), QStringLiteral("5"));
+            QCOMPARE(shell.captions.last(), captionFor("fresh.iwl"));
+        } else {
+            QCOMPARE(shell.prompter.messages.size(), 3);
+            QVERIFY(!shell.session.library.isOpen());
+            QCOMPARE(settingsSnapshot(shell.settings), before);
+        }
     }
 };
 

@@ -709,6 +709,31 @@ private slots:
         QVERIFY(shell.action("mnuLine")->isVisible());
     }
 
+    // A library recorded by New or Open shows in the File menu at once.
+    void fileMenuFollowsNewAndOpen()
+    {
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString loose = ShellFolders::makeLibrary(shell.folders.inElsewhere("loose.iwl"));
+        shell.loadWith({a}, 1);
+        QVERIFY(!shell.action("mnuLib2")->isVisible());
+        const QString fresh = shell.folders.inElsewhere("fresh.iwl");
+        shell.prompter.files << fresh;
+
+        shell.action("mnuNew")->trigger();
+
+        QVERIFY(shell.action("mnuLib2")->isVisible());
+        QCOMPARE(shell.action("mnuLib2")->text(), QStringLiteral("&2 ") + fresh);
+
+        shell.prompter.files << loose;
+        shell.action("mnuOpen")->trigger();
+
+        QVERIFY(shell.action("mnuLib3")->isVisible());
+        QCOMPARE(shell.action("mnuLib3")->text(), QStringLiteral("&3 ") + loose);
+        QCOMPARE(shell.window.windowTitle(),
+                 QStringLiteral("Inkwarden Library  ''loose.iwl''  In Use."));
+    }
+
     // Without an open library nothing is read from one: not at the start, not
     // when the last library goes, not when the window closes.
     void nothingIsReadFromAClosedLibrary()
