@@ -83,6 +83,34 @@ inline constexpr std::array<IssueColumn, 22> IssueColumns = {{
     column_kinds::text("Comments", 50, "Comments"),
 }};
 
+namespace column_kinds
+{
+constexpr int decimalLength(std::int64_t n)
+{
+    int length = n < 0 ? 2 : 1;
+    for (n = n < 0 ? -(n / 10) : n / 10; n != 0; n /= 10)
+        ++length;
+    return length;
+}
+} // namespace column_kinds
+
+// The most characters an entry field for the column takes: a text column's
+// width, or the length of the longest whole number an integer column holds
+// ("-32768"). 0 for a name that is no column.
+constexpr int issueFieldLength(std::string_view name)
+{
+    for (const IssueColumn& column : IssueColumns) {
+        if (column.name != name)
+            continue;
+        if (column.type == ColumnType::Text)
+            return column.width;
+        const int low = column_kinds::decimalLength(column.minimum);
+        const int high = column_kinds::decimalLength(column.maximum);
+        return low > high ? low : high;
+    }
+    return 0;
+}
+
 // The column definitions of a series table for CREATE TABLE ... STRICT:
 // typed columns with their collations and nothing else. Widths and ranges
 // are checked in code before a row is written; checks in every table made

@@ -13,6 +13,9 @@ class LibraryDatabase;
 class Prompter;
 struct SharedState;
 
+// The most characters a name of a name table holds.
+constexpr int MaxNameLength = 50;
+
 // One of the seven name tables that issue rows refer to by key.
 struct NameTable {
     QString table;      // "Pub", "Charactor" ...
