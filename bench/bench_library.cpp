@@ -54,12 +54,12 @@ int main(int argc, char** argv)
     timer.restart();
     qsizetype listed = 0;
     for (int i = 0; i < 100; ++i)
-        listed += ListSeriesOfType(library, state, 1).size();
+        listed += ListSeriesOfType(library, state, SeriesListMode::InputPage).size();
     out << "ListSeriesOfType x100: " << timer.elapsed() << " ms (" << listed / 100 << " each)\n";
 
     timer.restart();
     for (int i = 0; i < 100; ++i)
-        listed += ListAllSeries(library, TypedEntries).size();
+        listed += ListAllSeries(library, SeriesEntryForm::Typed).size();
     out << "ListAllSeries x100: " << timer.elapsed() << " ms\n";
 
     timer.restart();

@@ -44,7 +44,7 @@ void makeSyntheticLibrary(const QString& templatePath, const QString& heroNamesP
         pubs << KeyForName(library, state, heroes.at(i % heroes.size()) + QStringLiteral(" Comics"),
                            QStringLiteral("Pub"));
     for (int s = 0; s < seriesCount; ++s) {
-        state.CurrentSeriesType = 1 + s % 4;
+        state.CurrentSeriesType = AllSeriesTypes[s % 4];
         QString name = heroes.at(s % heroes.size());
         if (s >= heroes.size())
             name += QStringLiteral(" %1").arg(s / heroes.size() + 1);

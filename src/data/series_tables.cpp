@@ -27,9 +27,9 @@ QString DecodeSeriesName(const QString& text)
     return ReplaceChar(text, QLatin1Char('*'), QStringLiteral("."));
 }
 
-QString SeriesTableName(int type, int state, const QString& name)
+QString SeriesTableName(SeriesType type, int state, const QString& name)
 {
-    return QString::number(type) + QString::number(state) + name;
+    return QString::number(typeDigit(type)) + QString::number(state) + name;
 }
 
 const QString& seriesColumnsSql()
@@ -88,30 +88,32 @@ void CreateSeriesTable(LibraryDatabase& library, const SharedState& state, QStri
                          {QStringLiteral("Auto"), autoColumns}});
 }
 
-int seriesTypeOfTable(const QString& tableName)
+std::optional<SeriesType> seriesTypeOfTable(const QString& tableName)
 {
     if (tableName.size() < 3)
-        return 0;
-    const char16_t first = tableName.at(0).unicode();
-    return (first >= u'1' && first <= u'4') ? int(first - u'0') : 0;
+        return std::nullopt;
+    return seriesTypeOfDigit(tableName.at(0).digitValue());
 }
 
-QStringList ListAllSeries(const LibraryDatabase& library, int mode)
+QStringList ListAllSeries(const LibraryDatabase& library, SeriesEntryForm form)
 {
     QStringList entries;
     for (const QString& table : library.tables()) {
-        if (seriesTypeOfTable(table) == 0)
+        if (!seriesTypeOfTable(table))
             continue;
         const QString name = DecodeSeriesName(table.mid(2));
-        entries << (mode == TypedEntries ? table.left(1) + QStringLiteral("  ") + name : name);
+        entries << (form == SeriesEntryForm::Typed ? table.left(1) + QStringLiteral("  ") + name
+                                                   : name);
     }
     return entries;
 }
 
-QStringList ListSeriesOfType(const LibraryDatabase& library, const SharedState& state, int mode)
+QStringList ListSeriesOfType(const LibraryDatabase& library, const SharedState& state,
+                             SeriesListMode mode)
 {
     QStringList entries;
-    const bool withEmpty = state.BlockFormOpen || mode == 1 || mode == 5;
+    const bool withEmpty = state.BlockFormOpen || mode == SeriesListMode::InputPage ||
+                           mode == SeriesListMode::ReportsPage;
     for (const QString& table : library.tables()) {
         if (seriesTypeOfTable(table) != state.CurrentSeriesType)
             continue;
@@ -124,34 +126,36 @@ QStringList ListSeriesOfType(const LibraryDatabase& library, const SharedState& 
 
 QString SeriesTypeWord(const QString& typedEntry)
 {
-    switch (typedEntry.isEmpty() ? 0 : typedEntry.at(0).unicode()) {
-    case u'1':
-        return QStringLiteral("ISSUE");
-    case u'2':
-        return QStringLiteral("ANNUAL");
-    case u'3':
-        return QStringLiteral("TRADE PAPERBACK");
-    case u'4':
-        return QStringLiteral("MISC");
-    default:
+    const auto type =
+        typedEntry.isEmpty() ? std::nullopt : seriesTypeOfDigit(typedEntry.at(0).digitValue());
+    if (!type)
         return {};
+    switch (*type) {
+    case SeriesType::Regular:
+        return QStringLiteral("ISSUE");
+    case SeriesType::Annual:
+        return QStringLiteral("ANNUAL");
+    case SeriesType::Trade:
+        return QStringLiteral("TRADE PAPERBACK");
+    case SeriesType::Misc:
+        return QStringLiteral("MISC");
     }
+    return {};
 }
 
-QString SeriesTypeName(int type)
+QString SeriesTypeName(SeriesType type)
 {
     switch (type) {
-    case 1:
+    case SeriesType::Regular:
         return QStringLiteral("Issue");
-    case 2:
+    case SeriesType::Annual:
         return QStringLiteral("Annual");
-    case 3:
+    case SeriesType::Trade:
         return QStringLiteral("Trade");
-    case 4:
+    case SeriesType::Misc:
         return QStringLiteral("Misc");
-    default:
-        return {};
     }
+    return {};
 }
 
 } // namespace iw

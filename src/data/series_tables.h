@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/series_type.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -13,16 +15,23 @@ struct SharedState;
 // Longest series name a user may give.
 constexpr int MaxSeriesNameLength = 50;
 
-// Modes of the list builders: the number of the page that asks.
-enum SeriesListMode {
-    PlainEntries = 1, // ListAllSeries: the series name only
-    TypedEntries = 2, // ListAllSeries: type digit, two spaces, series name
+// How ListAllSeries writes an entry.
+enum class SeriesEntryForm {
+    Plain, // the series name only
+    Typed, // type digit, two spaces, series name
+};
+
+// Who asks ListSeriesOfType: the number of the page that asks.
+enum class SeriesListMode {
+    InputPage = 1,   // series with and without issues
+    EditPage = 2,    // only series that hold issues
+    ReportsPage = 5, // series with and without issues
 };
 
 QString ReplaceChar(QString text, QChar find, const QString& with);
 QString EncodeSeriesName(const QString& name);
 QString DecodeSeriesName(const QString& text);
-QString SeriesTableName(int type, int state, const QString& name);
+QString SeriesTableName(SeriesType type, int state, const QString& name);
 
 // The 22 columns of a series table, as SQL column definitions (from the
 // statement of the issue row, data/issue_columns.h).
@@ -45,18 +54,19 @@ void CreateSeriesTable(LibraryDatabase& library, const SharedState& state, QStri
                        int seriesState);
 
 // Every series of every type, in the library's table order.
-QStringList ListAllSeries(const LibraryDatabase& library, int mode);
-// The series of CurrentSeriesType. Modes 1 (input page) and 5 (reports) list
-// series with and without issues; other modes only those with issues, except
-// while the block-add form is open.
-QStringList ListSeriesOfType(const LibraryDatabase& library, const SharedState& state, int mode);
+QStringList ListAllSeries(const LibraryDatabase& library, SeriesEntryForm form);
+// The series of CurrentSeriesType. The input page and the reports list
+// series with and without issues; the edit page only those with issues,
+// except while the block-add form is open.
+QStringList ListSeriesOfType(const LibraryDatabase& library, const SharedState& state,
+                             SeriesListMode mode);
 
 // Word of the type of a typed list entry ("ISSUE", "ANNUAL" ...), or empty.
 QString SeriesTypeWord(const QString& typedEntry);
 // Word of a type ("Issue", "Annual", "Trade", "Misc"), or empty.
-QString SeriesTypeName(int type);
+QString SeriesTypeName(SeriesType type);
 
-// A series-table name's type digit 1..4, or 0 when it is not a series table.
-int seriesTypeOfTable(const QString& tableName);
+// A series-table name's type; nothing when it is not a series table.
+std::optional<SeriesType> seriesTypeOfTable(const QString& tableName);
 
 } // namespace iw

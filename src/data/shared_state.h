@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/series_type.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,8 @@ namespace iw
 // The program-wide values the pages and forms share. Owned by the main window
 // and handed on by reference; there are no hidden globals.
 struct SharedState {
-    // Series type being worked on: 1 issue, 2 annual, 3 trade paperback, 4 misc.
-    int CurrentSeriesType = 1;
+    // Series type being worked on.
+    SeriesType CurrentSeriesType = SeriesType::Regular;
     // Result of the last FindSeriesTable: 0 with issues, 1 without, 2 no table.
     int SeriesState = 2;
     // Grade code of the grade picked last in any grade picker.

@@ -107,18 +107,19 @@ std::optional<qint64> seekSameCopy(const LibraryDatabase& library, const QString
 
 } // namespace
 
-QString requiredPhrase(int seriesType)
+QString requiredPhrase(SeriesType seriesType)
 {
     switch (seriesType) {
-    case 2:
+    case SeriesType::Annual:
         return QStringLiteral("an Annual Number.");
-    case 3:
+    case SeriesType::Trade:
         return QStringLiteral("the Title of the book.");
-    case 4:
+    case SeriesType::Misc:
         return QStringLiteral("what Catagory its in.");
-    default:
-        return QStringLiteral("an Issue Number.");
+    case SeriesType::Regular:
+        break;
     }
+    return QStringLiteral("an Issue Number.");
 }
 
 RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
@@ -155,11 +156,13 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
     }
     SharedState& state = session.state;
     LibraryDatabase& library = session.library;
-    const int type = state.CurrentSeriesType;
+    const SeriesType type = state.CurrentSeriesType;
     AddIssueResult result;
     result.seriesName = request.series.trimmed();
 
-    const QString& third = type == 3 ? request.title : type == 4 ? request.category : request.issue;
+    const QString& third = !hasIssueNumbers(type) ? request.title
+                           : hasCategories(type)  ? request.category
+                                                  : request.issue;
     result.missing = CheckRequiredInputs(session.prompter, request.series, request.publisher, third,
                                          requiredPhrase(type));
     if (result.missing != RequiredField::None) {
@@ -191,8 +194,8 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
         request.autographs.isEmpty() ? QStringLiteral("0") : request.autographs;
     // Trade paperbacks have no issue number, and only miscellaneous issues a
     // category, whatever the hidden fields still hold.
-    const QString issue = type == 3 ? QString() : request.issue;
-    const QString category = type == 4 ? request.category.trimmed() : QString();
+    const QString issue = hasIssueNumbers(type) ? request.issue : QString();
+    const QString category = hasCategories(type) ? request.category.trimmed() : QString();
 
     // The row as entered, checked against the widths and ranges of the series
     // table before anything is written; a value that does not fit keeps the
@@ -201,7 +204,7 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
     const QString date = storedDate(request.date);
     if (!date.isEmpty())
         entered.set(u"Date", date);
-    if (type != 3)
+    if (hasIssueNumbers(type))
         entered.set(u"Issue", integerOrText(issue));
     const QList<std::pair<QString, QString>> texts = {
         {QStringLiteral("Title"), request.title},
@@ -297,7 +300,7 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
             if (state.NewKeyCreated)
                 created << trimmed;
         };
-        if (type == 4)
+        if (hasCategories(type))
             resolve(category, QStringLiteral("Catagory"), QStringLiteral("CatID"),
                     names.newCategories);
         resolve(request.publisher, QStringLiteral("Pub"), QStringLiteral("PubID"),

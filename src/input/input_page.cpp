@@ -699,11 +699,12 @@ void InputPage::chooseSeriesType(int index)
     NcdbSeries->show();
     frCollection->setTitle(QString::fromLatin1(typeCaptions[index].collection));
     frIssue->setTitle(QString::fromLatin1(typeCaptions[index].input));
-    m_session.state.CurrentSeriesType = index + 1;
+    const SeriesType type = AllSeriesTypes[index];
+    m_session.state.CurrentSeriesType = type;
 
-    const bool annual = index == 1;
-    const bool trade = index == 2;
-    const bool misc = index == 3;
+    const bool annual = type == SeriesType::Annual;
+    const bool trade = !hasIssueNumbers(type);
+    const bool misc = hasCategories(type);
     NtxtTitle->setVisible(!annual);
     NlblTitle->setVisible(!annual);
     if (annual)
@@ -750,8 +751,8 @@ QString InputPage::categoryFilterText() const
 
 void InputPage::fillSeriesLists()
 {
-    const QStringList series =
-        sortedUnique(ListSeriesOfType(m_session.library, m_session.state, 1));
+    const QStringList series = sortedUnique(
+        ListSeriesOfType(m_session.library, m_session.state, SeriesListMode::InputPage));
     {
         const QSignalBlocker quiet(NlbxSeries);
         NlbxSeries->clear();
@@ -763,9 +764,11 @@ void InputPage::fillSeriesLists()
 void InputPage::fillSeriesField()
 {
     const SharedState& state = m_session.state;
-    setSortedNames(NcdbSeries, sortedUnique(state.CurrentSeriesType == 1
-                                                ? ListAllSeries(m_session.library, PlainEntries)
-                                                : ListSeriesOfType(m_session.library, state, 1)));
+    setSortedNames(
+        NcdbSeries,
+        sortedUnique(state.CurrentSeriesType == SeriesType::Regular
+                         ? ListAllSeries(m_session.library, SeriesEntryForm::Plain)
+                         : ListSeriesOfType(m_session.library, state, SeriesListMode::InputPage)));
 }
 
 void InputPage::categoryFilterChosen()
@@ -849,7 +852,7 @@ void InputPage::takeSeriesForInput()
         NtxtSeriesNo->setText(first->seriesNo);
     }
     NcdbPub->hidePopup();
-    if (state.CurrentSeriesType == 4)
+    if (hasCategories(state.CurrentSeriesType))
         NcdbCatagory->setEditText(categoryFilterText());
     focusIssueField();
     state.TypeAheadArmed = true;
@@ -1092,10 +1095,10 @@ void InputPage::addIssue()
     const AddIssueResult result = AddIssue(m_session, gatherRequest());
     switch (result.outcome) {
     case AddOutcome::MissingInput: {
-        const int type = m_session.state.CurrentSeriesType;
-        QWidget* third = type == 3   ? static_cast<QWidget*>(NtxtTitle)
-                         : type == 4 ? static_cast<QWidget*>(NcdbCatagory)
-                                     : static_cast<QWidget*>(NtxtIssue);
+        const SeriesType type = m_session.state.CurrentSeriesType;
+        QWidget* third = !hasIssueNumbers(type) ? static_cast<QWidget*>(NtxtTitle)
+                         : hasCategories(type)  ? static_cast<QWidget*>(NcdbCatagory)
+                                                : static_cast<QWidget*>(NtxtIssue);
         focusField(result.missing == RequiredField::Series      ? NcdbSeries
                    : result.missing == RequiredField::Publisher ? NcdbPub
                                                                 : third);

@@ -47,7 +47,7 @@ QStringList IssueListEntries(const LibraryDatabase& library, SharedState& state,
     const auto table = tableWithIssues(library, state, seriesName);
     if (!table)
         return {};
-    const bool miscellaneous = state.CurrentSeriesType == 4;
+    const bool miscellaneous = hasCategories(state.CurrentSeriesType);
     QString filterKey;
     if (miscellaneous && !categoryFilter.isEmpty())
         filterKey = KeyOfName(library, QStringLiteral("Catagory"), categoryFilter);

@@ -44,7 +44,7 @@ void SeriesTypeForm::optionClicked()
 {
     for (int i = 0; i < 4; ++i) {
         if (sType[i]->isChecked()) {
-            m_state.CurrentSeriesType = i + 1;
+            m_state.CurrentSeriesType = AllSeriesTypes[i];
             return;
         }
     }
@@ -60,7 +60,7 @@ void SeriesTypeForm::showEvent(QShowEvent* event)
     }
 }
 
-int SeriesTypeForm::askSeriesType(SharedState& state, QWidget* parent)
+SeriesType SeriesTypeForm::askSeriesType(SharedState& state, QWidget* parent)
 {
     SeriesTypeForm form(state, parent);
     form.exec();

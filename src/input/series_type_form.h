@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/series_type.h"
+
 #include <QDialog>
 
 #include <array>
@@ -22,7 +24,7 @@ public:
 
     // Shows the form modally, centred on the screen; CurrentSeriesType holds
     // the answer afterwards.
-    static int askSeriesType(SharedState& state, QWidget* parent = nullptr);
+    static SeriesType askSeriesType(SharedState& state, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -172,7 +172,7 @@ void MainWindow::load()
 {
     CentreForm(this);
     SharedState& state = m_session.state;
-    state.CurrentSeriesType = 1;
+    state.CurrentSeriesType = SeriesType::Regular;
     state.BlockFormOpen = false;
     state.ConfirmDeletes = true;
     state.GuestsChanged = false;

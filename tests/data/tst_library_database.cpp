@@ -73,7 +73,7 @@ private slots:
                                  "Inker", "Guest", "**Info", "CMClear", "NewPrice", "AutoNoMatch"})
             QVERIFY2(tables.contains(QString::fromLatin1(name)), name);
         // No series tables in a new library, and nothing else starts with a type digit.
-        QCOMPARE(ListAllSeries(f.library, PlainEntries), QStringList());
+        QCOMPARE(ListAllSeries(f.library, SeriesEntryForm::Plain), QStringList());
 
         const QSqlDatabase db = f.library.database();
         QSqlQuery info = runSql(db, "SELECT count(*), max(LastUpdated) FROM \"**Info\"");

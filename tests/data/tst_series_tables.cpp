@@ -19,7 +19,7 @@ class TestSeriesTables : public QObject
     static void makeSeries(LibraryFixture& f, int type, int state, QString name)
     {
         SharedState s;
-        s.CurrentSeriesType = type;
+        s.CurrentSeriesType = SeriesType(type);
         CreateSeriesTable(f.library, s, name, state);
     }
 
@@ -47,7 +47,7 @@ private slots:
         QFETCH(int, state);
         QFETCH(QString, name);
         QFETCH(QString, table);
-        QCOMPARE(SeriesTableName(type, state, EncodeSeriesName(name)), table);
+        QCOMPARE(SeriesTableName(SeriesType(type), state, EncodeSeriesName(name)), table);
         QCOMPARE(DecodeSeriesName(EncodeSeriesName(name)), name);
         // A name typed with "*" is shown with "." wherever it is listed.
         QCOMPARE(DecodeSeriesName("Dr* Strange"), QStringLiteral("Dr. Strange"));
@@ -76,7 +76,7 @@ private slots:
         QString annual = "Spider-Man";
         FindSeriesTable(f.library, state, annual); // an empty annual, probed as an issue series
         QCOMPARE(state.SeriesState, 2);
-        state.CurrentSeriesType = 2;
+        state.CurrentSeriesType = SeriesType::Annual;
         FindSeriesTable(f.library, state, annual);
         QCOMPARE(state.SeriesState, 1);
     }
@@ -91,21 +91,26 @@ private slots:
         makeSeries(f, 3, 0, "Mr. Monster");
 
         QCOMPARE(
-            ListAllSeries(f.library, TypedEntries),
+            ListAllSeries(f.library, SeriesEntryForm::Typed),
             QStringList({"1  Spider-Man", "1  Dr. Strange", "2  Spider-Man", "3  Mr. Monster"}));
-        QCOMPARE(ListAllSeries(f.library, PlainEntries),
+        QCOMPARE(ListAllSeries(f.library, SeriesEntryForm::Plain),
                  QStringList({"Spider-Man", "Dr. Strange", "Spider-Man", "Mr. Monster"}));
 
         SharedState state;
-        QCOMPARE(ListSeriesOfType(f.library, state, 1), QStringList({"Spider-Man", "Dr. Strange"}));
-        QCOMPARE(ListSeriesOfType(f.library, state, 5), QStringList({"Spider-Man", "Dr. Strange"}));
-        QCOMPARE(ListSeriesOfType(f.library, state, 2), QStringList({"Spider-Man"}));
+        QCOMPARE(ListSeriesOfType(f.library, state, SeriesListMode::InputPage),
+                 QStringList({"Spider-Man", "Dr. Strange"}));
+        QCOMPARE(ListSeriesOfType(f.library, state, SeriesListMode::ReportsPage),
+                 QStringList({"Spider-Man", "Dr. Strange"}));
+        QCOMPARE(ListSeriesOfType(f.library, state, SeriesListMode::EditPage),
+                 QStringList({"Spider-Man"}));
         state.BlockFormOpen = true;
-        QCOMPARE(ListSeriesOfType(f.library, state, 0), QStringList({"Spider-Man", "Dr. Strange"}));
+        QCOMPARE(ListSeriesOfType(f.library, state, SeriesListMode::EditPage),
+                 QStringList({"Spider-Man", "Dr. Strange"}));
         state.BlockFormOpen = false;
-        state.CurrentSeriesType = 2;
-        QCOMPARE(ListSeriesOfType(f.library, state, 2), QStringList());
-        QCOMPARE(ListSeriesOfType(f.library, state, 1), QStringList({"Spider-Man"}));
+        state.CurrentSeriesType = SeriesType::Annual;
+        QCOMPARE(ListSeriesOfType(f.library, state, SeriesListMode::EditPage), QStringList());
+        QCOMPARE(ListSeriesOfType(f.library, state, SeriesListMode::InputPage),
+                 QStringList({"Spider-Man"}));
     }
 
     void typeWords()
@@ -116,8 +121,8 @@ private slots:
         QCOMPARE(SeriesTypeWord("4  Batman"), QStringLiteral("MISC"));
         QCOMPARE(SeriesTypeWord("Batman"), QString());
         QCOMPARE(SeriesTypeWord(QString()), QString());
-        QCOMPARE(SeriesTypeName(3), QStringLiteral("Trade"));
-        QCOMPARE(SeriesTypeName(5), QString());
+        QCOMPARE(SeriesTypeName(SeriesType::Trade), QStringLiteral("Trade"));
+        QCOMPARE(SeriesTypeName(SeriesType(5)), QString());
     }
 
     void seriesNameChecks_data()
@@ -167,7 +172,7 @@ private slots:
         f.library.close();
         LibraryDatabase reopened;
         QVERIFY(reopened.open(f.path()));
-        QStringList listed = ListSeriesOfType(reopened, state, 2);
+        QStringList listed = ListSeriesOfType(reopened, state, SeriesListMode::EditPage);
         std::sort(created.begin(), created.end());
         std::sort(listed.begin(), listed.end());
         QCOMPARE(listed, created);

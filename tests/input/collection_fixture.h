@@ -56,7 +56,7 @@ struct Library {
     // A stored issue in the series `name` of `type`, written as the add would.
     void seedIssue(int type, const QString& name, const QVariantMap& fields)
     {
-        session.state.CurrentSeriesType = type;
+        session.state.CurrentSeriesType = SeriesType(type);
         QString encoded = name;
         FindSeriesTable(session.library, session.state, encoded);
         if (session.state.SeriesState == 2)
@@ -64,7 +64,7 @@ struct Library {
         IssueRow row;
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
             row.set(it.key(), it.value());
-        insertIssue(session.library, SeriesTableName(type, 0, encoded), row);
+        insertIssue(session.library, SeriesTableName(SeriesType(type), 0, encoded), row);
     }
     qlonglong keyOf(const QString& table, const QString& name)
     {

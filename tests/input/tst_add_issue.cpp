@@ -145,12 +145,12 @@ private slots:
         QFETCH(QString, issue);
         QFETCH(QString, title);
         Library lib;
-        lib.session.state.CurrentSeriesType = type;
+        lib.session.state.CurrentSeriesType = SeriesType(type);
         AddIssueRequest r = request(QStringLiteral("Daredevil"), QStringLiteral("Marvel"), issue);
         r.title = title;
         r.date = QStringLiteral("/");
         QCOMPARE(AddIssue(lib.session, r).outcome, AddOutcome::Added);
-        const QString table = SeriesTableName(type, 0, QStringLiteral("Daredevil"));
+        const QString table = SeriesTableName(SeriesType(type), 0, QStringLiteral("Daredevil"));
         QSqlQuery row = lib.query(
             QStringLiteral("SELECT SeriesNo, Copies, Sale, Autograph, Date, Issue FROM %1")
                 .arg(quoteIdentifier(table)));
@@ -370,8 +370,8 @@ private slots:
         if (!category.isEmpty())
             seeded.insert("CatID", lib.keyOf(QStringLiteral("Catagory"), category));
         lib.seedIssue(type, QStringLiteral("Sin City"), seeded);
-        const QString table = SeriesTableName(type, 0, QStringLiteral("Sin City"));
-        lib.session.state.CurrentSeriesType = type;
+        const QString table = SeriesTableName(SeriesType(type), 0, QStringLiteral("Sin City"));
+        lib.session.state.CurrentSeriesType = SeriesType(type);
 
         AddIssueRequest book =
             request(QStringLiteral("Sin City"), QStringLiteral("Dark Horse"), QString());
@@ -750,7 +750,7 @@ private slots:
         QFETCH(RequiredField, missing);
         QFETCH(QString, message);
         Library lib;
-        lib.session.state.CurrentSeriesType = type;
+        lib.session.state.CurrentSeriesType = SeriesType(type);
         AddIssueRequest r = request(series, publisher, issue);
         r.title = title;
         r.category = category;

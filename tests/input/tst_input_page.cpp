@@ -142,7 +142,7 @@ void seedCollection(Page& p)
                  {"Print", ""},
                  {"CondID", 1},
                  {"Copies", "1"}});
-    p.session.state.CurrentSeriesType = 1;
+    p.session.state.CurrentSeriesType = SeriesType::Regular;
     QString thor = QStringLiteral("Thor");
     CreateSeriesTable(p.session.library, p.session.state, thor, 1);
     p.seedIssue(2, QStringLiteral("Hulk"),
@@ -152,7 +152,7 @@ void seedCollection(Page& p)
                  {"Print", ""},
                  {"CondID", 1},
                  {"Copies", "1"}});
-    p.session.state.CurrentSeriesType = 1;
+    p.session.state.CurrentSeriesType = SeriesType::Regular;
 }
 
 } // namespace
@@ -164,7 +164,7 @@ private slots:
     void opensOnTheRegularSeriesType()
     {
         Page p(seedCollection);
-        QCOMPARE(p.session.state.CurrentSeriesType, 1);
+        QCOMPARE(p.session.state.CurrentSeriesType, SeriesType::Regular);
         QCOMPARE(p.find<QGroupBox>("frCollection")->title(),
                  QStringLiteral("Series Issue Collection"));
         QCOMPARE(p.find<QGroupBox>("frIssue")->title(), QStringLiteral("Series Issue Comic Input"));
@@ -336,7 +336,7 @@ private slots:
         p.typeInto("NcdbSeries", QStringLiteral("Spider-Man"));
 
         p.clickType(index);
-        QCOMPARE(p.session.state.CurrentSeriesType, index + 1);
+        QCOMPARE(p.session.state.CurrentSeriesType, AllSeriesTypes[index]);
         QCOMPARE(p.find<QGroupBox>("frCollection")->title(), collection);
         QCOMPARE(p.find<QGroupBox>("frIssue")->title(), input);
         QCOMPARE(p.line("NtxtTitle")->isVisible(), titleShown);

@@ -29,12 +29,12 @@ private slots:
     void opensOnTheRegularSeries()
     {
         SharedState state;
-        state.CurrentSeriesType = 3;
+        state.CurrentSeriesType = SeriesType::Trade;
         SeriesTypeForm form(state);
         QCOMPARE(form.windowTitle(), QStringLiteral("Series Identification"));
         QVERIFY(form.isModal());
         QVERIFY(form.findChild<QRadioButton*>("sType0")->isChecked());
-        QCOMPARE(state.CurrentSeriesType, 1);
+        QCOMPARE(state.CurrentSeriesType, SeriesType::Regular);
         const QStringList captions = {"Series Issue", "Annual", "Trade", "Misc"};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(form.findChild<QRadioButton*>(QStringLiteral("sType%1").arg(i))->text(),
@@ -64,7 +64,7 @@ private slots:
         if (option == 0)
             choose(&form, 3);
         choose(&form, option);
-        QCOMPARE(state.CurrentSeriesType, type);
+        QCOMPARE(state.CurrentSeriesType, SeriesType(type));
         QTest::mouseClick(form.findChild<QPushButton*>("TypeExit"), Qt::LeftButton);
         QVERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -93,7 +93,7 @@ private slots:
                         keypad ? Qt::KeypadModifier : Qt::NoModifier);
         QVERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Accepted));
-        QCOMPARE(state.CurrentSeriesType, 4);
+        QCOMPARE(state.CurrentSeriesType, SeriesType::Misc);
     }
 
     // The question waits for its answer and is centred on the screen.
@@ -110,8 +110,8 @@ private slots:
             choose(form, 2);
             QTest::mouseClick(form->findChild<QPushButton*>("TypeExit"), Qt::LeftButton);
         });
-        QCOMPARE(SeriesTypeForm::askSeriesType(state), 3);
-        QCOMPARE(state.CurrentSeriesType, 3);
+        QCOMPARE(SeriesTypeForm::askSeriesType(state), SeriesType::Trade);
+        QCOMPARE(state.CurrentSeriesType, SeriesType::Trade);
         QVERIFY((centre - screenCentre).manhattanLength() <= 2);
     }
 };

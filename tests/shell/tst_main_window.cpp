@@ -181,7 +181,7 @@ private slots:
             QVERIFY(!shell.action(QStringLiteral("mnuLib%1").arg(n))->isVisible());
         }
         const SharedState& state = shell.window.session().state;
-        QCOMPARE(state.CurrentSeriesType, 1);
+        QCOMPARE(state.CurrentSeriesType, SeriesType::Regular);
         QVERIFY(state.ConfirmDeletes);
         QVERIFY(!state.BlockFormOpen);
         QVERIFY(!state.GuestsChanged);
@@ -665,9 +665,9 @@ private slots:
         if (button == "NbtnClear")
             QCOMPARE(title->text(), QString());
         if (button == "NbtnType2")
-            QCOMPARE(shell.window.session().state.CurrentSeriesType, 3);
+            QCOMPARE(shell.window.session().state.CurrentSeriesType, SeriesType::Trade);
         if (button == "NbtnType3")
-            QCOMPARE(shell.window.session().state.CurrentSeriesType, 4);
+            QCOMPARE(shell.window.session().state.CurrentSeriesType, SeriesType::Misc);
         if (button == "wish")
             QVERIFY(target->hasFocus());
         QVERIFY(shell.window.isVisible());
