@@ -1,6 +1,7 @@
 #include "data/library_database.h"
 
 #include "data/db_error.h"
+#include "data/name_order.h"
 #include "data/sql_names.h"
 
 #include <QFile>
@@ -30,12 +31,6 @@ const QStringList& requiredObjects()
         QStringLiteral("CMClear"),    QStringLiteral("QWish"),    QStringLiteral("NewPrice"),
         QStringLiteral("AutoNoMatch")};
     return names;
-}
-
-bool lessCaseBlind(const QString& a, const QString& b)
-{
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
 }
 
 QString quotedFile(const QString& path)
@@ -243,11 +238,11 @@ QSqlDatabase LibraryDatabase::database() const
 bool LibraryDatabase::hasTable(const QString& name) const
 {
     const auto it = std::lower_bound(m_tables.begin(), m_tables.end(), name, lessCaseBlind);
-    if (it != m_tables.end() && QString::compare(*it, name, Qt::CaseInsensitive) == 0)
+    if (it != m_tables.end() && sameName(*it, name))
         return true;
     // Names equal but for case sort next to each other; lower_bound may stop on
     // a different-case twin that sorts after the probe.
-    return it != m_tables.begin() && QString::compare(*(it - 1), name, Qt::CaseInsensitive) == 0;
+    return it != m_tables.begin() && sameName(*(it - 1), name);
 }
 
 void LibraryDatabase::refreshTables()
@@ -270,7 +265,7 @@ void LibraryDatabase::insertTableName(const QString& name)
 void LibraryDatabase::removeTableName(const QString& name)
 {
     for (qsizetype i = 0; i < m_tables.size(); ++i) {
-        if (QString::compare(m_tables.at(i), name, Qt::CaseInsensitive) == 0) {
+        if (sameName(m_tables.at(i), name)) {
             m_tables.removeAt(i);
             return;
         }

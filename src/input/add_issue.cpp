@@ -4,6 +4,7 @@
 #include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
+#include "data/name_order.h"
 #include "data/prompter.h"
 #include "data/series_tables.h"
 #include "data/session.h"
@@ -95,8 +96,7 @@ std::optional<qint64> seekSameCopy(const LibraryDatabase& library, const QString
                    .arg(quoteIdentifier(table), where.join(QStringLiteral(" AND "))),
                values);
     while (row.next()) {
-        if (title && QString::compare(row.value(3).toString().trimmed(), title->trimmed(),
-                                      Qt::CaseInsensitive) != 0)
+        if (title && !sameName(row.value(3).toString().trimmed(), title->trimmed()))
             continue;
         *storedCopies = row.value(1).toString();
         *storedAutographs = row.value(2).toString();

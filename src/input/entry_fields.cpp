@@ -1,5 +1,6 @@
 #include "input/entry_fields.h"
 
+#include "data/name_order.h"
 #include "data/shared_state.h"
 #include "input/entry_text.h"
 
@@ -185,19 +186,12 @@ void completeOnChange(QComboBox* box, SharedState& state, bool armedOnly,
 
 int sortedPosition(const QStringList& items, const QString& name)
 {
-    const auto less = [](const QString& a, const QString& b) {
-        const int c = QString::compare(a, b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    };
-    return int(std::upper_bound(items.begin(), items.end(), name, less) - items.begin());
+    return int(std::upper_bound(items.begin(), items.end(), name, lessCaseBlind) - items.begin());
 }
 
 void setSortedNames(QComboBox* box, QStringList names)
 {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = QString::compare(a, b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    std::sort(names.begin(), names.end(), lessCaseBlind);
     const QSignalBlocker quiet(box);
     const QString text = box->currentText();
     box->clear();

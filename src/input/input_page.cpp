@@ -4,6 +4,7 @@
 #include "data/grades.h"
 #include "data/issue_columns.h"
 #include "data/lookup_tables.h"
+#include "data/name_order.h"
 #include "data/prompter.h"
 #include "data/series_tables.h"
 #include "data/session.h"
@@ -102,11 +103,6 @@ void keepPlaceWhenHidden(QWidget* widget)
     widget->setSizePolicy(policy);
 }
 
-bool sameName(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
 void insertSorted(QListWidget* list, const QString& name)
 {
     QStringList items;
@@ -117,16 +113,6 @@ void insertSorted(QListWidget* list, const QString& name)
     }
     const QSignalBlocker quiet(list);
     list->insertItem(sortedPosition(items, name), name);
-}
-
-QStringList sortedUnique(QStringList names)
-{
-    names.removeDuplicates();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = QString::compare(a, b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
-    return names;
 }
 
 // The busy pointer for the length of one add.
@@ -736,7 +722,7 @@ void InputPage::prepareCategoryFilter()
     {
         const QSignalBlocker quiet(NcdlCatagory);
         NcdlCatagory->clear();
-        NcdlCatagory->addItems(sortedUnique(categories));
+        NcdlCatagory->addItems(sortedNames(categories));
         NcdlCatagory->setCurrentIndex(0);
     }
     // The series lists are rebuilt next, so there is no series to list yet.
@@ -751,7 +737,7 @@ QString InputPage::categoryFilterText() const
 
 void InputPage::fillSeriesLists()
 {
-    const QStringList series = sortedUnique(
+    const QStringList series = sortedNames(
         ListSeriesOfType(m_session.library, m_session.state, SeriesListMode::InputPage));
     {
         const QSignalBlocker quiet(NlbxSeries);
@@ -766,9 +752,9 @@ void InputPage::fillSeriesField()
     const SharedState& state = m_session.state;
     setSortedNames(
         NcdbSeries,
-        sortedUnique(state.CurrentSeriesType == SeriesType::Regular
-                         ? ListAllSeries(m_session.library, SeriesEntryForm::Plain)
-                         : ListSeriesOfType(m_session.library, state, SeriesListMode::InputPage)));
+        sortedNames(state.CurrentSeriesType == SeriesType::Regular
+                        ? ListAllSeries(m_session.library, SeriesEntryForm::Plain)
+                        : ListSeriesOfType(m_session.library, state, SeriesListMode::InputPage)));
 }
 
 void InputPage::categoryFilterChosen()
