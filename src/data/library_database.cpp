@@ -1,6 +1,7 @@
 #include "data/library_database.h"
 
 #include "data/db_error.h"
+#include "data/lookup_tables.h"
 #include "data/name_order.h"
 #include "data/sql_names.h"
 
@@ -24,12 +25,14 @@ std::atomic<int> connectionCounter{0};
 
 const QStringList& requiredObjects()
 {
-    static const QStringList names = {
-        QStringLiteral("Pub"),        QStringLiteral("Location"), QStringLiteral("Catagory"),
-        QStringLiteral("Charactor"),  QStringLiteral("Artist"),   QStringLiteral("Writer"),
-        QStringLiteral("Inker"),      QStringLiteral("Guest"),    QStringLiteral("**Info"),
-        QStringLiteral("CMClear"),    QStringLiteral("QWish"),    QStringLiteral("NewPrice"),
-        QStringLiteral("AutoNoMatch")};
+    static const QStringList names = [] {
+        QStringList all;
+        for (const NameTable& t : nameTables())
+            all << t.table;
+        return all + QStringList{QStringLiteral("Guest"),    QStringLiteral("**Info"),
+                                 QStringLiteral("CMClear"),  QStringLiteral("QWish"),
+                                 QStringLiteral("NewPrice"), QStringLiteral("AutoNoMatch")};
+    }();
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/db_error.h"
 #include "data/library_database.h"
+#include "data/name_order.h"
 #include "data/prompter.h"
 #include "data/shared_state.h"
 #include "data/sql_names.h"
@@ -49,13 +50,20 @@ QVariant seekKey(const LibraryDatabase& library, const NameTable& t, const QStri
 const QList<NameTable>& nameTables()
 {
     static const QList<NameTable> tables = {
-        {QStringLiteral("Pub"), QStringLiteral("Pub"), QStringLiteral("PubID")},
-        {QStringLiteral("Location"), QStringLiteral("Location"), QStringLiteral("LocID")},
-        {QStringLiteral("Catagory"), QStringLiteral("Catagory"), QStringLiteral("CatagoryID")},
-        {QStringLiteral("Charactor"), QStringLiteral("Char"), QStringLiteral("CharID")},
-        {QStringLiteral("Artist"), QStringLiteral("Artist"), QStringLiteral("ArtistID")},
-        {QStringLiteral("Writer"), QStringLiteral("Writer"), QStringLiteral("WriterID")},
-        {QStringLiteral("Inker"), QStringLiteral("Inker"), QStringLiteral("InkID")},
+        {QStringLiteral("Pub"), QStringLiteral("Pub"), QStringLiteral("PubID"),
+         QStringLiteral("Pub"), QStringLiteral("PubID")},
+        {QStringLiteral("Location"), QStringLiteral("Location"), QStringLiteral("LocID"),
+         QStringLiteral("Loc"), QStringLiteral("LocID")},
+        {QStringLiteral("Catagory"), QStringLiteral("Catagory"), QStringLiteral("CatagoryID"),
+         QStringLiteral("Cat"), QStringLiteral("CatID")},
+        {QStringLiteral("Charactor"), QStringLiteral("Char"), QStringLiteral("CharID"),
+         QStringLiteral("Char"), QString(), true},
+        {QStringLiteral("Artist"), QStringLiteral("Artist"), QStringLiteral("ArtistID"),
+         QStringLiteral("Art"), QStringLiteral("ArtistID")},
+        {QStringLiteral("Writer"), QStringLiteral("Writer"), QStringLiteral("WriterID"),
+         QStringLiteral("Wri"), QStringLiteral("WriterID")},
+        {QStringLiteral("Inker"), QStringLiteral("Inker"), QStringLiteral("InkID"),
+         QStringLiteral("Ink"), QStringLiteral("InkID")},
     };
     return tables;
 }
@@ -63,7 +71,7 @@ const QList<NameTable>& nameTables()
 std::optional<NameTable> nameTable(const QString& table)
 {
     for (const NameTable& t : nameTables()) {
-        if (t.table.compare(table, Qt::CaseInsensitive) == 0)
+        if (sameName(t.table, table))
             return t;
     }
     return std::nullopt;
@@ -71,18 +79,9 @@ std::optional<NameTable> nameTable(const QString& table)
 
 std::optional<NameTable> nameTableForCode(const QString& code)
 {
-    static const QList<std::pair<QString, QString>> codes = {
-        {QStringLiteral("Pub"), QStringLiteral("Pub")},
-        {QStringLiteral("Loc"), QStringLiteral("Location")},
-        {QStringLiteral("Cat"), QStringLiteral("Catagory")},
-        {QStringLiteral("Char"), QStringLiteral("Charactor")},
-        {QStringLiteral("Art"), QStringLiteral("Artist")},
-        {QStringLiteral("Wri"), QStringLiteral("Writer")},
-        {QStringLiteral("Ink"), QStringLiteral("Inker")},
-    };
-    for (const auto& [c, table] : codes) {
-        if (c == code)
-            return nameTable(table);
+    for (const NameTable& t : nameTables()) {
+        if (t.code == code)
+            return t;
     }
     return std::nullopt;
 }

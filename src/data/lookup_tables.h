@@ -18,12 +18,16 @@ constexpr int MaxNameLength = 50;
 
 // One of the seven name tables that issue rows refer to by key.
 struct NameTable {
-    QString table;      // "Pub", "Charactor" ...
-    QString nameColumn; // position 0
-    QString keyColumn;  // position 1
+    QString table;           // "Pub", "Charactor" ...
+    QString nameColumn;      // position 0
+    QString keyColumn;       // position 1
+    QString code;            // the kind code of name lists: "Pub", "Loc", "Cat", "Char" ...
+    QString issueColumn;     // the series-table column holding a key; empty for characters,
+                             // which issues name through their guest set
+    bool hasLeaning = false; // keeps HeroVillain
 };
 
-// The seven name tables in their usual order.
+// The seven name tables in their usual order: the one list of them.
 const QList<NameTable>& nameTables();
 // By table name ("Pub", "Location", ...), case-blind.
 std::optional<NameTable> nameTable(const QString& table);
