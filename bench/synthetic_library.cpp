@@ -19,7 +19,8 @@ namespace iw::bench
 {
 
 void makeSyntheticLibrary(const QString& templatePath, const QString& heroNamesPath,
-                          const QString& path, int seriesCount, int issuesPerSeries)
+                          const QString& path, int seriesCount, int issuesPerSeries,
+                          bool regularOnly)
 {
     QFile::remove(path);
     if (!QFile::copy(templatePath, path))
@@ -44,7 +45,7 @@ void makeSyntheticLibrary(const QString& templatePath, const QString& heroNamesP
         pubs << KeyForName(library, state, heroes.at(i % heroes.size()) + QStringLiteral(" Comics"),
                            QStringLiteral("Pub"));
     for (int s = 0; s < seriesCount; ++s) {
-        state.CurrentSeriesType = AllSeriesTypes[s % 4];
+        state.CurrentSeriesType = regularOnly ? SeriesType::Regular : AllSeriesTypes[s % 4];
         QString name = heroes.at(s % heroes.size());
         if (s >= heroes.size())
             name += QStringLiteral(" %1").arg(s / heroes.size() + 1);
@@ -52,7 +53,7 @@ void makeSyntheticLibrary(const QString& templatePath, const QString& heroNamesP
         FindSeriesTable(library, state, probe);
         if (state.SeriesState != 2 || !seriesNameProblem(name).isEmpty())
             continue;
-        const int withIssues = (s % 10 == 9) ? 1 : 0;
+        const int withIssues = (!regularOnly && s % 10 == 9) ? 1 : 0;
         CreateSeriesTable(library, state, name, withIssues);
         if (withIssues)
             continue;

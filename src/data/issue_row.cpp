@@ -144,19 +144,21 @@ QList<std::pair<const IssueColumn*, QVariant>> IssueRow::values() const
 
 NarrowerWidths narrowerWidths(const LibraryDatabase& library, const QString& table)
 {
-    // Tables of earlier versions carry their widths as checks of the form
-    // length("Value") <= 9.
-    static const QRegularExpression check(
-        QStringLiteral("length\\(\"([A-Za-z0-9]+)\"\\)\\s*<=\\s*(\\d+)"));
     QSqlQuery query = runSql(library.database(),
                              QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
                                             "AND name = ? COLLATE NOCASE"),
                              {table});
+    return query.next() ? narrowerWidthsOfSql(query.value(0).toString()) : NarrowerWidths();
+}
+
+NarrowerWidths narrowerWidthsOfSql(const QString& createSql)
+{
+    // Tables of earlier versions carry their widths as checks of the form
+    // length("Value") <= 9.
+    static const QRegularExpression check(
+        QStringLiteral("length\\(\"([A-Za-z0-9]+)\"\\)\\s*<=\\s*(\\d+)"));
     NarrowerWidths widths;
-    if (!query.next())
-        return widths;
-    const QString sql = query.value(0).toString();
-    for (auto it = check.globalMatch(sql); it.hasNext();) {
+    for (auto it = check.globalMatch(createSql); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const int width = m.captured(2).toInt();
         if (width < issueColumnWidth(m.captured(1)))

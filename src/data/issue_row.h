@@ -49,6 +49,9 @@ private:
 // columns take 9 characters).
 using NarrowerWidths = QHash<QString, int>;
 NarrowerWidths narrowerWidths(const LibraryDatabase& library, const QString& table);
+// The same, from the table's CREATE statement: finding one table's statement
+// reads the whole schema, so a pass over many tables reads it once.
+NarrowerWidths narrowerWidthsOfSql(const QString& createSql);
 
 struct IssueRowProblem {
     QString column;

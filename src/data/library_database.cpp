@@ -324,9 +324,10 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    QSqlDatabase db = m_library.database();
-    if (!db.commit())
-        throw DbError(db.lastError(), QStringLiteral("COMMIT"));
+    // As a statement, so that a failure keeps the engine's code (busy, full,
+    // I/O); the driver's own commit reports none. A refused commit leaves the
+    // transaction open for the rollback.
+    runSql(m_library.database(), QStringLiteral("COMMIT"));
     m_open = false;
 }
 

@@ -702,6 +702,37 @@ private slots:
         QVERIFY(after.next());
         QCOMPARE(after.value(0).toInt(), 1);
     }
+
+    void commitRefusedByAReaderSaysBusyAndRollsBack()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        const QString reader = QStringLiteral("tst-reader");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+            db.setDatabaseName(f.path());
+            QVERIFY(db.open());
+            {
+                Transaction t(f.library);
+                runSql(f.library.database(), "INSERT INTO Pub (Pub, keycount) VALUES ('DC', 1)");
+                // Another program reads the library while the writes wait.
+                runSql(db, "BEGIN");
+                runSql(db, "SELECT count(*) FROM Pub").next();
+                try {
+                    t.commit();
+                    QFAIL("the commit went through a reader's lock");
+                } catch (const DbError& e) {
+                    QVERIFY2(e.isBusy(), e.what());
+                }
+            }
+            runSql(db, "ROLLBACK");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(reader);
+        QSqlQuery count = runSql(f.library.database(), "SELECT count(*) FROM Pub");
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLibraryDatabase)

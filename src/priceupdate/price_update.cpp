@@ -1,0 +1,665 @@
+#include "priceupdate/price_update.h"
+
+#include "data/db_error.h"
+#include "data/grades.h"
+#include "data/issue_row.h"
+#include "data/library_database.h"
+#include "data/lookup_tables.h"
+#include "data/prompter.h"
+#include "data/series_tables.h"
+#include "data/sql_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <atomic>
+#include <limits>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+namespace iw
+{
+
+namespace
+{
+
+const QString AppTitle = QStringLiteral("Inkwarden");
+const QString UpdateBoxTitle = QStringLiteral("Inkwarden Update Box");
+const QString InfoTable = QStringLiteral("**Info");
+const QString PubTable = QStringLiteral("Pub");
+
+std::atomic<int> connectionCounter{0};
+
+// Failures of the machine rather than of one row: the run cannot go on
+// trusting what it reads or writes.
+bool endsTheRun(const DbError& e)
+{
+    constexpr int SqliteNoMem = 7;
+    constexpr int SqliteIoErr = 10;
+    constexpr int SqliteFull = 13;
+    const int c = e.code();
+    return c == SqliteNoMem || c == SqliteIoErr || c == SqliteFull;
+}
+
+QString quoted(const QString& text)
+{
+    return QStringLiteral("''") + text + QStringLiteral("''");
+}
+
+QString columnList(const QStringList& columns)
+{
+    QStringList quotedColumns;
+    for (const QString& column : columns)
+        quotedColumns << quoteIdentifier(column);
+    return quotedColumns.join(QStringLiteral(", "));
+}
+
+QSqlQuery prepared(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError(), sql);
+    return query;
+}
+
+void execBound(QSqlQuery& query, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throw DbError(query.lastError(), query.lastQuery());
+}
+
+// The key as the 32-bit number a series update table stores, when it is one.
+std::optional<qint64> key32(const QVariant& value)
+{
+    bool ok = false;
+    qint64 key = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        key = value.toLongLong(&ok);
+        break;
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        ok = d == double(qint64(d));
+        key = qint64(d);
+        break;
+    }
+    case QMetaType::QString:
+        key = value.toString().trimmed().toLongLong(&ok);
+        break;
+    default:
+        break;
+    }
+    if (!ok || key < std::numeric_limits<qint32>::min() || key > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return key;
+}
+
+// A near-mint value the update file gives: money text, an empty money field
+// ("" or "$" alone, which values the copy at nothing) or a stored number.
+bool isAmount(const QVariant& value)
+{
+    if (value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return true;
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        return text.isEmpty() || text == QLatin1String("$") || parseMoney(text).has_value();
+    }
+    default:
+        return false;
+    }
+}
+
+// The stored columns tell the empty text from null: "no value" and "no name"
+// are the empty text.
+QString emptyIfNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+bool isBlank(const QVariant& value)
+{
+    return value.isNull() || value.toString().isEmpty();
+}
+
+// The update file: made elsewhere, so it is opened read-only and untrusted on
+// a connection of its own. Nothing in it (triggers, views, odd indexes, a
+// table named like one of the library's) can reach the library's connection,
+// and it is read under one read transaction for the whole run.
+class UpdateFile
+{
+public:
+    UpdateFile() : m_connection(QStringLiteral("inkwarden-update-%1").arg(++connectionCounter)) {}
+    ~UpdateFile() { close(); }
+    UpdateFile(const UpdateFile&) = delete;
+    UpdateFile& operator=(const UpdateFile&) = delete;
+
+    // Opens and checks the file; the text for the user when it cannot serve.
+    QString open(const QString& path);
+    QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
+    const QString& edition() const { return m_edition; }
+
+    // The search of the series update table of `series` (the name as the user
+    // sees it), ready to bind Issue, SeriesNo, Print and PubID; nullptr when the
+    // file has no usable table for it. Throws DbError only for failures that
+    // end the run.
+    QSqlQuery* seriesSearch(const QString& series);
+
+    // The update file's key of a publisher name; nothing when the file lacks
+    // the publisher or its key cannot be read.
+    std::optional<qint64> publisherKey(const QString& name);
+
+private:
+    void close();
+    // The stored name of a plain table, letter case ignored.
+    QString storedTable(const QString& name) const;
+    QStringList columnsOf(const QString& table);
+    bool hasColumns(const QString& table, const QStringList& wanted);
+
+    QString m_connection;
+    QString m_edition;
+    QHash<QString, QString> m_tables; // folded name -> stored name
+    std::optional<QSqlQuery> m_search;
+};
+
+QString UpdateFile::open(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString file = quoted(info.fileName());
+    if (!info.exists())
+        return QStringLiteral("The update file %1 was not found.")
+            .arg(quoted(QDir::toNativeSeparators(path)));
+    if (!info.isFile())
+        return QStringLiteral("%1 is a folder, not an update file.").arg(file);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        // mode=ro: the file is only read, and never created when it is missing.
+        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        url.setQuery(QStringLiteral("mode=ro"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open())
+            return QStringLiteral("The file %1 cannot be read as an update file: %2")
+                .arg(file, db.lastError().databaseText());
+    }
+    try {
+        const QSqlDatabase db = database();
+        // Nothing the file's schema holds runs as code of the program.
+        runSql(db, QStringLiteral("PRAGMA trusted_schema = OFF"));
+        runSql(db, QStringLiteral("BEGIN"));
+        QSqlQuery tables = runSql(db, QStringLiteral("SELECT name, sql FROM sqlite_master "
+                                                     "WHERE type = 'table'"));
+        while (tables.next()) {
+            const QString name = tables.value(0).toString();
+            // A virtual table is code of some module, not rows of the file.
+            if (tables.value(1).toString().trimmed().startsWith(QLatin1String("CREATE VIRTUAL"),
+                                                                Qt::CaseInsensitive))
+                continue;
+            m_tables.insert(name.toCaseFolded(), name);
+        }
+
+        const QString info = storedTable(InfoTable);
+        if (info.isEmpty())
+            return QStringLiteral("The file %1 is not an update file: it has no **Info table.")
+                .arg(file);
+        if (!hasColumns(info, {QStringLiteral("Edition")}))
+            return QStringLiteral("The update file %1 names no edition: its **Info table has no "
+                                  "Edition column.")
+                .arg(file);
+        QSqlQuery edition =
+            runSql(db, QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
+                           .arg(quoteIdentifier(QStringLiteral("Edition")), quoteIdentifier(info)));
+        if (!edition.next()) {
+            if (edition.lastError().isValid())
+                throw DbError(edition.lastError(), edition.lastQuery());
+            return QStringLiteral("The update file %1 names no edition: its **Info table is "
+                                  "empty.")
+                .arg(file);
+        }
+        m_edition = edition.value(0).toString();
+
+        const QString pub = storedTable(PubTable);
+        if (pub.isEmpty())
+            return QStringLiteral("The file %1 is not an update file: it has no Pub table.")
+                .arg(file);
+        const NameTable pubs = *nameTable(PubTable);
+        if (!hasColumns(pub, {pubs.nameColumn, pubs.keyColumn}))
+            return QStringLiteral("The update file %1 cannot be used: its Pub table has no Pub "
+                                  "and PubID columns.")
+                .arg(file);
+        runSql(db, QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
+                       .arg(columnList({pubs.nameColumn, pubs.keyColumn}), quoteIdentifier(pub)));
+    } catch (const DbError& e) {
+        return QStringLiteral("The file %1 cannot be read as an update file: %2")
+            .arg(file, e.description());
+    }
+    return {};
+}
+
+void UpdateFile::close()
+{
+    m_search.reset();
+    if (!QSqlDatabase::contains(m_connection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen())
+            db.rollback(); // the read transaction
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString UpdateFile::storedTable(const QString& name) const
+{
+    return m_tables.value(name.toCaseFolded());
+}
+
+QStringList UpdateFile::columnsOf(const QString& table)
+{
+    QSqlQuery query =
+        runSql(database(), QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+bool UpdateFile::hasColumns(const QString& table, const QStringList& wanted)
+{
+    const QStringList present = columnsOf(table);
+    for (const QString& column : wanted) {
+        if (!present.contains(column, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+QSqlQuery* UpdateFile::seriesSearch(const QString& series)
+{
+    m_search.reset();
+    const QString table = storedTable(series);
+    if (table.isEmpty())
+        return nullptr;
+    const QStringList columns = {QStringLiteral("Issue"), QStringLiteral("SeriesNo"),
+                                 QStringLiteral("Print"), QStringLiteral("PubID"),
+                                 QStringLiteral("Value")};
+    try {
+        // A table that cannot be read or lacks a column is as good as missing:
+        // its series must never be matched against rows of another kind.
+        if (!hasColumns(table, columns))
+            return nullptr;
+        QSqlQuery probe = runSql(database(), QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
+                                                 .arg(columnList(columns), quoteIdentifier(table)));
+        while (probe.next()) {
+        }
+        if (probe.lastError().isValid())
+            throw DbError(probe.lastError(), probe.lastQuery());
+        // Equality on the columns, whatever the file's indexes are called;
+        // texts compare as the library's seeks do, letter case ignored, and a
+        // missing text counts as the empty one.
+        m_search = prepared(
+            database(),
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND ifnull(%4, '') = ? COLLATE NOCASE "
+                           "AND ifnull(%5, '') = ? COLLATE NOCASE AND %6 = ? LIMIT 1")
+                .arg(quoteIdentifier(QStringLiteral("Value")), quoteIdentifier(table),
+                     quoteIdentifier(QStringLiteral("Issue")),
+                     quoteIdentifier(QStringLiteral("SeriesNo")),
+                     quoteIdentifier(QStringLiteral("Print")),
+                     quoteIdentifier(QStringLiteral("PubID"))));
+        return &*m_search;
+    } catch (const DbError& e) {
+        if (endsTheRun(e))
+            throw;
+        m_search.reset();
+        return nullptr;
+    }
+}
+
+std::optional<qint64> UpdateFile::publisherKey(const QString& name)
+{
+    try {
+        const QVariant key = PriceUpdateLookup(database(), name, PubTable, PriceLookupMode::Auto);
+        if (key.isNull())
+            return std::nullopt;
+        return key.toLongLong();
+    } catch (const DbError& e) {
+        if (endsTheRun(e))
+            throw;
+        return std::nullopt;
+    }
+}
+
+// One issue row of a series table as the run reads it.
+struct StoredIssue {
+    qint64 rowid;
+    QVariant pubId;
+    QVariant issue;
+    QVariant seriesNo;
+    QVariant print;
+    QVariant value;
+    QVariant condId;
+};
+
+struct Publisher {
+    QString name;                 // in the library; empty when the key has no row
+    std::optional<qint64> update; // the update file's key for that name
+};
+
+// The walk over the library, inside the run's transaction.
+class Run
+{
+public:
+    Run(LibraryDatabase& library, UpdateFile& file, PriceUpdateResult& result)
+        : m_library(library), m_file(file), m_result(result)
+    {
+        const QSqlDatabase db = library.database();
+        m_noSeries =
+            prepared(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?)")
+                             .arg(quoteIdentifier(QStringLiteral("AutoNoMatch")),
+                                  columnList({QStringLiteral("Series"), QStringLiteral("Type")})));
+        m_noIssue = prepared(
+            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
+                    .arg(quoteIdentifier(QStringLiteral("AutoNoMatch")),
+                         columnList({QStringLiteral("Series"), QStringLiteral("Type"),
+                                     QStringLiteral("Pub"), QStringLiteral("Issue"),
+                                     QStringLiteral("Print"), QStringLiteral("SeriesNo")})));
+        m_newPrice = prepared(
+            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                    .arg(quoteIdentifier(QStringLiteral("NewPrice")),
+                         columnList({QStringLiteral("Series"), QStringLiteral("Pub"),
+                                     QStringLiteral("Issue"), QStringLiteral("Print"),
+                                     QStringLiteral("SeriesNo"), QStringLiteral("OldPrice"),
+                                     QStringLiteral("NewPrice")})));
+        QSqlQuery schema = runSql(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE "
+                                                     "type = 'table' AND name LIKE '10%'"));
+        while (schema.next())
+            m_createSql.insert(schema.value(0).toString(), schema.value(1).toString());
+    }
+
+    void series(const QString& table);
+
+private:
+    const Publisher& publisher(const QVariant& pubId);
+
+    LibraryDatabase& m_library;
+    UpdateFile& m_file;
+    PriceUpdateResult& m_result;
+    QSqlQuery m_noSeries;
+    QSqlQuery m_noIssue;
+    QSqlQuery m_newPrice;
+    // Publishers met so far, by the library's key: looked up once per run.
+    QHash<QString, Publisher> m_publishers;
+    // The statements of the regular series, read in one pass over the schema
+    // (each table's widths come from it).
+    QHash<QString, QString> m_createSql;
+};
+
+const Publisher& Run::publisher(const QVariant& pubId)
+{
+    const QString cacheKey = pubId.isNull() ? QString() : pubId.toString();
+    auto it = m_publishers.find(cacheKey);
+    if (it != m_publishers.end())
+        return *it;
+    Publisher p;
+    p.name =
+        PriceUpdateLookup(m_library.database(), pubId, PubTable, PriceLookupMode::Name).toString();
+    if (!p.name.isEmpty())
+        p.update = m_file.publisherKey(p.name);
+    return *m_publishers.insert(cacheKey, p);
+}
+
+void Run::series(const QString& table)
+{
+    ++m_result.seriesWalked;
+    const QString series = DecodeSeriesName(table.mid(2));
+    QSqlQuery* search = m_file.seriesSearch(series);
+    if (!search) {
+        execBound(m_noSeries, {series, 1});
+        ++m_result.seriesMissing;
+        return;
+    }
+
+    const NarrowerWidths narrower = narrowerWidthsOfSql(m_createSql.value(table));
+    QList<StoredIssue> issues;
+    {
+        QSqlQuery rows =
+            runSql(m_library.database(),
+                   QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                       .arg(columnList({QStringLiteral("PubID"), QStringLiteral("Issue"),
+                                        QStringLiteral("SeriesNo"), QStringLiteral("Print"),
+                                        QStringLiteral("Value"), QStringLiteral("CondID")}),
+                            quoteIdentifier(table)));
+        while (rows.next())
+            issues.append({rows.value(0).toLongLong(), rows.value(1), rows.value(2), rows.value(3),
+                           rows.value(4), rows.value(5), rows.value(6)});
+        if (rows.lastError().isValid())
+            throw DbError(rows.lastError(), rows.lastQuery());
+    }
+
+    for (const StoredIssue& issue : issues) {
+        const Publisher& pub = publisher(issue.pubId);
+        // Each row is matched on its own publisher only: a publisher the file
+        // lacks, or a search that fails, finds nothing.
+        QVariant updateValue;
+        bool found = false;
+        if (pub.update) {
+            try {
+                execBound(*search, {issue.issue, emptyIfNull(issue.seriesNo.toString()),
+                                    emptyIfNull(issue.print.toString()), *pub.update});
+                found = search->next();
+                if (found)
+                    updateValue = search->value(0);
+                else if (search->lastError().isValid())
+                    throw DbError(search->lastError(), search->lastQuery());
+                search->finish();
+            } catch (const DbError& e) {
+                if (endsTheRun(e))
+                    throw;
+                found = false;
+            }
+        }
+        if (!found) {
+            execBound(m_noIssue, {series, 2, pub.name, issue.issue, issue.print, issue.seriesNo});
+            ++m_result.issuesNotFound;
+            continue;
+        }
+
+        if (!isAmount(updateValue)) {
+            ++m_result.issuesNotUpdated;
+            continue;
+        }
+        const QString nearMint = updateValue.toString();
+        const QString newValue = emptyIfNull(ConditionValue(nearMint, issue.condId));
+        const QString oldValue = isBlank(issue.value) ? newValue : issue.value.toString();
+        // The issue first: the price change is recorded only once the library
+        // has taken it.
+        try {
+            IssueRow row;
+            row.set(u"NMValue", nearMint).set(u"Value", newValue);
+            updateIssue(m_library, table, issue.rowid, row, narrower);
+        } catch (const DbError& e) {
+            if (!e.isRowLevel())
+                throw;
+            ++m_result.issuesNotUpdated;
+            continue;
+        }
+        execBound(m_newPrice,
+                  {series, pub.name, issue.issue, issue.print, issue.seriesNo, oldValue, newValue});
+        ++m_result.issuesFound;
+    }
+}
+
+QString completeText(int notUpdated)
+{
+    QString text = QStringLiteral("AutoUpdate is complete.");
+    if (notUpdated == 1)
+        text += QStringLiteral("\n\n1 issue could not be updated: its new value in the update "
+                               "file is not an amount or is too long.");
+    else if (notUpdated > 1)
+        text += QStringLiteral("\n\n%1 issues could not be updated: their new values in the "
+                               "update file are not amounts or are too long.")
+                    .arg(notUpdated);
+    return text;
+}
+
+const QString UnchangedText =
+    QStringLiteral("Nothing was changed: the collection is as it was before the update.");
+
+} // namespace
+
+QVariant PriceUpdateLookup(const QSqlDatabase& db, const QVariant& value, const QString& table,
+                           PriceLookupMode mode)
+{
+    const auto t = nameTable(table);
+    if (!t)
+        throw std::invalid_argument("not a name table: " + table.toStdString());
+    if (mode == PriceLookupMode::Name) {
+        if (isBlank(value))
+            return emptyIfNull({});
+        bool isNumber = false;
+        const qlonglong key = value.toLongLong(&isNumber);
+        if (!isNumber)
+            return emptyIfNull({});
+        QSqlQuery query = runSql(db,
+                                 QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                     .arg(quoteIdentifier(t->nameColumn), quoteIdentifier(t->table),
+                                          quoteIdentifier(t->keyColumn)),
+                                 {key});
+        return emptyIfNull(query.next() ? query.value(0).toString() : QString());
+    }
+
+    const QString name = value.toString();
+    if (name.isEmpty())
+        return {};
+    QSqlQuery query =
+        runSql(db,
+               QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? COLLATE NOCASE ORDER BY %1 "
+                              "LIMIT 1")
+                   .arg(quoteIdentifier(t->keyColumn), quoteIdentifier(t->table),
+                        quoteIdentifier(t->nameColumn)),
+               {name});
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            throw DbError(query.lastError(), query.lastQuery());
+        return {};
+    }
+    const auto key = key32(query.value(0));
+    return key ? QVariant(*key) : QVariant();
+}
+
+PriceUpdateResult RunPriceUpdate(LibraryDatabase& library, Prompter& prompter,
+                                 const QString& updatePath, const PriceUpdateProgress& progress)
+{
+    PriceUpdateResult result;
+    auto finish = [&](PriceUpdateOutcome outcome, const QString& text, const QString& title,
+                      MessageIcon icon) {
+        if (outcome != PriceUpdateOutcome::Completed) {
+            // Nothing of a run that was rolled back is left to count.
+            const int tables = result.tables;
+            result = PriceUpdateResult();
+            result.tables = tables;
+        }
+        result.outcome = outcome;
+        result.message = text;
+        prompter.inform(text, title, icon);
+        return result;
+    };
+    if (updatePath.isEmpty())
+        return finish(PriceUpdateOutcome::NoPath, QStringLiteral("Update file was not entered."),
+                      AppTitle, MessageIcon::None);
+
+    UpdateFile file;
+    const QString problem = file.open(updatePath);
+    if (!problem.isEmpty())
+        return finish(PriceUpdateOutcome::Refused, problem, AppTitle, MessageIcon::Information);
+
+    const QSqlDatabase db = library.database();
+    bool cancelled = false;
+    try {
+        const QString info = quoteIdentifier(InfoTable);
+        QSqlQuery rows = runSql(db, QStringLiteral("SELECT count(*) FROM %1").arg(info));
+        if (!rows.next() || rows.value(0).toLongLong() == 0)
+            return finish(PriceUpdateOutcome::Refused,
+                          QStringLiteral("The library has no information row (**Info), so the "
+                                         "edition of the update cannot be recorded. ") +
+                              UnchangedText,
+                          AppTitle, MessageIcon::Information);
+        rows.finish();
+
+        // One transaction for the whole run: the edition, the emptied results and
+        // every price change are kept together or not at all.
+        Transaction transaction(library);
+        runSql(
+            db,
+            QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(QStringLiteral("AutoNoMatch"))));
+        runSql(db,
+               QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(QStringLiteral("NewPrice"))));
+        runSql(db,
+               QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = (SELECT min(rowid) FROM %1)")
+                   .arg(info, quoteIdentifier(QStringLiteral("LastUpdated"))),
+               {file.edition()});
+
+        const QStringList tables = library.tables();
+        result.tables = int(tables.size());
+        Run run(library, file, result);
+        for (int i = 0; i < tables.size(); ++i) {
+            const QString& table = tables.at(i);
+            // Regular series that hold issues; annuals, trades, miscellaneous
+            // and empty series are never touched.
+            if (seriesTypeOfTable(table) == SeriesType::Regular && table.at(1) == QLatin1Char('0'))
+                run.series(table);
+            if (progress && !progress(i, result.tables)) {
+                cancelled = true;
+                break;
+            }
+        }
+        if (!cancelled) {
+            transaction.commit();
+            result.edition = file.edition();
+        }
+    } catch (const DbError& e) {
+        if (e.isBusy())
+            return finish(PriceUpdateOutcome::Failed,
+                          QStringLiteral("The library is in use by another program, so the "
+                                         "AutoUpdate could not be applied. ") +
+                              UnchangedText,
+                          UpdateBoxTitle, MessageIcon::Information);
+        return finish(PriceUpdateOutcome::Failed,
+                      QStringLiteral("The AutoUpdate stopped: %1. ").arg(e.description()) +
+                          UnchangedText,
+                      UpdateBoxTitle, MessageIcon::Information);
+    } catch (const std::bad_alloc&) {
+        return finish(PriceUpdateOutcome::Failed,
+                      QStringLiteral("The AutoUpdate stopped: out of memory. ") + UnchangedText,
+                      UpdateBoxTitle, MessageIcon::Information);
+    }
+    if (cancelled)
+        return finish(PriceUpdateOutcome::Cancelled,
+                      QStringLiteral("The AutoUpdate was cancelled. ") + UnchangedText, AppTitle,
+                      MessageIcon::Information);
+    return finish(PriceUpdateOutcome::Completed, completeText(result.issuesNotUpdated), AppTitle,
+                  MessageIcon::None);
+}
+
+QString ChooseUpdateFile(Prompter& prompter, const QString& lastAuto)
+{
+    return prompter.chooseFile(QStringLiteral("AutoUpdate File box"),
+                               QStringLiteral("Combo Update File (*.cbo)"), lastAuto);
+}
+
+} // namespace iw
