@@ -1,8 +1,8 @@
 #include "input/entry_fields.h"
 
+#include "data/entry_text.h"
 #include "data/name_order.h"
 #include "data/shared_state.h"
-#include "input/entry_text.h"
 
 #include <QComboBox>
 #include <QCompleter>
