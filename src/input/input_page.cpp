@@ -9,11 +9,14 @@
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "input/add_issue.h"
-#include "input/entry_fields.h"
 #include "input/field_widths.h"
 #include "input/guest_step.h"
 #include "input/series_issues.h"
+#include "widgets/date_edit.h"
+#include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
+#include "widgets/money_edit.h"
+#include "widgets/name_field.h"
 
 #include <QApplication>
 #include <QButtonGroup>

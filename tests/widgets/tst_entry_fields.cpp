@@ -1,5 +1,8 @@
 #include "data/shared_state.h"
-#include "input/entry_fields.h"
+#include "widgets/date_edit.h"
+#include "widgets/field_keys.h"
+#include "widgets/money_edit.h"
+#include "widgets/name_field.h"
 
 #include <QComboBox>
 #include <QLineEdit>
