@@ -12,6 +12,7 @@
 #include "input/field_widths.h"
 #include "input/guest_step.h"
 #include "input/series_issues.h"
+#include "widgets/busy_cursor.h"
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
@@ -117,14 +118,6 @@ void insertSorted(QListWidget* list, const QString& name)
     const QSignalBlocker quiet(list);
     list->insertItem(sortedPosition(items, name), name);
 }
-
-// The busy pointer for the length of one add.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 } // namespace
 
@@ -1075,7 +1068,7 @@ AddIssueRequest InputPage::gatherRequest() const
 
 void InputPage::addIssue()
 {
-    BusyPointer busy;
+    BusyCursor busy;
     if (!isPageShown()) {
         finalSteps(QString());
         return;
