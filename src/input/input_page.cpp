@@ -16,11 +16,11 @@
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
+#include "widgets/guest_rows.h"
 #include "widgets/money_edit.h"
 #include "widgets/name_field.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -275,8 +274,8 @@ void InputPage::buildPage()
                   NcdbCondition,   NmtValue,       NmbxComicValue,  NcdbLoc,       NtxtComments,
                   NtxtSale,        NmbxSale,       NtxtAutographNo, NmbxAutograph, NcdbCreators[0],
                   NcdbCreators[1], NcdbCreators[2]};
-    for (QComboBox* name : NcdbChar)
-        m_tabOrder << name;
+    for (int s = 0; s < 5; ++s)
+        m_tabOrder << m_guests->nameField(s);
     m_tabOrder << NbtnAdd << NbtnClear << NbtnExit;
     for (QPushButton* type : NbtnType)
         m_tabOrder << type;
@@ -399,37 +398,10 @@ QWidget* InputPage::buildCreators()
 QWidget* InputPage::buildGuests()
 {
     auto* page = new QWidget;
-    auto* frame = new QWidget;
-    frame->setToolTip(QStringLiteral("Name any Guest Stars and Cameos that anyone makes"));
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(4);
-    grid->addWidget(new QLabel(QStringLiteral("Hero")), 0, 1, Qt::AlignHCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Villain")), 0, 2, Qt::AlignHCenter);
-    for (int s = 0; s < 5; ++s) {
-        NcdbChar[s] = comboField(QStringLiteral("NcdbChar%1").arg(s + 1));
-        NcdbChar[s]->setAccessibleName(QStringLiteral("Guest %1").arg(s + 1));
-        QRadioButton*& hero = NrbChar[s];
-        QRadioButton*& villain = NrbChar[s + 5];
-        hero = named(new QRadioButton, QStringLiteral("NrbChar%1").arg(s + 1));
-        hero->setToolTip(QStringLiteral("Specify if charactor is a Hero"));
-        hero->setAccessibleName(QStringLiteral("Hero %1").arg(s + 1));
-        villain = named(new QRadioButton, QStringLiteral("NrbChar%1").arg(s + 6));
-        villain->setToolTip(QStringLiteral("Specify if charactor is a Villain"));
-        villain->setAccessibleName(QStringLiteral("Villain %1").arg(s + 1));
-        // The two options of a slot exclude each other, and only each other.
-        m_leaningGroups[s] = new QButtonGroup(frame);
-        m_leaningGroups[s]->addButton(hero);
-        m_leaningGroups[s]->addButton(villain);
-        grid->addWidget(NcdbChar[s], s + 1, 0);
-        grid->addWidget(hero, s + 1, 1, Qt::AlignHCenter);
-        grid->addWidget(villain, s + 1, 2, Qt::AlignHCenter);
-    }
-    grid->setColumnStretch(0, 1);
+    m_guests = new GuestRows(m_session.state, QStringLiteral("N"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(frame);
+    layout->addWidget(m_guests);
     layout->addStretch(1);
     return page;
 }
@@ -513,38 +485,28 @@ void InputPage::connectFields()
         if (m_turningPage || !isPageShown())
             return;
         // The user chose the inner page: its first field takes the focus.
-        const std::array<QWidget*, 3> first = {NmxDate, NcdbCreators[0], NcdbChar[0]};
+        const std::array<QWidget*, 3> first = {NmxDate, NcdbCreators[0], m_guests->nameField(0)};
         if (index >= 0 && index < 3)
             focusField(first[index], Qt::OtherFocusReason);
     });
 
-    for (int s = 0; s < 5; ++s) {
-        makeNameField(NcdbChar[s], FieldWidth::Name);
-        completeOnChange(NcdbChar[s], state, true);
-        watchEvents(NcdbChar[s], [this, s](QEvent* event) {
-            bool discard = false;
-            guestKey(s, event, &discard);
-            return discard;
-        });
-        watchEvents(NcdbChar[s]->lineEdit(), [this](QEvent* event) {
-            if (event->type() == QEvent::MouseButtonPress)
-                m_session.state.GuestsChanged = true;
-            return false;
-        });
-        // A name chosen from the list, with the arrow keys or in the
-        // drop-down by key or mouse, touches the guest rows as typing does;
-        // only the user's choices send this, never the program's.
-        connect(NcdbChar[s], &QComboBox::activated, this,
-                [this] { m_session.state.GuestsChanged = true; });
-        for (QRadioButton* option : {NrbChar[s], NrbChar[s + 5]}) {
-            watchEvents(option, [this, s](QEvent* event) {
-                if (!isEnterKey(event))
-                    return false;
-                optionEnter(s);
-                return true;
-            });
+    connect(m_guests, &GuestRows::touched, this, [this] { m_session.state.GuestsChanged = true; });
+    m_guests->setAfterLastRow(NbtnAdd);
+    m_guests->setFocusMover(
+        [this](QWidget* target, Qt::FocusReason reason) { focusField(target, reason); });
+    m_guests->setLeaningLookup([this](const QString& name) -> std::optional<bool> {
+        try {
+            return CharacterLeaning(m_session.library, name);
+        } catch (const DbError&) {
+            return std::nullopt; // an unreadable library knows no character
         }
-    }
+    });
+    m_guests->setUnresolvedHandler([this](const QString& name) {
+        m_session.prompter.inform(
+            QStringLiteral("You need to fill in the Hero/Villain catagory for ''") + name +
+                QStringLiteral(" ''."),
+            QString(), MessageIcon::None);
+    });
 }
 
 // ---- focus -----------------------------------------------------------------
@@ -588,17 +550,9 @@ bool InputPage::focusNextPrevChild(bool next)
 {
     const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     QWidget* current = QApplication::focusWidget();
-    // A guest's options are no stops of their own: from them the way leads on
-    // to the next guest, or back to their own.
-    for (int k = 0; k < 10; ++k) {
-        if (current == NrbChar[k]) {
-            const int slot = k % 5;
-            QWidget* target = !next      ? static_cast<QWidget*>(NcdbChar[slot])
-                              : slot < 4 ? static_cast<QWidget*>(NcdbChar[slot + 1])
-                                         : static_cast<QWidget*>(NbtnAdd);
-            focusField(target, reason);
-            return true;
-        }
+    if (QWidget* target = m_guests->stepFromOption(current, next)) {
+        focusField(target, reason);
+        return true;
     }
     qsizetype at = -1;
     for (QWidget* w = current; w && w != this && at < 0; w = w->parentWidget())
@@ -622,6 +576,12 @@ void InputPage::focusIssueField()
     focusField(NtxtIssue->isVisibleTo(this) ? NtxtIssue : NtxtTitle);
 }
 
+void InputPage::setQuiet(bool quiet)
+{
+    m_quiet = quiet;
+    m_guests->setQuiet(quiet);
+}
+
 // ---- page entry and name lists ----------------------------------------------
 
 void InputPage::pageEntered()
@@ -639,37 +599,38 @@ void InputPage::libraryChanged()
 
 void InputPage::enterPage()
 {
-    m_quiet = true;
+    setQuiet(true);
     frIssue->hide();
     chooseSeriesType(0);
     frIssue->show();
     m_session.state.GuestsChanged = false;
     focusField(NcdbSeries);
-    m_quiet = false;
+    setQuiet(false);
 }
 
 void InputPage::fillNameLists()
 {
+    // Each list is read on its own: one that cannot be read stays as it was,
+    // the others are filled all the same. No library, no names: nothing of a
+    // closed library stays on offer.
+    const auto fill = [this](const QString& code, const auto& show) {
+        if (!m_session.library.isOpen()) {
+            show(QStringList());
+            return;
+        }
+        try {
+            show(FillNameList(m_session.library, code));
+        } catch (const DbError&) {
+        }
+    };
     const QList<std::pair<QComboBox*, QString>> lists = {
         {NcdbPub, QStringLiteral("Pub")},         {NcdbLoc, QStringLiteral("Loc")},
         {NcdbCatagory, QStringLiteral("Cat")},    {NcdbCreators[0], QStringLiteral("Wri")},
         {NcdbCreators[1], QStringLiteral("Art")}, {NcdbCreators[2], QStringLiteral("Ink")},
-        {NcdbChar[0], QStringLiteral("Char")},    {NcdbChar[1], QStringLiteral("Char")},
-        {NcdbChar[2], QStringLiteral("Char")},    {NcdbChar[3], QStringLiteral("Char")},
-        {NcdbChar[4], QStringLiteral("Char")},
     };
-    for (const auto& [box, code] : lists) {
-        if (!m_session.library.isOpen()) {
-            // No library, no names: nothing of a closed library stays on offer.
-            setSortedNames(box, {});
-            continue;
-        }
-        try {
-            setSortedNames(box, FillNameList(m_session.library, code));
-        } catch (const DbError&) {
-            // This list stays as it was; the others are filled all the same.
-        }
-    }
+    for (const auto& [box, code] : lists)
+        fill(code, [box](const QStringList& names) { setSortedNames(box, names); });
+    fill(QStringLiteral("Char"), [this](const QStringList& names) { m_guests->setNames(names); });
 }
 
 // ---- series types and lists -------------------------------------------------
@@ -894,118 +855,6 @@ void InputPage::gradeChosen()
         recomputeConditionValue();
 }
 
-// ---- guest characters ---------------------------------------------------------
-
-void InputPage::setLeaning(int slot, bool hero)
-{
-    (hero ? NrbChar[slot] : NrbChar[slot + 5])->setChecked(true);
-}
-
-void InputPage::clearLeaning(int slot)
-{
-    QButtonGroup* group = m_leaningGroups[slot];
-    group->setExclusive(false);
-    NrbChar[slot]->setChecked(false);
-    NrbChar[slot + 5]->setChecked(false);
-    group->setExclusive(true);
-}
-
-void InputPage::guestKey(int slot, QEvent* event, bool* discard)
-{
-    SharedState& state = m_session.state;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        state.GuestsChanged = true;
-        break;
-    case QEvent::KeyPress: {
-        // Passing through the guest rows on the way to Add touches none of them.
-        if (!isTypingKey(event))
-            break;
-        state.GuestsChanged = true;
-        if (!isEnterKey(event)) {
-            state.TypeAheadArmed = true;
-            break;
-        }
-        state.TypeAheadArmed = false;
-        *discard = true;
-        const QString name = NcdbChar[slot]->currentText().trimmed();
-        if (name.isEmpty()) {
-            clearLeaning(slot);
-            moveFocusOn(NcdbChar[slot]);
-            break;
-        }
-        const std::optional<bool> leaning = storedLeaning(name);
-        if (leaning) {
-            setLeaning(slot, *leaning);
-            moveFocusOn(NcdbChar[slot]);
-        } else {
-            // A new character: Hero is offered, the user confirms or picks Villain.
-            setLeaning(slot, true);
-            m_enterResolving[slot] = true;
-            focusField(NrbChar[slot]);
-            m_enterResolving[slot] = false;
-        }
-        break;
-    }
-    case QEvent::FocusOut:
-        if (!isPassingFocusChange(event) && !m_quiet && !m_enterResolving[slot])
-            guestLeft(slot);
-        break;
-    case QEvent::FocusIn:
-        if (!isPassingFocusChange(event) && !m_quiet && slot > 0) {
-            const int previous = slot - 1;
-            const QString name = NcdbChar[previous]->currentText().trimmed();
-            if (!name.isEmpty() && !NrbChar[previous]->isChecked() &&
-                !NrbChar[previous + 5]->isChecked()) {
-                // Back to the unresolved slot first, so that the message box
-                // hands the focus back there and not to this field.
-                focusField(NrbChar[previous]);
-                m_session.prompter.inform(
-                    QStringLiteral("You need to fill in the Hero/Villain catagory for ''") + name +
-                        QStringLiteral(" ''."),
-                    QString(), MessageIcon::None);
-                *discard = true;
-            }
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-// The leaning of a known character; nothing for a new one (or an unreadable library).
-std::optional<bool> InputPage::storedLeaning(const QString& name) const
-{
-    try {
-        return CharacterLeaning(m_session.library, name);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
-void InputPage::guestLeft(int slot)
-{
-    const QString name = NcdbChar[slot]->currentText().trimmed();
-    if (name.isEmpty()) {
-        clearLeaning(slot);
-        return;
-    }
-    const std::optional<bool> leaning = storedLeaning(name);
-    if (leaning) {
-        setLeaning(slot, *leaning);
-    } else {
-        clearLeaning(slot);
-        focusField(NrbChar[slot]);
-    }
-}
-
-void InputPage::optionEnter(int slot)
-{
-    focusField(slot < 4 ? static_cast<QWidget*>(NcdbChar[slot + 1])
-                        : static_cast<QWidget*>(NbtnAdd),
-               Qt::TabFocusReason);
-}
-
 // ---- clearing and adding --------------------------------------------------------
 
 void InputPage::clearInputPage()
@@ -1030,10 +879,7 @@ void InputPage::clearInputPage()
     NtxtSale->setText(QStringLiteral("0"));
     NtxtAutographNo->setText(QStringLiteral("0"));
     FillConditionList(NcdbCondition);
-    for (int s = 0; s < 5; ++s) {
-        NcdbChar[s]->setEditText(QString());
-        clearLeaning(s);
-    }
+    m_guests->clear();
 }
 
 AddIssueRequest InputPage::gatherRequest() const
@@ -1061,8 +907,7 @@ AddIssueRequest InputPage::gatherRequest() const
     r.penciller = NcdbCreators[1]->currentText();
     r.inker = NcdbCreators[2]->currentText();
     r.guestsChanged = m_session.state.GuestsChanged;
-    for (int s = 0; s < 5; ++s)
-        r.guests[s] = {NcdbChar[s]->currentText(), NrbChar[s]->isChecked()};
+    r.guests = m_guests->guests();
     return r;
 }
 
@@ -1132,10 +977,8 @@ void InputPage::addIssue()
             addSortedName(NcdbCreators[1], name);
         for (const QString& name : result.newInkers)
             addSortedName(NcdbCreators[2], name);
-        for (const QString& name : result.newCharacters) {
-            for (QComboBox* guest : NcdbChar)
-                addSortedName(guest, name);
-        }
+        for (const QString& name : result.newCharacters)
+            m_guests->addName(name);
     }
     finalSteps(result.seriesName);
 }
@@ -1153,7 +996,7 @@ void InputPage::finishFieldBeingEdited()
 
 void InputPage::finalSteps(const QString& seriesName)
 {
-    m_quiet = true;
+    setQuiet(true);
     try {
         m_session.library.refreshTables();
     } catch (const DbError&) {
@@ -1163,7 +1006,7 @@ void InputPage::finalSteps(const QString& seriesName)
     clearInputPage();
     turnInnerPage(0);
     m_session.state.GuestsChanged = false;
-    m_quiet = false;
+    setQuiet(false);
 }
 
 } // namespace iw
