@@ -1,18 +1,13 @@
 #include "input/input_page.h"
 
 #include "data/db_error.h"
-#include "data/grades.h"
 #include "data/issue_columns.h"
 #include "data/lookup_tables.h"
-#include "data/name_order.h"
 #include "data/prompter.h"
 #include "data/series_tables.h"
 #include "data/session.h"
-#include "input/add_issue.h"
 #include "input/field_widths.h"
 #include "input/guest_step.h"
-#include "input/series_issues.h"
-#include "widgets/busy_cursor.h"
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
@@ -20,18 +15,15 @@
 #include "widgets/money_edit.h"
 #include "widgets/name_field.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -41,8 +33,6 @@ namespace iw
 
 namespace
 {
-
-const QString CategoryPlaceholder = QStringLiteral("*Select Catagory To List Issues*");
 
 struct TypeCaptions {
     const char* button;
@@ -104,18 +94,6 @@ void keepPlaceWhenHidden(QWidget* widget)
     QSizePolicy policy = widget->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     widget->setSizePolicy(policy);
-}
-
-void insertSorted(QListWidget* list, const QString& name)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) {
-        if (sameName(list->item(i)->text(), name))
-            return;
-        items << list->item(i)->text();
-    }
-    const QSignalBlocker quiet(list);
-    list->insertItem(sortedPosition(items, name), name);
 }
 
 } // namespace
@@ -509,79 +487,6 @@ void InputPage::connectFields()
     });
 }
 
-// ---- focus -----------------------------------------------------------------
-
-int InputPage::innerPageOf(const QWidget* field) const
-{
-    for (int i = 0; i < tabSpecial->count(); ++i) {
-        if (tabSpecial->widget(i)->isAncestorOf(field))
-            return i;
-    }
-    return -1;
-}
-
-void InputPage::turnInnerPage(int index)
-{
-    m_turningPage = true;
-    tabSpecial->setCurrentIndex(index);
-    m_turningPage = false;
-}
-
-void InputPage::focusField(QWidget* field, Qt::FocusReason reason)
-{
-    // A field on an inner page that is not shown cannot take the focus.
-    const int page = innerPageOf(field);
-    if (page >= 0 && tabSpecial->currentIndex() != page)
-        turnInnerPage(page);
-    field->setFocus(reason);
-}
-
-bool InputPage::reachable(const QWidget* field) const
-{
-    if (!field->isEnabled() || !(field->focusPolicy() & Qt::TabFocus))
-        return false;
-    const int page = innerPageOf(field);
-    if (page >= 0)
-        return field->isVisibleTo(tabSpecial->widget(page)) && tabSpecial->isVisibleTo(this);
-    return field->isVisibleTo(this);
-}
-
-bool InputPage::focusNextPrevChild(bool next)
-{
-    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
-    QWidget* current = QApplication::focusWidget();
-    if (QWidget* target = m_guests->stepFromOption(current, next)) {
-        focusField(target, reason);
-        return true;
-    }
-    qsizetype at = -1;
-    for (QWidget* w = current; w && w != this && at < 0; w = w->parentWidget())
-        at = m_tabOrder.indexOf(w);
-    if (at < 0)
-        return QWidget::focusNextPrevChild(next);
-    const qsizetype count = m_tabOrder.size();
-    for (qsizetype step = 1; step < count; ++step) {
-        QWidget* candidate = m_tabOrder.at((at + (next ? step : count - step)) % count);
-        if (reachable(candidate)) {
-            focusField(candidate, reason);
-            return true;
-        }
-    }
-    return QWidget::focusNextPrevChild(next);
-}
-
-void InputPage::focusIssueField()
-{
-    // Trade paperbacks have no issue number: their title comes next instead.
-    focusField(NtxtIssue->isVisibleTo(this) ? NtxtIssue : NtxtTitle);
-}
-
-void InputPage::setQuiet(bool quiet)
-{
-    m_quiet = quiet;
-    m_guests->setQuiet(quiet);
-}
-
 // ---- page entry and name lists ----------------------------------------------
 
 void InputPage::pageEntered()
@@ -666,347 +571,6 @@ void InputPage::chooseSeriesType(int index)
     if (misc)
         prepareCategoryFilter();
     fillSeriesLists();
-}
-
-void InputPage::prepareCategoryFilter()
-{
-    QStringList categories;
-    try {
-        categories = FillNameList(m_session.library, QStringLiteral("Cat"));
-    } catch (const DbError&) {
-    }
-    categories << CategoryPlaceholder;
-    {
-        const QSignalBlocker quiet(NcdlCatagory);
-        NcdlCatagory->clear();
-        NcdlCatagory->addItems(sortedNames(categories));
-        NcdlCatagory->setCurrentIndex(0);
-    }
-    // The series lists are rebuilt next, so there is no series to list yet.
-    NcdbCatagory->setEditText(categoryFilterText());
-}
-
-QString InputPage::categoryFilterText() const
-{
-    const QString text = NcdlCatagory->currentText();
-    return text == CategoryPlaceholder ? QString() : text;
-}
-
-void InputPage::fillSeriesLists()
-{
-    const QStringList series = sortedNames(
-        ListSeriesOfType(m_session.library, m_session.state, SeriesListMode::InputPage));
-    {
-        const QSignalBlocker quiet(NlbxSeries);
-        NlbxSeries->clear();
-        NlbxSeries->addItems(series);
-    }
-    fillSeriesField();
-}
-
-void InputPage::fillSeriesField()
-{
-    const SharedState& state = m_session.state;
-    setSortedNames(
-        NcdbSeries,
-        sortedNames(state.CurrentSeriesType == SeriesType::Regular
-                        ? ListAllSeries(m_session.library, SeriesEntryForm::Plain)
-                        : ListSeriesOfType(m_session.library, state, SeriesListMode::InputPage)));
-}
-
-void InputPage::categoryFilterChosen()
-{
-    NcdbCatagory->setEditText(categoryFilterText());
-    if (NcdlCatagory->isVisibleTo(this))
-        seriesListClicked();
-}
-
-void InputPage::seriesListClicked()
-{
-    QListWidgetItem* item = NlbxSeries->currentItem();
-    if (!item) {
-        NlbxIssue->clear();
-        return;
-    }
-    if (!m_seriesListSync) {
-        NcdbSeries->setEditText(QString());
-        NtxtSeriesNo->clear();
-        NcdbPub->setEditText(QString());
-        NtxtIssue->clear();
-    }
-    NlbxIssue->clear();
-    QStringList entries;
-    try {
-        entries = IssueListEntries(m_session.library, m_session.state, item->text().trimmed(),
-                                   categoryFilterText());
-    } catch (const DbError&) {
-        return; // a series that cannot be read lists nothing
-    }
-    for (const QString& entry : entries) {
-        auto* line = new QListWidgetItem(entry, NlbxIssue);
-        if (entry.startsWith(QLatin1String("Series #"))) {
-            QFont bold = line->font();
-            bold.setBold(true);
-            line->setFont(bold);
-        }
-    }
-}
-
-void InputPage::selectSeriesInList(const QString& name)
-{
-    for (int i = 0; i < NlbxSeries->count(); ++i) {
-        if (sameName(NlbxSeries->item(i)->text(), name)) {
-            {
-                const QSignalBlocker quiet(NlbxSeries);
-                NlbxSeries->setCurrentRow(i);
-            }
-            seriesListClicked();
-            return;
-        }
-    }
-    {
-        const QSignalBlocker quiet(NlbxSeries);
-        NlbxSeries->setCurrentItem(nullptr);
-        NlbxSeries->clearSelection();
-    }
-    NlbxIssue->clear();
-}
-
-void InputPage::takeSeriesForInput()
-{
-    SharedState& state = m_session.state;
-    state.TypeAheadArmed = false;
-    QListWidgetItem* item = NlbxSeries->currentItem();
-    if (!item)
-        return;
-    const QString name = item->text();
-    std::optional<SeriesFirstRow> first;
-    try {
-        first = FirstRowOfSeries(m_session.library, state, name);
-    } catch (const DbError&) {
-        return;
-    }
-    if (state.SeriesState != 0)
-        return; // a series without issues is not taken over
-    NcdbSeries->setEditText(name);
-    focusField(NcdbPub);
-    if (first) {
-        NcdbPub->setEditText(first->publisher);
-        NtxtSeriesNo->setText(first->seriesNo);
-    }
-    NcdbPub->hidePopup();
-    if (hasCategories(state.CurrentSeriesType))
-        NcdbCatagory->setEditText(categoryFilterText());
-    focusIssueField();
-    state.TypeAheadArmed = true;
-}
-
-void InputPage::seriesTextChanged(bool completed)
-{
-    if (completed) {
-        m_seriesListSync = true;
-        selectSeriesInList(NcdbSeries->currentText());
-    }
-    m_seriesListSync = false;
-    NcdbPub->setEditText(QString());
-}
-
-void InputPage::seriesLeft(bool moveOn)
-{
-    SharedState& state = m_session.state;
-    const QString trimmed = NcdbSeries->currentText().trimmed();
-    if (trimmed != NcdbSeries->currentText()) {
-        // Trimming is no typing: it completes nothing.
-        const bool armed = state.TypeAheadArmed;
-        state.TypeAheadArmed = false;
-        NcdbSeries->setEditText(trimmed);
-        state.TypeAheadArmed = armed;
-    }
-    if (trimmed.isEmpty()) {
-        NcdbPub->setEditText(QString());
-        return;
-    }
-    std::optional<SeriesFirstRow> first;
-    try {
-        first = FirstRowOfSeries(m_session.library, state, trimmed);
-    } catch (const DbError&) {
-        return;
-    }
-    if (!first)
-        return; // a new series gets its table with its first issue
-    NtxtSeriesNo->setText(first->seriesNo);
-    NcdbPub->setEditText(first->publisher);
-    if (moveOn)
-        focusIssueField();
-}
-
-// ---- condition value ----------------------------------------------------------
-
-void InputPage::recomputeConditionValue()
-{
-    NmbxComicValue->setAmountText(
-        ConditionValue(NmtValue->text(), int(m_session.state.CurrentCondID)));
-}
-
-void InputPage::gradeChosen()
-{
-    ReadCondition(m_session.state, NcdbCondition->currentText());
-    if (!NmtValue->text().isEmpty() && !NcdbCondition->currentText().isEmpty())
-        recomputeConditionValue();
-}
-
-// ---- clearing and adding --------------------------------------------------------
-
-void InputPage::clearInputPage()
-{
-    NcdbPub->setEditText(QString());
-    NcdbLoc->setEditText(QString());
-    for (QComboBox* creator : NcdbCreators)
-        creator->setEditText(QString());
-    // The series list is built afresh, so that it also holds a series just added.
-    NcdbSeries->setEditText(QString());
-    fillSeriesField();
-    NtxtSeriesNo->setText(QStringLiteral("1"));
-    NtxtIssue->clear();
-    NtxtIssueNo->clear();
-    NcdbCatagory->setEditText(QString());
-    NtxtTitle->clear();
-    NtxtCopies->clear();
-    NmxDate->clear();
-    NtxtComments->clear();
-    for (MoneyEdit* money : {NmbxPrice, NmbxComicValue, NmtValue, NmbxAutograph, NmbxSale})
-        money->setAmountText(QString());
-    NtxtSale->setText(QStringLiteral("0"));
-    NtxtAutographNo->setText(QStringLiteral("0"));
-    FillConditionList(NcdbCondition);
-    m_guests->clear();
-}
-
-AddIssueRequest InputPage::gatherRequest() const
-{
-    AddIssueRequest r;
-    r.series = NcdbSeries->currentText();
-    r.seriesNo = NtxtSeriesNo->text();
-    r.publisher = NcdbPub->currentText();
-    r.issue = NtxtIssue->text();
-    r.print = NtxtIssueNo->text().toUpper();
-    r.title = NtxtTitle->text();
-    r.category = NcdbCatagory->currentText();
-    r.date = NmxDate->storedText();
-    r.copies = NtxtCopies->text();
-    r.price = NmbxPrice->shownText();
-    r.nearMint = NmtValue->shownText();
-    r.conditionValue = NmbxComicValue->shownText();
-    r.location = NcdbLoc->currentText();
-    r.comments = NtxtComments->text();
-    r.sale = NtxtSale->text();
-    r.salePrice = NmbxSale->shownText();
-    r.autographs = NtxtAutographNo->text();
-    r.autographValue = NmbxAutograph->shownText();
-    r.writer = NcdbCreators[0]->currentText();
-    r.penciller = NcdbCreators[1]->currentText();
-    r.inker = NcdbCreators[2]->currentText();
-    r.guestsChanged = m_session.state.GuestsChanged;
-    r.guests = m_guests->guests();
-    return r;
-}
-
-void InputPage::addIssue()
-{
-    BusyCursor busy;
-    if (!isPageShown()) {
-        finalSteps(QString());
-        return;
-    }
-    finishFieldBeingEdited();
-    const AddIssueResult result = AddIssue(m_session, gatherRequest());
-    switch (result.outcome) {
-    case AddOutcome::MissingInput: {
-        const SeriesType type = m_session.state.CurrentSeriesType;
-        QWidget* third = !hasIssueNumbers(type) ? static_cast<QWidget*>(NtxtTitle)
-                         : hasCategories(type)  ? static_cast<QWidget*>(NcdbCatagory)
-                                                : static_cast<QWidget*>(NtxtIssue);
-        focusField(result.missing == RequiredField::Series      ? NcdbSeries
-                   : result.missing == RequiredField::Publisher ? NcdbPub
-                                                                : third);
-        return;
-    }
-    case AddOutcome::BadSeriesName:
-        focusField(NcdbSeries);
-        return;
-    case AddOutcome::ReadOnly:
-        return; // the entries stay, for a library that can be written to
-
-    case AddOutcome::ValueRefused: {
-        // The entries stay; the focus goes to the field whose value did not fit.
-        const QHash<QString, QWidget*> fields = {{QStringLiteral("SeriesNo"), NtxtSeriesNo},
-                                                 {QStringLiteral("Issue"), NtxtIssue},
-                                                 {QStringLiteral("Print"), NtxtIssueNo},
-                                                 {QStringLiteral("Title"), NtxtTitle},
-                                                 {QStringLiteral("Date"), NmxDate},
-                                                 {QStringLiteral("Copies"), NtxtCopies},
-                                                 {QStringLiteral("Cost"), NmbxPrice},
-                                                 {QStringLiteral("NMValue"), NmtValue},
-                                                 {QStringLiteral("Value"), NmbxComicValue},
-                                                 {QStringLiteral("Comments"), NtxtComments},
-                                                 {QStringLiteral("Sale"), NtxtSale},
-                                                 {QStringLiteral("SalePrice"), NmbxSale},
-                                                 {QStringLiteral("Autograph"), NtxtAutographNo},
-                                                 {QStringLiteral("AutographValue"), NmbxAutograph}};
-        if (QWidget* field = fields.value(result.refusedColumn))
-            focusField(field);
-        return;
-    }
-    default:
-        break;
-    }
-    if (result.stored()) {
-        if (result.seriesCreated || result.seriesFilled)
-            insertSorted(NlbxSeries, result.seriesName);
-        for (const QString& name : result.newCategories) {
-            addSortedName(NcdbCatagory, name);
-            addSortedName(NcdlCatagory, name);
-        }
-        for (const QString& name : result.newPublishers)
-            addSortedName(NcdbPub, name);
-        for (const QString& name : result.newLocations)
-            addSortedName(NcdbLoc, name);
-        for (const QString& name : result.newWriters)
-            addSortedName(NcdbCreators[0], name);
-        for (const QString& name : result.newPencillers)
-            addSortedName(NcdbCreators[1], name);
-        for (const QString& name : result.newInkers)
-            addSortedName(NcdbCreators[2], name);
-        for (const QString& name : result.newCharacters)
-            m_guests->addName(name);
-    }
-    finalSteps(result.seriesName);
-}
-
-void InputPage::finishFieldBeingEdited()
-{
-    // A click on the button takes the focus from the field, which runs the
-    // field's leave rules (condition value, money and date formats, print
-    // letter, guest leaning). Alt+A leaves the focus where it is, so the add
-    // takes it the same way.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != NbtnAdd && isAncestorOf(focus))
-        NbtnAdd->setFocus(Qt::OtherFocusReason);
-}
-
-void InputPage::finalSteps(const QString& seriesName)
-{
-    setQuiet(true);
-    try {
-        m_session.library.refreshTables();
-    } catch (const DbError&) {
-    }
-    selectSeriesInList(seriesName);
-    NcdbSeries->setFocus();
-    clearInputPage();
-    turnInnerPage(0);
-    m_session.state.GuestsChanged = false;
-    setQuiet(false);
 }
 
 } // namespace iw
