@@ -1,7 +1,7 @@
 #include "shell/application.h"
 #include "shell/library_files.h"
 #include "shell/main_window.h"
-#include "shell/splash_window.h"
+#include "shell/splash_box.h"
 #include "shell/widget_prompter.h"
 #include "shell/window_helpers.h"
 

@@ -1,6 +1,7 @@
 #include "input/add_issue.h"
 
 #include "data/db_error.h"
+#include "data/entry_text.h"
 #include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
@@ -9,7 +10,6 @@
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "data/sql_names.h"
-#include "input/entry_text.h"
 
 namespace iw
 {

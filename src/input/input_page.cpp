@@ -1,34 +1,29 @@
 #include "input/input_page.h"
 
 #include "data/db_error.h"
-#include "data/grades.h"
 #include "data/issue_columns.h"
 #include "data/lookup_tables.h"
-#include "data/name_order.h"
 #include "data/prompter.h"
 #include "data/series_tables.h"
 #include "data/session.h"
-#include "input/add_issue.h"
-#include "input/entry_fields.h"
 #include "input/field_widths.h"
 #include "input/guest_step.h"
-#include "input/series_issues.h"
+#include "widgets/date_edit.h"
+#include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
+#include "widgets/guest_rows.h"
+#include "widgets/money_edit.h"
+#include "widgets/name_field.h"
 
-#include <QApplication>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -38,8 +33,6 @@ namespace iw
 
 namespace
 {
-
-const QString CategoryPlaceholder = QStringLiteral("*Select Catagory To List Issues*");
 
 struct TypeCaptions {
     const char* button;
@@ -102,26 +95,6 @@ void keepPlaceWhenHidden(QWidget* widget)
     policy.setRetainSizeWhenHidden(true);
     widget->setSizePolicy(policy);
 }
-
-void insertSorted(QListWidget* list, const QString& name)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) {
-        if (sameName(list->item(i)->text(), name))
-            return;
-        items << list->item(i)->text();
-    }
-    const QSignalBlocker quiet(list);
-    list->insertItem(sortedPosition(items, name), name);
-}
-
-// The busy pointer for the length of one add.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 } // namespace
 
@@ -279,8 +252,8 @@ void InputPage::buildPage()
                   NcdbCondition,   NmtValue,       NmbxComicValue,  NcdbLoc,       NtxtComments,
                   NtxtSale,        NmbxSale,       NtxtAutographNo, NmbxAutograph, NcdbCreators[0],
                   NcdbCreators[1], NcdbCreators[2]};
-    for (QComboBox* name : NcdbChar)
-        m_tabOrder << name;
+    for (int s = 0; s < 5; ++s)
+        m_tabOrder << m_guests->nameField(s);
     m_tabOrder << NbtnAdd << NbtnClear << NbtnExit;
     for (QPushButton* type : NbtnType)
         m_tabOrder << type;
@@ -403,37 +376,10 @@ QWidget* InputPage::buildCreators()
 QWidget* InputPage::buildGuests()
 {
     auto* page = new QWidget;
-    auto* frame = new QWidget;
-    frame->setToolTip(QStringLiteral("Name any Guest Stars and Cameos that anyone makes"));
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(4);
-    grid->addWidget(new QLabel(QStringLiteral("Hero")), 0, 1, Qt::AlignHCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Villain")), 0, 2, Qt::AlignHCenter);
-    for (int s = 0; s < 5; ++s) {
-        NcdbChar[s] = comboField(QStringLiteral("NcdbChar%1").arg(s + 1));
-        NcdbChar[s]->setAccessibleName(QStringLiteral("Guest %1").arg(s + 1));
-        QRadioButton*& hero = NrbChar[s];
-        QRadioButton*& villain = NrbChar[s + 5];
-        hero = named(new QRadioButton, QStringLiteral("NrbChar%1").arg(s + 1));
-        hero->setToolTip(QStringLiteral("Specify if charactor is a Hero"));
-        hero->setAccessibleName(QStringLiteral("Hero %1").arg(s + 1));
-        villain = named(new QRadioButton, QStringLiteral("NrbChar%1").arg(s + 6));
-        villain->setToolTip(QStringLiteral("Specify if charactor is a Villain"));
-        villain->setAccessibleName(QStringLiteral("Villain %1").arg(s + 1));
-        // The two options of a slot exclude each other, and only each other.
-        m_leaningGroups[s] = new QButtonGroup(frame);
-        m_leaningGroups[s]->addButton(hero);
-        m_leaningGroups[s]->addButton(villain);
-        grid->addWidget(NcdbChar[s], s + 1, 0);
-        grid->addWidget(hero, s + 1, 1, Qt::AlignHCenter);
-        grid->addWidget(villain, s + 1, 2, Qt::AlignHCenter);
-    }
-    grid->setColumnStretch(0, 1);
+    m_guests = new GuestRows(m_session.state, QStringLiteral("N"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(frame);
+    layout->addWidget(m_guests);
     layout->addStretch(1);
     return page;
 }
@@ -517,113 +463,28 @@ void InputPage::connectFields()
         if (m_turningPage || !isPageShown())
             return;
         // The user chose the inner page: its first field takes the focus.
-        const std::array<QWidget*, 3> first = {NmxDate, NcdbCreators[0], NcdbChar[0]};
+        const std::array<QWidget*, 3> first = {NmxDate, NcdbCreators[0], m_guests->nameField(0)};
         if (index >= 0 && index < 3)
             focusField(first[index], Qt::OtherFocusReason);
     });
 
-    for (int s = 0; s < 5; ++s) {
-        makeNameField(NcdbChar[s], FieldWidth::Name);
-        completeOnChange(NcdbChar[s], state, true);
-        watchEvents(NcdbChar[s], [this, s](QEvent* event) {
-            bool discard = false;
-            guestKey(s, event, &discard);
-            return discard;
-        });
-        watchEvents(NcdbChar[s]->lineEdit(), [this](QEvent* event) {
-            if (event->type() == QEvent::MouseButtonPress)
-                m_session.state.GuestsChanged = true;
-            return false;
-        });
-        // A name chosen from the list, with the arrow keys or in the
-        // drop-down by key or mouse, touches the guest rows as typing does;
-        // only the user's choices send this, never the program's.
-        connect(NcdbChar[s], &QComboBox::activated, this,
-                [this] { m_session.state.GuestsChanged = true; });
-        for (QRadioButton* option : {NrbChar[s], NrbChar[s + 5]}) {
-            watchEvents(option, [this, s](QEvent* event) {
-                if (!isEnterKey(event))
-                    return false;
-                optionEnter(s);
-                return true;
-            });
+    connect(m_guests, &GuestRows::touched, this, [this] { m_session.state.GuestsChanged = true; });
+    m_guests->setAfterLastRow(NbtnAdd);
+    m_guests->setFocusMover(
+        [this](QWidget* target, Qt::FocusReason reason) { focusField(target, reason); });
+    m_guests->setLeaningLookup([this](const QString& name) -> std::optional<bool> {
+        try {
+            return CharacterLeaning(m_session.library, name);
+        } catch (const DbError&) {
+            return std::nullopt; // an unreadable library knows no character
         }
-    }
-}
-
-// ---- focus -----------------------------------------------------------------
-
-int InputPage::innerPageOf(const QWidget* field) const
-{
-    for (int i = 0; i < tabSpecial->count(); ++i) {
-        if (tabSpecial->widget(i)->isAncestorOf(field))
-            return i;
-    }
-    return -1;
-}
-
-void InputPage::turnInnerPage(int index)
-{
-    m_turningPage = true;
-    tabSpecial->setCurrentIndex(index);
-    m_turningPage = false;
-}
-
-void InputPage::focusField(QWidget* field, Qt::FocusReason reason)
-{
-    // A field on an inner page that is not shown cannot take the focus.
-    const int page = innerPageOf(field);
-    if (page >= 0 && tabSpecial->currentIndex() != page)
-        turnInnerPage(page);
-    field->setFocus(reason);
-}
-
-bool InputPage::reachable(const QWidget* field) const
-{
-    if (!field->isEnabled() || !(field->focusPolicy() & Qt::TabFocus))
-        return false;
-    const int page = innerPageOf(field);
-    if (page >= 0)
-        return field->isVisibleTo(tabSpecial->widget(page)) && tabSpecial->isVisibleTo(this);
-    return field->isVisibleTo(this);
-}
-
-bool InputPage::focusNextPrevChild(bool next)
-{
-    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
-    QWidget* current = QApplication::focusWidget();
-    // A guest's options are no stops of their own: from them the way leads on
-    // to the next guest, or back to their own.
-    for (int k = 0; k < 10; ++k) {
-        if (current == NrbChar[k]) {
-            const int slot = k % 5;
-            QWidget* target = !next      ? static_cast<QWidget*>(NcdbChar[slot])
-                              : slot < 4 ? static_cast<QWidget*>(NcdbChar[slot + 1])
-                                         : static_cast<QWidget*>(NbtnAdd);
-            focusField(target, reason);
-            return true;
-        }
-    }
-    qsizetype at = -1;
-    for (QWidget* w = current; w && w != this && at < 0; w = w->parentWidget())
-        at = m_tabOrder.indexOf(w);
-    if (at < 0)
-        return QWidget::focusNextPrevChild(next);
-    const qsizetype count = m_tabOrder.size();
-    for (qsizetype step = 1; step < count; ++step) {
-        QWidget* candidate = m_tabOrder.at((at + (next ? step : count - step)) % count);
-        if (reachable(candidate)) {
-            focusField(candidate, reason);
-            return true;
-        }
-    }
-    return QWidget::focusNextPrevChild(next);
-}
-
-void InputPage::focusIssueField()
-{
-    // Trade paperbacks have no issue number: their title comes next instead.
-    focusField(NtxtIssue->isVisibleTo(this) ? NtxtIssue : NtxtTitle);
+    });
+    m_guests->setUnresolvedHandler([this](const QString& name) {
+        m_session.prompter.inform(
+            QStringLiteral("You need to fill in the Hero/Villain catagory for ''") + name +
+                QStringLiteral(" ''."),
+            QString(), MessageIcon::None);
+    });
 }
 
 // ---- page entry and name lists ----------------------------------------------
@@ -643,37 +504,38 @@ void InputPage::libraryChanged()
 
 void InputPage::enterPage()
 {
-    m_quiet = true;
+    setQuiet(true);
     frIssue->hide();
     chooseSeriesType(0);
     frIssue->show();
     m_session.state.GuestsChanged = false;
     focusField(NcdbSeries);
-    m_quiet = false;
+    setQuiet(false);
 }
 
 void InputPage::fillNameLists()
 {
+    // Each list is read on its own: one that cannot be read stays as it was,
+    // the others are filled all the same. No library, no names: nothing of a
+    // closed library stays on offer.
+    const auto fill = [this](const QString& code, const auto& show) {
+        if (!m_session.library.isOpen()) {
+            show(QStringList());
+            return;
+        }
+        try {
+            show(FillNameList(m_session.library, code));
+        } catch (const DbError&) {
+        }
+    };
     const QList<std::pair<QComboBox*, QString>> lists = {
         {NcdbPub, QStringLiteral("Pub")},         {NcdbLoc, QStringLiteral("Loc")},
         {NcdbCatagory, QStringLiteral("Cat")},    {NcdbCreators[0], QStringLiteral("Wri")},
         {NcdbCreators[1], QStringLiteral("Art")}, {NcdbCreators[2], QStringLiteral("Ink")},
-        {NcdbChar[0], QStringLiteral("Char")},    {NcdbChar[1], QStringLiteral("Char")},
-        {NcdbChar[2], QStringLiteral("Char")},    {NcdbChar[3], QStringLiteral("Char")},
-        {NcdbChar[4], QStringLiteral("Char")},
     };
-    for (const auto& [box, code] : lists) {
-        if (!m_session.library.isOpen()) {
-            // No library, no names: nothing of a closed library stays on offer.
-            setSortedNames(box, {});
-            continue;
-        }
-        try {
-            setSortedNames(box, FillNameList(m_session.library, code));
-        } catch (const DbError&) {
-            // This list stays as it was; the others are filled all the same.
-        }
-    }
+    for (const auto& [box, code] : lists)
+        fill(code, [box](const QStringList& names) { setSortedNames(box, names); });
+    fill(QStringLiteral("Char"), [this](const QStringList& names) { m_guests->setNames(names); });
 }
 
 // ---- series types and lists -------------------------------------------------
@@ -709,465 +571,6 @@ void InputPage::chooseSeriesType(int index)
     if (misc)
         prepareCategoryFilter();
     fillSeriesLists();
-}
-
-void InputPage::prepareCategoryFilter()
-{
-    QStringList categories;
-    try {
-        categories = FillNameList(m_session.library, QStringLiteral("Cat"));
-    } catch (const DbError&) {
-    }
-    categories << CategoryPlaceholder;
-    {
-        const QSignalBlocker quiet(NcdlCatagory);
-        NcdlCatagory->clear();
-        NcdlCatagory->addItems(sortedNames(categories));
-        NcdlCatagory->setCurrentIndex(0);
-    }
-    // The series lists are rebuilt next, so there is no series to list yet.
-    NcdbCatagory->setEditText(categoryFilterText());
-}
-
-QString InputPage::categoryFilterText() const
-{
-    const QString text = NcdlCatagory->currentText();
-    return text == CategoryPlaceholder ? QString() : text;
-}
-
-void InputPage::fillSeriesLists()
-{
-    const QStringList series = sortedNames(
-        ListSeriesOfType(m_session.library, m_session.state, SeriesListMode::InputPage));
-    {
-        const QSignalBlocker quiet(NlbxSeries);
-        NlbxSeries->clear();
-        NlbxSeries->addItems(series);
-    }
-    fillSeriesField();
-}
-
-void InputPage::fillSeriesField()
-{
-    const SharedState& state = m_session.state;
-    setSortedNames(
-        NcdbSeries,
-        sortedNames(state.CurrentSeriesType == SeriesType::Regular
-                        ? ListAllSeries(m_session.library, SeriesEntryForm::Plain)
-                        : ListSeriesOfType(m_session.library, state, SeriesListMode::InputPage)));
-}
-
-void InputPage::categoryFilterChosen()
-{
-    NcdbCatagory->setEditText(categoryFilterText());
-    if (NcdlCatagory->isVisibleTo(this))
-        seriesListClicked();
-}
-
-void InputPage::seriesListClicked()
-{
-    QListWidgetItem* item = NlbxSeries->currentItem();
-    if (!item) {
-        NlbxIssue->clear();
-        return;
-    }
-    if (!m_seriesListSync) {
-        NcdbSeries->setEditText(QString());
-        NtxtSeriesNo->clear();
-        NcdbPub->setEditText(QString());
-        NtxtIssue->clear();
-    }
-    NlbxIssue->clear();
-    QStringList entries;
-    try {
-        entries = IssueListEntries(m_session.library, m_session.state, item->text().trimmed(),
-                                   categoryFilterText());
-    } catch (const DbError&) {
-        return; // a series that cannot be read lists nothing
-    }
-    for (const QString& entry : entries) {
-        auto* line = new QListWidgetItem(entry, NlbxIssue);
-        if (entry.startsWith(QLatin1String("Series #"))) {
-            QFont bold = line->font();
-            bold.setBold(true);
-            line->setFont(bold);
-        }
-    }
-}
-
-void InputPage::selectSeriesInList(const QString& name)
-{
-    for (int i = 0; i < NlbxSeries->count(); ++i) {
-        if (sameName(NlbxSeries->item(i)->text(), name)) {
-            {
-                const QSignalBlocker quiet(NlbxSeries);
-                NlbxSeries->setCurrentRow(i);
-            }
-            seriesListClicked();
-            return;
-        }
-    }
-    {
-        const QSignalBlocker quiet(NlbxSeries);
-        NlbxSeries->setCurrentItem(nullptr);
-        NlbxSeries->clearSelection();
-    }
-    NlbxIssue->clear();
-}
-
-void InputPage::takeSeriesForInput()
-{
-    SharedState& state = m_session.state;
-    state.TypeAheadArmed = false;
-    QListWidgetItem* item = NlbxSeries->currentItem();
-    if (!item)
-        return;
-    const QString name = item->text();
-    std::optional<SeriesFirstRow> first;
-    try {
-        first = FirstRowOfSeries(m_session.library, state, name);
-    } catch (const DbError&) {
-        return;
-    }
-    if (state.SeriesState != 0)
-        return; // a series without issues is not taken over
-    NcdbSeries->setEditText(name);
-    focusField(NcdbPub);
-    if (first) {
-        NcdbPub->setEditText(first->publisher);
-        NtxtSeriesNo->setText(first->seriesNo);
-    }
-    NcdbPub->hidePopup();
-    if (hasCategories(state.CurrentSeriesType))
-        NcdbCatagory->setEditText(categoryFilterText());
-    focusIssueField();
-    state.TypeAheadArmed = true;
-}
-
-void InputPage::seriesTextChanged(bool completed)
-{
-    if (completed) {
-        m_seriesListSync = true;
-        selectSeriesInList(NcdbSeries->currentText());
-    }
-    m_seriesListSync = false;
-    NcdbPub->setEditText(QString());
-}
-
-void InputPage::seriesLeft(bool moveOn)
-{
-    SharedState& state = m_session.state;
-    const QString trimmed = NcdbSeries->currentText().trimmed();
-    if (trimmed != NcdbSeries->currentText()) {
-        // Trimming is no typing: it completes nothing.
-        const bool armed = state.TypeAheadArmed;
-        state.TypeAheadArmed = false;
-        NcdbSeries->setEditText(trimmed);
-        state.TypeAheadArmed = armed;
-    }
-    if (trimmed.isEmpty()) {
-        NcdbPub->setEditText(QString());
-        return;
-    }
-    std::optional<SeriesFirstRow> first;
-    try {
-        first = FirstRowOfSeries(m_session.library, state, trimmed);
-    } catch (const DbError&) {
-        return;
-    }
-    if (!first)
-        return; // a new series gets its table with its first issue
-    NtxtSeriesNo->setText(first->seriesNo);
-    NcdbPub->setEditText(first->publisher);
-    if (moveOn)
-        focusIssueField();
-}
-
-// ---- condition value ----------------------------------------------------------
-
-void InputPage::recomputeConditionValue()
-{
-    NmbxComicValue->setAmountText(
-        ConditionValue(NmtValue->text(), int(m_session.state.CurrentCondID)));
-}
-
-void InputPage::gradeChosen()
-{
-    ReadCondition(m_session.state, NcdbCondition->currentText());
-    if (!NmtValue->text().isEmpty() && !NcdbCondition->currentText().isEmpty())
-        recomputeConditionValue();
-}
-
-// ---- guest characters ---------------------------------------------------------
-
-void InputPage::setLeaning(int slot, bool hero)
-{
-    (hero ? NrbChar[slot] : NrbChar[slot + 5])->setChecked(true);
-}
-
-void InputPage::clearLeaning(int slot)
-{
-    QButtonGroup* group = m_leaningGroups[slot];
-    group->setExclusive(false);
-    NrbChar[slot]->setChecked(false);
-    NrbChar[slot + 5]->setChecked(false);
-    group->setExclusive(true);
-}
-
-void InputPage::guestKey(int slot, QEvent* event, bool* discard)
-{
-    SharedState& state = m_session.state;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        state.GuestsChanged = true;
-        break;
-    case QEvent::KeyPress: {
-        // Passing through the guest rows on the way to Add touches none of them.
-        if (!isTypingKey(event))
-            break;
-        state.GuestsChanged = true;
-        if (!isEnterKey(event)) {
-            state.TypeAheadArmed = true;
-            break;
-        }
-        state.TypeAheadArmed = false;
-        *discard = true;
-        const QString name = NcdbChar[slot]->currentText().trimmed();
-        if (name.isEmpty()) {
-            clearLeaning(slot);
-            moveFocusOn(NcdbChar[slot]);
-            break;
-        }
-        const std::optional<bool> leaning = storedLeaning(name);
-        if (leaning) {
-            setLeaning(slot, *leaning);
-            moveFocusOn(NcdbChar[slot]);
-        } else {
-            // A new character: Hero is offered, the user confirms or picks Villain.
-            setLeaning(slot, true);
-            m_enterResolving[slot] = true;
-            focusField(NrbChar[slot]);
-            m_enterResolving[slot] = false;
-        }
-        break;
-    }
-    case QEvent::FocusOut:
-        if (!isPassingFocusChange(event) && !m_quiet && !m_enterResolving[slot])
-            guestLeft(slot);
-        break;
-    case QEvent::FocusIn:
-        if (!isPassingFocusChange(event) && !m_quiet && slot > 0) {
-            const int previous = slot - 1;
-            const QString name = NcdbChar[previous]->currentText().trimmed();
-            if (!name.isEmpty() && !NrbChar[previous]->isChecked() &&
-                !NrbChar[previous + 5]->isChecked()) {
-                // Back to the unresolved slot first, so that the message box
-                // hands the focus back there and not to this field.
-                focusField(NrbChar[previous]);
-                m_session.prompter.inform(
-                    QStringLiteral("You need to fill in the Hero/Villain catagory for ''") + name +
-                        QStringLiteral(" ''."),
-                    QString(), MessageIcon::None);
-                *discard = true;
-            }
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-// The leaning of a known character; nothing for a new one (or an unreadable library).
-std::optional<bool> InputPage::storedLeaning(const QString& name) const
-{
-    try {
-        return CharacterLeaning(m_session.library, name);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
-void InputPage::guestLeft(int slot)
-{
-    const QString name = NcdbChar[slot]->currentText().trimmed();
-    if (name.isEmpty()) {
-        clearLeaning(slot);
-        return;
-    }
-    const std::optional<bool> leaning = storedLeaning(name);
-    if (leaning) {
-        setLeaning(slot, *leaning);
-    } else {
-        clearLeaning(slot);
-        focusField(NrbChar[slot]);
-    }
-}
-
-void InputPage::optionEnter(int slot)
-{
-    focusField(slot < 4 ? static_cast<QWidget*>(NcdbChar[slot + 1])
-                        : static_cast<QWidget*>(NbtnAdd),
-               Qt::TabFocusReason);
-}
-
-// ---- clearing and adding --------------------------------------------------------
-
-void InputPage::clearInputPage()
-{
-    NcdbPub->setEditText(QString());
-    NcdbLoc->setEditText(QString());
-    for (QComboBox* creator : NcdbCreators)
-        creator->setEditText(QString());
-    // The series list is built afresh, so that it also holds a series just added.
-    NcdbSeries->setEditText(QString());
-    fillSeriesField();
-    NtxtSeriesNo->setText(QStringLiteral("1"));
-    NtxtIssue->clear();
-    NtxtIssueNo->clear();
-    NcdbCatagory->setEditText(QString());
-    NtxtTitle->clear();
-    NtxtCopies->clear();
-    NmxDate->clear();
-    NtxtComments->clear();
-    for (MoneyEdit* money : {NmbxPrice, NmbxComicValue, NmtValue, NmbxAutograph, NmbxSale})
-        money->setAmountText(QString());
-    NtxtSale->setText(QStringLiteral("0"));
-    NtxtAutographNo->setText(QStringLiteral("0"));
-    FillConditionList(NcdbCondition);
-    for (int s = 0; s < 5; ++s) {
-        NcdbChar[s]->setEditText(QString());
-        clearLeaning(s);
-    }
-}
-
-AddIssueRequest InputPage::gatherRequest() const
-{
-    AddIssueRequest r;
-    r.series = NcdbSeries->currentText();
-    r.seriesNo = NtxtSeriesNo->text();
-    r.publisher = NcdbPub->currentText();
-    r.issue = NtxtIssue->text();
-    r.print = NtxtIssueNo->text().toUpper();
-    r.title = NtxtTitle->text();
-    r.category = NcdbCatagory->currentText();
-    r.date = NmxDate->storedText();
-    r.copies = NtxtCopies->text();
-    r.price = NmbxPrice->shownText();
-    r.nearMint = NmtValue->shownText();
-    r.conditionValue = NmbxComicValue->shownText();
-    r.location = NcdbLoc->currentText();
-    r.comments = NtxtComments->text();
-    r.sale = NtxtSale->text();
-    r.salePrice = NmbxSale->shownText();
-    r.autographs = NtxtAutographNo->text();
-    r.autographValue = NmbxAutograph->shownText();
-    r.writer = NcdbCreators[0]->currentText();
-    r.penciller = NcdbCreators[1]->currentText();
-    r.inker = NcdbCreators[2]->currentText();
-    r.guestsChanged = m_session.state.GuestsChanged;
-    for (int s = 0; s < 5; ++s)
-        r.guests[s] = {NcdbChar[s]->currentText(), NrbChar[s]->isChecked()};
-    return r;
-}
-
-void InputPage::addIssue()
-{
-    BusyPointer busy;
-    if (!isPageShown()) {
-        finalSteps(QString());
-        return;
-    }
-    finishFieldBeingEdited();
-    const AddIssueResult result = AddIssue(m_session, gatherRequest());
-    switch (result.outcome) {
-    case AddOutcome::MissingInput: {
-        const SeriesType type = m_session.state.CurrentSeriesType;
-        QWidget* third = !hasIssueNumbers(type) ? static_cast<QWidget*>(NtxtTitle)
-                         : hasCategories(type)  ? static_cast<QWidget*>(NcdbCatagory)
-                                                : static_cast<QWidget*>(NtxtIssue);
-        focusField(result.missing == RequiredField::Series      ? NcdbSeries
-                   : result.missing == RequiredField::Publisher ? NcdbPub
-                                                                : third);
-        return;
-    }
-    case AddOutcome::BadSeriesName:
-        focusField(NcdbSeries);
-        return;
-    case AddOutcome::ReadOnly:
-        return; // the entries stay, for a library that can be written to
-
-    case AddOutcome::ValueRefused: {
-        // The entries stay; the focus goes to the field whose value did not fit.
-        const QHash<QString, QWidget*> fields = {{QStringLiteral("SeriesNo"), NtxtSeriesNo},
-                                                 {QStringLiteral("Issue"), NtxtIssue},
-                                                 {QStringLiteral("Print"), NtxtIssueNo},
-                                                 {QStringLiteral("Title"), NtxtTitle},
-                                                 {QStringLiteral("Date"), NmxDate},
-                                                 {QStringLiteral("Copies"), NtxtCopies},
-                                                 {QStringLiteral("Cost"), NmbxPrice},
-                                                 {QStringLiteral("NMValue"), NmtValue},
-                                                 {QStringLiteral("Value"), NmbxComicValue},
-                                                 {QStringLiteral("Comments"), NtxtComments},
-                                                 {QStringLiteral("Sale"), NtxtSale},
-                                                 {QStringLiteral("SalePrice"), NmbxSale},
-                                                 {QStringLiteral("Autograph"), NtxtAutographNo},
-                                                 {QStringLiteral("AutographValue"), NmbxAutograph}};
-        if (QWidget* field = fields.value(result.refusedColumn))
-            focusField(field);
-        return;
-    }
-    default:
-        break;
-    }
-    if (result.stored()) {
-        if (result.seriesCreated || result.seriesFilled)
-            insertSorted(NlbxSeries, result.seriesName);
-        for (const QString& name : result.newCategories) {
-            addSortedName(NcdbCatagory, name);
-            addSortedName(NcdlCatagory, name);
-        }
-        for (const QString& name : result.newPublishers)
-            addSortedName(NcdbPub, name);
-        for (const QString& name : result.newLocations)
-            addSortedName(NcdbLoc, name);
-        for (const QString& name : result.newWriters)
-            addSortedName(NcdbCreators[0], name);
-        for (const QString& name : result.newPencillers)
-            addSortedName(NcdbCreators[1], name);
-        for (const QString& name : result.newInkers)
-            addSortedName(NcdbCreators[2], name);
-        for (const QString& name : result.newCharacters) {
-            for (QComboBox* guest : NcdbChar)
-                addSortedName(guest, name);
-        }
-    }
-    finalSteps(result.seriesName);
-}
-
-void InputPage::finishFieldBeingEdited()
-{
-    // A click on the button takes the focus from the field, which runs the
-    // field's leave rules (condition value, money and date formats, print
-    // letter, guest leaning). Alt+A leaves the focus where it is, so the add
-    // takes it the same way.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != NbtnAdd && isAncestorOf(focus))
-        NbtnAdd->setFocus(Qt::OtherFocusReason);
-}
-
-void InputPage::finalSteps(const QString& seriesName)
-{
-    m_quiet = true;
-    try {
-        m_session.library.refreshTables();
-    } catch (const DbError&) {
-    }
-    selectSeriesInList(seriesName);
-    NcdbSeries->setFocus();
-    clearInputPage();
-    turnInnerPage(0);
-    m_session.state.GuestsChanged = false;
-    m_quiet = false;
 }
 
 } // namespace iw

@@ -8,14 +8,12 @@
 #include <functional>
 #include <optional>
 
-class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 
 namespace iw
@@ -24,6 +22,7 @@ namespace iw
 struct Session;
 struct AddIssueRequest;
 class DateEdit;
+class GuestRows;
 class MoneyEdit;
 
 // The Collection Input page: choose a series type, see the series of that
@@ -65,6 +64,7 @@ private:
     int innerPageOf(const QWidget* field) const;
     bool reachable(const QWidget* field) const;
     void focusIssueField();
+    void setQuiet(bool quiet);
 
     void seriesListClicked();
     void takeSeriesForInput();
@@ -81,14 +81,6 @@ private:
     void recomputeConditionValue();
     void gradeChosen();
 
-    void guestKey(int slot, QEvent* event, bool* discard);
-    std::optional<bool> storedLeaning(const QString& name) const;
-    void guestLeft(int slot);
-    void guestArrived(int slot);
-    void setLeaning(int slot, bool hero);
-    void clearLeaning(int slot);
-    void optionEnter(int slot);
-
     void finishFieldBeingEdited();
     AddIssueRequest gatherRequest() const;
     void finalSteps(const QString& seriesName);
@@ -98,7 +90,6 @@ private:
     bool m_seriesRowChanged = false; // the last press in the series list chose another row
     bool m_quiet = false;            // the program is moving the focus: no field rules
     bool m_turningPage = false;      // the program turns tabSpecial
-    std::array<bool, 5> m_enterResolving{};
     QList<QWidget*> m_tabOrder;
 
     // The controls, named (setObjectName) as the rest of the program knows them.
@@ -138,10 +129,8 @@ private:
     QLineEdit* NtxtAutographNo = nullptr;
     MoneyEdit* NmbxAutograph = nullptr;
     std::array<QComboBox*, 3> NcdbCreators{};
-    // Slots 1..5 at indexes 0..4; options 1..10 at indexes 0..9 (Hero i, Villain i + 5).
-    std::array<QComboBox*, 5> NcdbChar{};
-    std::array<QRadioButton*, 10> NrbChar{};
-    std::array<QButtonGroup*, 5> m_leaningGroups{};
+    // The guest rows NcdbChar1..5 with their options NrbChar1..10.
+    GuestRows* m_guests = nullptr;
 };
 
 } // namespace iw

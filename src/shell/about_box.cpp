@@ -1,7 +1,7 @@
 #include "shell/about_box.h"
 
-#include "shell/product_picture.h"
 #include "shell/window_helpers.h"
+#include "widgets/product_picture.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

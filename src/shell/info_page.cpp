@@ -2,8 +2,8 @@
 
 #include "data/session.h"
 #include "shell/library_info.h"
-#include "shell/product_picture.h"
 #include "shell/window_helpers.h"
+#include "widgets/product_picture.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

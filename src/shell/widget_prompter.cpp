@@ -1,5 +1,7 @@
 #include "shell/widget_prompter.h"
 
+#include "widgets/busy_cursor.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,17 +38,6 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// A box may come up in the middle of long work under the busy pointer; while
-// it waits for the user it shows the normal one.
-class NormalPointer
-{
-public:
-    NormalPointer() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~NormalPointer() { QGuiApplication::restoreOverrideCursor(); }
-    NormalPointer(const NormalPointer&) = delete;
-    NormalPointer& operator=(const NormalPointer&) = delete;
-};
-
 } // namespace
 
 WidgetPrompter::WidgetPrompter(QWidget* owner) : m_owner(owner) {}
@@ -65,7 +56,9 @@ QWidget* WidgetPrompter::owner() const
 
 void WidgetPrompter::inform(const QString& text, const QString& title, MessageIcon icon)
 {
-    const NormalPointer pointer;
+    // A box may come up in the middle of long work under the busy pointer;
+    // while it waits for the user it shows the normal one.
+    const PointerGuard pointer(Qt::ArrowCursor);
     QMessageBox box(boxIcon(icon), titleOrApplication(title), text, QMessageBox::Ok, owner());
     box.exec();
 }
@@ -73,7 +66,7 @@ void WidgetPrompter::inform(const QString& text, const QString& title, MessageIc
 bool WidgetPrompter::ask(const QString& text, const QString& title, bool defaultYes,
                          MessageIcon icon)
 {
-    const NormalPointer pointer;
+    const PointerGuard pointer(Qt::ArrowCursor);
     QMessageBox box(boxIcon(icon), titleOrApplication(title), text,
                     QMessageBox::Yes | QMessageBox::No, owner());
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
@@ -83,7 +76,7 @@ bool WidgetPrompter::ask(const QString& text, const QString& title, bool default
 
 QString WidgetPrompter::askText(const QString& prompt, const QString& title)
 {
-    const NormalPointer pointer;
+    const PointerGuard pointer(Qt::ArrowCursor);
     QInputDialog dialog(owner());
     dialog.setWindowTitle(titleOrApplication(title));
     dialog.setInputMode(QInputDialog::TextInput);
@@ -99,7 +92,7 @@ QString WidgetPrompter::askText(const QString& prompt, const QString& title)
 QString WidgetPrompter::chooseFile(const QString& title, const QString& filter,
                                    const QString& startName)
 {
-    const NormalPointer pointer;
+    const PointerGuard pointer(Qt::ArrowCursor);
     QFileDialog dialog(owner(), titleOrApplication(title));
     dialog.setObjectName(QStringLiteral("CD1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

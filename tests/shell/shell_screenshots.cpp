@@ -4,7 +4,7 @@
 
 #include "shell/about_box.h"
 #include "shell/main_window.h"
-#include "shell/splash_window.h"
+#include "shell/splash_box.h"
 #include "shell/widget_prompter.h"
 #include "support/library_fixture.h"
 #include "support/scripted_prompter.h"

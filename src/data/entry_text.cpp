@@ -1,4 +1,4 @@
-#include "input/entry_text.h"
+#include "data/entry_text.h"
 
 #include "data/grades.h"
 

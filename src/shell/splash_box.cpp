@@ -1,7 +1,7 @@
-#include "shell/splash_window.h"
+#include "shell/splash_box.h"
 
-#include "shell/product_picture.h"
 #include "shell/window_helpers.h"
+#include "widgets/product_picture.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "shell/product_picture.h"
+#include "widgets/product_picture.h"
 
 #include <QLinearGradient>
 #include <QPainter>

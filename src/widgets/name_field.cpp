@@ -1,13 +1,13 @@
-#include "input/entry_fields.h"
+#include "widgets/name_field.h"
 
 #include "data/name_order.h"
 #include "data/shared_state.h"
-#include "input/entry_text.h"
+#include "widgets/field_keys.h"
 
 #include <QComboBox>
 #include <QCompleter>
-#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -16,33 +16,6 @@
 
 namespace iw
 {
-
-namespace
-{
-
-class EventHook : public QObject
-{
-public:
-    EventHook(QObject* watched, std::function<bool(QEvent*)> handler)
-        : QObject(watched), m_handler(std::move(handler))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return m_handler(event); }
-
-private:
-    std::function<bool(QEvent*)> m_handler;
-};
-
-// Gives access to the protected step of the focus chain, so that moving on
-// follows whatever tab order the screen keeps.
-struct FocusChain : QWidget {
-    using QWidget::focusNextPrevChild;
-};
-
-} // namespace
 
 bool TypeAheadComplete(QComboBox* box, SharedState& state)
 {
@@ -70,66 +43,6 @@ bool TypeAheadComplete(QComboBox* box, SharedState& state)
     }
     state.TypeAheadCaret = 0;
     return found >= 0;
-}
-
-void moveFocusOn(QWidget* field, bool forward)
-{
-    if (!field)
-        return;
-    const auto step = &FocusChain::focusNextPrevChild;
-    (field->*step)(forward);
-}
-
-void watchEvents(QObject* watched, std::function<bool(QEvent*)> handler)
-{
-    new EventHook(watched, std::move(handler));
-}
-
-bool isEnterKey(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool isTypingKey(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    switch (key->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return false;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        return !key->text().isEmpty();
-    }
-}
-
-bool isPassingFocusChange(const QEvent* event)
-{
-    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
-}
-
-void enterMovesOn(QWidget* field, std::function<void()> beforeMove)
-{
-    watchEvents(field, [field, beforeMove](QEvent* event) {
-        if (!isEnterKey(event))
-            return false;
-        if (beforeMove)
-            beforeMove();
-        moveFocusOn(field);
-        return true;
-    });
 }
 
 void makeNameField(QComboBox* box, int maxLength)
@@ -219,85 +132,6 @@ void addSortedName(QComboBox* box, const QString& name)
     } else if (current >= 0) {
         box->setCurrentIndex(current >= at ? current + 1 : current);
     }
-}
-
-void upperCaseOnLeave(QLineEdit* field)
-{
-    watchEvents(field, [field](QEvent* event) {
-        if (event->type() == QEvent::FocusOut)
-            field->setText(field->text().toUpper());
-        return false;
-    });
-}
-
-MoneyEdit::MoneyEdit(int longestTyped, QWidget* parent)
-    : QLineEdit(parent), m_longestTyped(longestTyped)
-{
-    setMaxLength(longestTyped);
-}
-
-QString MoneyEdit::shownText() const
-{
-    return hasFocus() ? moneyShownText(text()) : text();
-}
-
-void MoneyEdit::setAmountText(const QString& typed)
-{
-    m_typed = typed;
-    if (hasFocus()) {
-        setText(typed);
-    } else {
-        // The shown amount may be longer than what can be typed.
-        setMaxLength(32767);
-        setText(moneyShownText(typed));
-    }
-}
-
-void MoneyEdit::focusInEvent(QFocusEvent* event)
-{
-    if (!isPassingFocusChange(event)) {
-        // Back to what was typed, unless the program wrote the field directly.
-        if (text() == moneyShownText(m_typed))
-            setText(m_typed);
-        else
-            m_typed = text();
-        setMaxLength(m_longestTyped);
-    }
-    QLineEdit::focusInEvent(event);
-}
-
-void MoneyEdit::focusOutEvent(QFocusEvent* event)
-{
-    if (!isPassingFocusChange(event)) {
-        m_typed = text();
-        setMaxLength(32767);
-        setText(moneyShownText(m_typed));
-    }
-    QLineEdit::focusOutEvent(event);
-}
-
-DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
-{
-    // "0": a digit that may be left out, so that 997 can be typed for 09/97.
-    setInputMask(QStringLiteral("00/00;_"));
-}
-
-QString DateEdit::storedText() const
-{
-    return storedDate(text());
-}
-
-void DateEdit::setStoredText(const QString& digits)
-{
-    setText(digits);
-}
-
-void DateEdit::focusOutEvent(QFocusEvent* event)
-{
-    const QString digits = dateDigits(text());
-    if (digits.size() == 3)
-        setText(completeDate(digits));
-    QLineEdit::focusOutEvent(event);
 }
 
 } // namespace iw

@@ -1,0 +1,106 @@
+#include "widgets/field_keys.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace iw
+{
+
+namespace
+{
+
+class EventHook : public QObject
+{
+public:
+    EventHook(QObject* watched, std::function<bool(QEvent*)> handler)
+        : QObject(watched), m_handler(std::move(handler))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return m_handler(event); }
+
+private:
+    std::function<bool(QEvent*)> m_handler;
+};
+
+// Gives access to the protected step of the focus chain, so that moving on
+// follows whatever tab order the screen keeps.
+struct FocusChain : QWidget {
+    using QWidget::focusNextPrevChild;
+};
+
+} // namespace
+
+void moveFocusOn(QWidget* field, bool forward)
+{
+    if (!field)
+        return;
+    const auto step = &FocusChain::focusNextPrevChild;
+    (field->*step)(forward);
+}
+
+void watchEvents(QObject* watched, std::function<bool(QEvent*)> handler)
+{
+    new EventHook(watched, std::move(handler));
+}
+
+bool isEnterKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isTypingKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return !key->text().isEmpty();
+    }
+}
+
+bool isPassingFocusChange(const QEvent* event)
+{
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+}
+
+void enterMovesOn(QWidget* field, std::function<void()> beforeMove)
+{
+    watchEvents(field, [field, beforeMove](QEvent* event) {
+        if (!isEnterKey(event))
+            return false;
+        if (beforeMove)
+            beforeMove();
+        moveFocusOn(field);
+        return true;
+    });
+}
+
+void upperCaseOnLeave(QLineEdit* field)
+{
+    watchEvents(field, [field](QEvent* event) {
+        if (event->type() == QEvent::FocusOut)
+            field->setText(field->text().toUpper());
+        return false;
+    });
+}
+
+} // namespace iw

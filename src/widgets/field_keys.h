@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+class QEvent;
+class QLineEdit;
+class QObject;
+class QWidget;
+
+namespace iw
+{
+
+// Keyboard behaviour shared by every entry screen: Enter moves on as Tab
+// does, and fields can watch their own events.
+
+// Moves the focus on from `field` exactly as one press of Tab (or Shift+Tab)
+// would, in the screen's own tab order.
+void moveFocusOn(QWidget* field, bool forward = true);
+
+// Runs `handler` for every event of `watched` before the widget sees it; the
+// event is discarded when the handler returns true. The filter lives as long
+// as the widget.
+void watchEvents(QObject* watched, std::function<bool(QEvent*)> handler);
+
+bool isEnterKey(const QEvent* event);
+// A key that types into or edits a field; not Tab, which only passes through
+// it, nor a modifier or a movement key on its own.
+bool isTypingKey(const QEvent* event);
+// Focus moved by a pop-up or another window, not by the user within the screen.
+bool isPassingFocusChange(const QEvent* event);
+
+// Enter in `field` runs `beforeMove`, then moves the focus on; the key is discarded.
+void enterMovesOn(QWidget* field, std::function<void()> beforeMove = {});
+
+// The print letter: turned to upper case when the field loses the focus.
+void upperCaseOnLeave(QLineEdit* field);
+
+} // namespace iw
