@@ -37,8 +37,8 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         // A failure during start-up, before the event loop's guard is there.
         splash.close();
-        prompter.inform(iw::Application::failureText(error),
-                        QStringLiteral("Inkwarden Error Message."), iw::MessageIcon::Critical);
+        prompter.inform(iw::Application::failureText(error), iw::BoxTitle::Error,
+                        iw::MessageIcon::Critical);
         return 1;
     }
 }

@@ -253,8 +253,8 @@ QString updateErrorText(int number, const QString& description, const QString& w
 void ShowUpdateError(Prompter& prompter, int number, const QString& description,
                      const QString& where)
 {
-    prompter.inform(updateErrorText(number, description, where),
-                    QStringLiteral("Inkwarden Update Box"), MessageIcon::Information);
+    prompter.inform(updateErrorText(number, description, where), BoxTitle::Update,
+                    MessageIcon::Information);
 }
 
 } // namespace iw

@@ -7,6 +7,18 @@ namespace iw
 
 enum class MessageIcon { None, Information, Question, Warning, Critical };
 
+// The titles of the program's boxes: a title names the kind of box.
+namespace BoxTitle
+{
+inline const QString App = QStringLiteral("Inkwarden"); // also where a box has no title of its own
+inline const QString Message = QStringLiteral("Inkwarden Message Box"); // missing input
+inline const QString Delete = QStringLiteral("Inkwarden Delete Box");   // delete questions
+inline const QString Update = QStringLiteral("Inkwarden Update Box");   // failed changes
+inline const QString Edit = QStringLiteral("Inkwarden Edit Box");
+inline const QString IssueControl = QStringLiteral("Inkwarden Issue Control Engine");
+inline const QString Error = QStringLiteral("Inkwarden Error Message."); // failed add or save
+} // namespace BoxTitle
+
 // Every message box, question, one-line input box and file dialog goes
 // through this, so that operations can be driven and checked without a screen.
 class Prompter

@@ -17,7 +17,7 @@ namespace iw
 namespace
 {
 
-const QString MessageBoxTitle = QStringLiteral("Inkwarden Message Box");
+const QString& MessageBoxTitle = BoxTitle::Message;
 
 // Leaves the add for the failure path without a statement having failed.
 struct AddCancelled {
@@ -149,7 +149,7 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
     // A library that cannot be written is refused before anything is tried.
     if (session.library.isReadOnly()) {
         session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()),
-                                QStringLiteral("Inkwarden"), MessageIcon::Warning);
+                                BoxTitle::App, MessageIcon::Warning);
         AddIssueResult refused;
         refused.outcome = AddOutcome::ReadOnly;
         return refused;
@@ -270,7 +270,7 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
                     QStringLiteral("Issue already has ") + storedCopies +
                         QStringLiteral(" copies in your collection. Would you like to add this "
                                        "as an additional copy"),
-                    QStringLiteral("Inkwarden Issue Control Engine"), true, MessageIcon::None);
+                    BoxTitle::IssueControl, true, MessageIcon::None);
                 if (!yes)
                     throw AddCancelled{};
                 additionalCopy = true;
@@ -362,7 +362,7 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
         result.seriesFilled = false;
         session.prompter.inform(
             QStringLiteral("Unable to enter issue or canceled. Addition was unsuccessful."),
-            QStringLiteral("Inkwarden Error Message."), MessageIcon::Information);
+            BoxTitle::Error, MessageIcon::Information);
         return result;
     }
     result.newCategories = names.newCategories;

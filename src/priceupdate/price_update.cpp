@@ -28,8 +28,8 @@ namespace iw
 namespace
 {
 
-const QString AppTitle = QStringLiteral("Inkwarden");
-const QString UpdateBoxTitle = QStringLiteral("Inkwarden Update Box");
+const QString& AppTitle = BoxTitle::App;
+const QString& UpdateBoxTitle = BoxTitle::Update;
 const QString InfoTable = QStringLiteral("**Info");
 const QString PubTable = QStringLiteral("Pub");
 

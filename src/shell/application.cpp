@@ -9,7 +9,7 @@ namespace iw
 
 namespace
 {
-const QString FailureTitle = QStringLiteral("Inkwarden Error Message.");
+const QString& FailureTitle = BoxTitle::Error;
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -19,7 +19,7 @@ namespace iw
 namespace
 {
 
-const QString AppTitle = QStringLiteral("Inkwarden");
+const QString& AppTitle = BoxTitle::App;
 const QString LibAmountKey = QStringLiteral("LibAmount");
 const QString LastLibKey = QStringLiteral("LastLib");
 const QString FilePathKey = QStringLiteral("FilePath");
@@ -635,8 +635,7 @@ void LibraryFiles::DeleteLibrary()
     } else {
         if (!m_session.prompter.ask(QStringLiteral("Are you sure you want to Delete Library ''") +
                                         path + QStringLiteral("'' ?"),
-                                    QStringLiteral("Inkwarden Delete Box"), false,
-                                    MessageIcon::Question))
+                                    BoxTitle::Delete, false, MessageIcon::Question))
             return;
         if (!deleteLibraryFile(path))
             return;

@@ -221,7 +221,7 @@ void MainWindow::pageChanged(int page)
     m_page = page;
     if (!m_session.library.isOpen()) {
         m_session.prompter.inform(QStringLiteral("You must open a Collection Library first."),
-                                  QStringLiteral("Inkwarden"), MessageIcon::Information);
+                                  BoxTitle::App, MessageIcon::Information);
         m_files->OpenLibrary();
     }
     if (WindowPage* entered = m_pages.value(page))

@@ -18,7 +18,7 @@ namespace
 
 QString titleOrApplication(const QString& title)
 {
-    return title.isEmpty() ? QStringLiteral("Inkwarden") : title;
+    return title.isEmpty() ? BoxTitle::App : title;
 }
 
 QMessageBox::Icon boxIcon(MessageIcon icon)
