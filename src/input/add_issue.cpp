@@ -17,8 +17,6 @@ namespace iw
 namespace
 {
 
-const QString& MessageBoxTitle = BoxTitle::Message;
-
 // Leaves the add for the failure path without a statement having failed.
 struct AddCancelled {
 };
@@ -127,17 +125,17 @@ RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
                                   const QString& phrase)
 {
     if (series.trimmed().isEmpty()) {
-        prompter.inform(QStringLiteral("Need to fill Series Box"), MessageBoxTitle,
+        prompter.inform(QStringLiteral("Need to fill Series Box"), BoxTitle::Message,
                         MessageIcon::Information);
         return RequiredField::Series;
     }
     if (publisher.trimmed().isEmpty()) {
-        prompter.inform(QStringLiteral("Need to fill in Publishers Name."), MessageBoxTitle,
+        prompter.inform(QStringLiteral("Need to fill in Publishers Name."), BoxTitle::Message,
                         MessageIcon::Information);
         return RequiredField::Publisher;
     }
     if (third.trimmed().isEmpty()) {
-        prompter.inform(QStringLiteral("You need to specify ") + phrase, MessageBoxTitle,
+        prompter.inform(QStringLiteral("You need to specify ") + phrase, BoxTitle::Message,
                         MessageIcon::Information);
         return RequiredField::Third;
     }
@@ -181,7 +179,7 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
         // is the series with "." in its place.
         if (!problem.isEmpty() &&
             (state.SeriesState == 2 || result.seriesName.contains(QLatin1Char('*')))) {
-            session.prompter.inform(problem, MessageBoxTitle, MessageIcon::Information);
+            session.prompter.inform(problem, BoxTitle::Message, MessageIcon::Information);
             result.outcome = AddOutcome::BadSeriesName;
             return result;
         }
@@ -231,7 +229,7 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
         // Unreadable now: the add below meets the same failure and reports it.
     }
     if (const auto problem = issueRowProblem(entered, narrower)) {
-        session.prompter.inform(problem->message, MessageBoxTitle, MessageIcon::Information);
+        session.prompter.inform(problem->message, BoxTitle::Message, MessageIcon::Information);
         result.outcome = AddOutcome::ValueRefused;
         result.refusedColumn = problem->column;
         return result;
@@ -342,7 +340,7 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
         result.outcome = additionalCopy ? AddOutcome::CopiesAdded : AddOutcome::Added;
     } catch (const IssueRowRefused& refused) {
         // Rolled back; the entries stay for the user to mend.
-        session.prompter.inform(refused.description(), MessageBoxTitle, MessageIcon::Information);
+        session.prompter.inform(refused.description(), BoxTitle::Message, MessageIcon::Information);
         result.seriesCreated = false;
         result.seriesFilled = false;
         result.outcome = AddOutcome::ValueRefused;

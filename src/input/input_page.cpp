@@ -6,7 +6,6 @@
 #include "data/prompter.h"
 #include "data/series_tables.h"
 #include "data/session.h"
-#include "input/field_widths.h"
 #include "input/guest_step.h"
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
@@ -167,7 +166,7 @@ void InputPage::buildPage()
     NcdbSeries = comboField(QStringLiteral("NcdbSeries"));
     NcdbSeries->setToolTip(QStringLiteral("The name of the Series"));
     NlblSeries = labelFor(QStringLiteral("Series"), NcdbSeries, QStringLiteral("NlblSeries"));
-    NtxtSeriesNo = textField(QStringLiteral("NtxtSeriesNo"), FieldWidth::SeriesNo,
+    NtxtSeriesNo = textField(QStringLiteral("NtxtSeriesNo"), issueFieldLength("SeriesNo"),
                              QStringLiteral("Series Number the default is 1"));
     NtxtSeriesNo->setText(QStringLiteral("1"));
     NtxtSeriesNo->setFixedWidth(34);
@@ -175,16 +174,16 @@ void InputPage::buildPage()
         labelFor(QStringLiteral("Series No."), NtxtSeriesNo, QStringLiteral("NlblSeriesNo"));
     NcdbPub = comboField(QStringLiteral("NcdbPub"));
     NlblPub = labelFor(QStringLiteral("Publisher"), NcdbPub, QStringLiteral("NlblPub"));
-    NtxtIssue = textField(QStringLiteral("NtxtIssue"), FieldWidth::Issue,
+    NtxtIssue = textField(QStringLiteral("NtxtIssue"), issueFieldLength("Issue"),
                           QStringLiteral("Issue number of the comicbook."));
     NtxtIssue->setFixedWidth(56);
     NlblIssue = labelFor(QStringLiteral("Issue#"), NtxtIssue, QStringLiteral("NlblIssue"));
-    NtxtIssueNo = textField(QStringLiteral("NtxtIssueNo"), FieldWidth::Print,
+    NtxtIssueNo = textField(QStringLiteral("NtxtIssueNo"), issueFieldLength("Print"),
                             QStringLiteral("Issue Print letter.  A,B,C ect."));
     NtxtIssueNo->setAccessibleName(QStringLiteral("Print letter"));
     NtxtIssueNo->setFixedWidth(34);
-    NtxtTitle =
-        textField(QStringLiteral("NtxtTitle"), FieldWidth::Title, QStringLiteral("Title of Issue"));
+    NtxtTitle = textField(QStringLiteral("NtxtTitle"), issueFieldLength("Title"),
+                          QStringLiteral("Title of Issue"));
     NlblTitle = labelFor(QStringLiteral("Title"), NtxtTitle, QStringLiteral("NlblTitle"));
     NcdbCatagory = comboField(QStringLiteral("NcdbCatagory"));
     NlblCatagory =
@@ -267,18 +266,18 @@ QWidget* InputPage::buildPriceInformation()
     auto* page = new QWidget;
     NmxDate = named(new DateEdit, QStringLiteral("NmxDate"));
     NmxDate->setFixedWidth(56);
-    NtxtCopies = textField(QStringLiteral("NtxtCopies"), FieldWidth::Copies);
+    NtxtCopies = textField(QStringLiteral("NtxtCopies"), issueFieldLength("Copies"));
     NtxtCopies->setFixedWidth(56);
     NmbxPrice = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxPrice"));
     NcdbCondition = comboField(QStringLiteral("NcdbCondition"));
     NmtValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmtValue"));
     NmbxComicValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxComicValue"));
     NcdbLoc = comboField(QStringLiteral("NcdbLoc"));
-    NtxtComments = textField(QStringLiteral("NtxtComments"), FieldWidth::Comments);
-    NtxtSale = textField(QStringLiteral("NtxtSale"), FieldWidth::Sale);
+    NtxtComments = textField(QStringLiteral("NtxtComments"), issueFieldLength("Comments"));
+    NtxtSale = textField(QStringLiteral("NtxtSale"), issueFieldLength("Sale"));
     NtxtSale->setText(QStringLiteral("0"));
     NmbxSale = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxSale"));
-    NtxtAutographNo = textField(QStringLiteral("NtxtAutographNo"), FieldWidth::Autograph);
+    NtxtAutographNo = textField(QStringLiteral("NtxtAutographNo"), issueFieldLength("Autograph"));
     NtxtAutographNo->setText(QStringLiteral("0"));
     NmbxAutograph = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxAutograph"));
     for (QLineEdit* count : {NtxtSale, NtxtAutographNo})
@@ -419,7 +418,7 @@ void InputPage::connectFields()
 
     for (QComboBox* box : {NcdbSeries, NcdbPub, NcdbLoc, NcdbCatagory, NcdbCreators[0],
                            NcdbCreators[1], NcdbCreators[2]}) {
-        makeNameField(box, box == NcdbSeries ? FieldWidth::SeriesName : FieldWidth::Name);
+        makeNameField(box, box == NcdbSeries ? MaxSeriesNameLength : MaxNameLength);
         armingKeys(box, state);
     }
     completeOnChange(NcdbSeries, state, true,

@@ -28,8 +28,6 @@ namespace iw
 namespace
 {
 
-const QString& AppTitle = BoxTitle::App;
-const QString& UpdateBoxTitle = BoxTitle::Update;
 const QString InfoTable = QStringLiteral("**Info");
 const QString PubTable = QStringLiteral("Pub");
 
@@ -581,12 +579,13 @@ PriceUpdateResult RunPriceUpdate(LibraryDatabase& library, Prompter& prompter,
     };
     if (updatePath.isEmpty())
         return finish(PriceUpdateOutcome::NoPath, QStringLiteral("Update file was not entered."),
-                      AppTitle, MessageIcon::None);
+                      BoxTitle::App, MessageIcon::None);
 
     UpdateFile file;
     const QString problem = file.open(updatePath);
     if (!problem.isEmpty())
-        return finish(PriceUpdateOutcome::Refused, problem, AppTitle, MessageIcon::Information);
+        return finish(PriceUpdateOutcome::Refused, problem, BoxTitle::App,
+                      MessageIcon::Information);
 
     const QSqlDatabase db = library.database();
     bool cancelled = false;
@@ -598,7 +597,7 @@ PriceUpdateResult RunPriceUpdate(LibraryDatabase& library, Prompter& prompter,
                           QStringLiteral("The library has no information row (**Info), so the "
                                          "edition of the update cannot be recorded. ") +
                               UnchangedText,
-                          AppTitle, MessageIcon::Information);
+                          BoxTitle::App, MessageIcon::Information);
         rows.finish();
 
         // One transaction for the whole run: the edition, the emptied results and
@@ -638,22 +637,22 @@ PriceUpdateResult RunPriceUpdate(LibraryDatabase& library, Prompter& prompter,
                           QStringLiteral("The library is in use by another program, so the "
                                          "AutoUpdate could not be applied. ") +
                               UnchangedText,
-                          UpdateBoxTitle, MessageIcon::Information);
+                          BoxTitle::Update, MessageIcon::Information);
         return finish(PriceUpdateOutcome::Failed,
                       QStringLiteral("The AutoUpdate stopped: %1. ").arg(e.description()) +
                           UnchangedText,
-                      UpdateBoxTitle, MessageIcon::Information);
+                      BoxTitle::Update, MessageIcon::Information);
     } catch (const std::bad_alloc&) {
         return finish(PriceUpdateOutcome::Failed,
                       QStringLiteral("The AutoUpdate stopped: out of memory. ") + UnchangedText,
-                      UpdateBoxTitle, MessageIcon::Information);
+                      BoxTitle::Update, MessageIcon::Information);
     }
     if (cancelled)
         return finish(PriceUpdateOutcome::Cancelled,
-                      QStringLiteral("The AutoUpdate was cancelled. ") + UnchangedText, AppTitle,
-                      MessageIcon::Information);
-    return finish(PriceUpdateOutcome::Completed, completeText(result.issuesNotUpdated), AppTitle,
-                  MessageIcon::None);
+                      QStringLiteral("The AutoUpdate was cancelled. ") + UnchangedText,
+                      BoxTitle::App, MessageIcon::Information);
+    return finish(PriceUpdateOutcome::Completed, completeText(result.issuesNotUpdated),
+                  BoxTitle::App, MessageIcon::None);
 }
 
 QString ChooseUpdateFile(Prompter& prompter, const QString& lastAuto)

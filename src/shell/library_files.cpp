@@ -19,7 +19,6 @@ namespace iw
 namespace
 {
 
-const QString& AppTitle = BoxTitle::App;
 const QString LibAmountKey = QStringLiteral("LibAmount");
 const QString LastLibKey = QStringLiteral("LastLib");
 const QString FilePathKey = QStringLiteral("FilePath");
@@ -181,7 +180,7 @@ void LibraryFiles::saveSettings()
 
 void LibraryFiles::tell(const QString& text)
 {
-    m_session.prompter.inform(text, AppTitle, MessageIcon::Warning);
+    m_session.prompter.inform(text, BoxTitle::App, MessageIcon::Warning);
 }
 
 void LibraryFiles::tellAboutFile(const QString& problem, const QString& path)
@@ -274,7 +273,7 @@ bool LibraryFiles::isTemplate(const QString& path) const
         QStringLiteral("''%1'' is the template that every new library is copied from; it cannot "
                        "be used as a library.")
             .arg(TemplateName),
-        AppTitle, MessageIcon::Warning);
+        BoxTitle::App, MessageIcon::Warning);
     return true;
 }
 
@@ -406,8 +405,8 @@ void LibraryFiles::OpenStartLibrary()
 
 void LibraryFiles::firstRun()
 {
-    m_session.prompter.inform(QStringLiteral("You will be starting your first Library."), AppTitle,
-                              MessageIcon::Information);
+    m_session.prompter.inform(QStringLiteral("You will be starting your first Library."),
+                              BoxTitle::App, MessageIcon::Information);
     QString name;
     for (int attempt = 0; attempt < 3 && name.isEmpty(); ++attempt) {
         const QString answer = m_session.prompter.askText(
@@ -428,7 +427,7 @@ void LibraryFiles::firstRun()
 
     if (QFileInfo::exists(path)) {
         // A library left by an earlier installation is taken as it is, never overwritten.
-        m_session.prompter.inform(QStringLiteral("Library Already On File."), AppTitle,
+        m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
                                   MessageIcon::Information);
         if (!switchTo(path)) {
             OpenLibrary();
@@ -451,7 +450,7 @@ void LibraryFiles::firstRun()
             created += QStringLiteral("\n\nThe program's folder cannot be written to, so the "
                                       "library is kept in the folder\n") +
                        QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-        m_session.prompter.inform(created, AppTitle, MessageIcon::Information);
+        m_session.prompter.inform(created, BoxTitle::App, MessageIcon::Information);
     }
     setSetting(FilePathKey, m_session.programFolder);
     recordOpenedLibrary();
@@ -484,7 +483,7 @@ void LibraryFiles::NewLibrary()
         return;
     }
     if (QFileInfo::exists(path)) {
-        m_session.prompter.inform(QStringLiteral("Library Already On File."), AppTitle,
+        m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
                                   MessageIcon::Information);
         return;
     }
@@ -523,7 +522,7 @@ bool LibraryFiles::offerToUnlistBadLibrary()
                                    "\n\nTake it off the list to make room for a new "
                                    "library? The file itself is kept.")
                         .arg(QString::number(n + 1), problem, QDir::toNativeSeparators(path)),
-                AppTitle, true, MessageIcon::Question))
+                BoxTitle::App, true, MessageIcon::Question))
             return false;
         setSetting(key, QString());
         writeLibraryCount();
@@ -555,7 +554,7 @@ void LibraryFiles::RenameLibrary()
             .askText(QStringLiteral("Enter New Name That You Want To Change To.           DO NOT "
                                     "put the ''.iwl'' extention on it.  The program will do that "
                                     "for you."),
-                     AppTitle)
+                     BoxTitle::App)
             .trimmed();
     if (answer.isEmpty())
         return;
@@ -608,7 +607,7 @@ void LibraryFiles::DeleteLibrary()
     const Operation operation(*this);
     if (setting(LibAmountKey).toInt() == 0) {
         m_session.prompter.inform(QStringLiteral("There are no Libraries, You must create one."),
-                                  AppTitle, MessageIcon::Information);
+                                  BoxTitle::App, MessageIcon::Information);
         NewLibrary();
         return;
     }
