@@ -91,6 +91,16 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         save(&window, QStringLiteral("main_page%1").arg(page));
     }
+    // The input page's other inner pages.
+    window.tabMain()->setCurrentIndex(1);
+    if (auto* inner = window.findChild<QTabWidget*>(QStringLiteral("tabSpecial"))) {
+        for (int page = 1; page < inner->count(); ++page) {
+            inner->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            save(&window, QStringLiteral("main_page1_inner%1").arg(page));
+        }
+        inner->setCurrentIndex(0);
+    }
     window.tabMain()->setCurrentIndex(0);
 
     QMenu* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
