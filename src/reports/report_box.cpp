@@ -7,13 +7,17 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 
 namespace iw
@@ -135,9 +139,30 @@ ReportBox::ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent)
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const int height = std::min(room.height() * 9 / 10, 1000);
-    resize(std::min(room.width() * 9 / 10, std::max(760, height * 4 / 5)), height);
-    if (auto* preview = findChild<QPrintPreviewWidget*>())
+    // Wide enough for the whole tool bar, Save as PDF and CSV included.
+    resize(std::min(room.width() * 9 / 10, std::max(980, height * 4 / 5)), height);
+}
+
+void ReportBox::showEvent(QShowEvent* event)
+{
+    QPrintPreviewDialog::showEvent(event);
+    // The dialog fits the whole page when shown; a page as wide as the
+    // window reads better. Its own action keeps its tool bar in step.
+    bool fitted = false;
+    for (QAction* action : findChildren<QAction*>()) {
+        if (action->objectName() == QLatin1String("fitWidthAction")) {
+            action->trigger();
+            fitted = true;
+            break;
+        }
+    }
+    if (auto* preview = findChild<QPrintPreviewWidget*>(); preview && !fitted)
         preview->fitToWidth();
+    // The zoom keeps the middle in view; a report is read from its top.
+    QTimer::singleShot(0, this, [this] {
+        if (auto* view = findChild<QGraphicsView*>())
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    });
 }
 
 bool ReportBox::saveAsPdf()

@@ -31,6 +31,9 @@ public:
     bool writePdf(const QString& path);
     bool writeCsv(const QString& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     ReportDocument m_doc;
     Prompter& m_prompter;

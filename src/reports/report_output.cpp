@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <numeric>
 
 namespace iw
 {
@@ -72,13 +73,20 @@ QString reportHtml(const ReportDocument& doc, bool withHeading)
                                          [](const ReportDocument::Column& c) { return c.total; });
     const int labelSpan = std::max(1, int(firstTotal - doc.columns.cbegin()));
 
+    // Whole percentages that add up to the page's width: what rounding
+    // leaves over goes to the widest column.
+    QList<int> percent;
+    for (const auto& c : doc.columns)
+        percent << std::max(1, c.width * 100 / std::max(1, widthSum));
+    const auto widest = std::max_element(percent.begin(), percent.end());
+    *widest += 100 - std::accumulate(percent.cbegin(), percent.cend(), 0);
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">"
                            "<thead><tr>");
-    for (const auto& c : doc.columns)
+    for (int i = 0; i < n; ++i)
         html += QStringLiteral("<th width=\"%1%\" align=\"%2\" style=\"border-bottom: 1px solid "
                                "black;\">%3</th>")
-                    .arg(std::max(1, c.width * 100 / std::max(1, widthSum)))
-                    .arg(alignOf(c.align), esc(c.caption));
+                    .arg(percent.at(i))
+                    .arg(alignOf(doc.columns.at(i).align), esc(doc.columns.at(i).caption));
     html += QStringLiteral("</tr></thead>");
 
     auto totalsRow = [&](const ReportDocument::Line& line, const QString& style) {
