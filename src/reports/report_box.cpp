@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -46,7 +48,7 @@ QString fileNameFor(const QString& title)
 
 } // namespace
 
-int printReport(const ReportDocument& doc, QPrinter& printer)
+int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress& progress)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -74,11 +76,17 @@ int printReport(const ReportDocument& doc, QPrinter& printer)
     text.setDefaultFont(bodyFont);
     text.setDocumentMargin(0);
     text.setPageSize(QSizeF(width, bodyHeight));
+    if (progress && !progress(0, 0))
+        return 0;
     text.setHtml(reportHtml(doc));
     const int pages = std::max(1, text.pageCount());
 
     const QString subtitle = reportSubtitle(doc);
     for (int p = 0; p < pages; ++p) {
+        if (progress && !progress(p, pages)) {
+            painter.end();
+            return 0;
+        }
         if (p > 0)
             printer.newPage();
         // Page coordinates start at the paint rectangle's corner.
@@ -109,6 +117,35 @@ int printReport(const ReportDocument& doc, QPrinter& printer)
         painter.restore();
     }
     painter.end();
+    if (progress)
+        progress(pages, pages);
+    return pages;
+}
+
+int ReportBox::printWithProgress(QPrinter& target)
+{
+    QProgressDialog progress(QStringLiteral("Laying out the pages of the report..."),
+                             QStringLiteral("Cancel"), 0, 0, this);
+    progress.setWindowTitle(m_doc.title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    // Laying out a long report takes a while before the first page: say so
+    // at once rather than after it.
+    if (m_doc.lines.size() > LongReportLines) {
+        progress.show();
+        QCoreApplication::processEvents();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int pages = printReport(m_doc, target, [&progress](int page, int total) {
+        if (total > 0) {
+            progress.setMaximum(total);
+            progress.setLabelText(QStringLiteral("Page %1 of %2").arg(page + 1).arg(total));
+        }
+        progress.setValue(page);
+        return !progress.wasCanceled();
+    });
+    QApplication::restoreOverrideCursor();
     return pages;
 }
 
@@ -121,7 +158,7 @@ ReportBox::ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent)
     printer()->setPageSize(QPageSize(QPageSize::A4));
     printer()->setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
     connect(this, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { printReport(m_doc, *target); });
+            [this](QPrinter* target) { printWithProgress(*target); });
 
     if (QToolBar* bar = findChild<QToolBar*>()) {
         bar->addSeparator();
@@ -189,7 +226,7 @@ bool ReportBox::writePdf(const QString& path)
     pdf.setPageLayout(printer()->pageLayout());
     pdf.setDocName(m_doc.title);
     pdf.setCreator(QStringLiteral("Inkwarden"));
-    if (printReport(m_doc, pdf) == 0 || !QFileInfo(path).isFile()) {
+    if (printWithProgress(pdf) == 0 || !QFileInfo(path).isFile()) {
         m_prompter.inform(QStringLiteral("The report could not be saved as ''%1''.").arg(path),
                           QStringLiteral("Inkwarden Message Box"));
         return false;

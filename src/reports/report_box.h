@@ -4,6 +4,8 @@
 
 #include <QPrintPreviewDialog>
 
+#include <functional>
+
 class QPrinter;
 
 namespace iw
@@ -31,17 +33,28 @@ public:
     bool writePdf(const QString& path);
     bool writeCsv(const QString& path);
 
+    // Reports longer than this say at once that their pages are being laid out.
+    static constexpr int LongReportLines = 2000;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Prints with a progress dialog that can cancel; the number of pages,
+    // 0 when cancelled.
+    int printWithProgress(QPrinter& target);
+
     ReportDocument m_doc;
     Prompter& m_prompter;
 };
 
+// Told which page is printed next of how many (0 of 0 while the pages are
+// laid out); returns false to cancel.
+using PageProgress = std::function<bool(int page, int pages)>;
+
 // Lays the report out on the printer's pages: on each page a header with the
 // title, the library's name and the date, the column captions, the rows, and
-// the page number at the foot. Returns the number of pages.
-int printReport(const ReportDocument& doc, QPrinter& printer);
+// the page number at the foot. Returns the number of pages, 0 when cancelled.
+int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress& progress = {});
 
 } // namespace iw

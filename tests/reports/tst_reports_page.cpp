@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -295,6 +296,21 @@ private slots:
         QVERIFY2(second.contains(QStringLiteral("Series: Dr. Strange")), qPrintable(second));
         QVERIFY(second.contains(QStringLiteral("Near Mint")));
         QVERIFY(second.contains(QStringLiteral("Page 2 of ")));
+
+        // Printing says which page comes next, and stops when told to.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath("cancelled.pdf"));
+        QList<QPair<int, int>> calls;
+        const int pages = printReport(p.shown.last(), printer, [&calls](int page, int total) {
+            calls.append({page, total});
+            return page < 1;
+        });
+        QCOMPARE(pages, 0);
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls.at(0), qMakePair(0, 0));
+        QVERIFY(calls.at(1).second > 1);
+        QCOMPARE(calls.at(2).first, 1);
     }
 
     // The report window opens over the page, larger than the main window,
