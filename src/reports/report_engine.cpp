@@ -9,11 +9,11 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <map>
 
 namespace iw
 {
@@ -289,16 +289,20 @@ std::optional<ReportDocument> produceReport(const LibraryDatabase& library,
     Totals group(layout.columns.size());
     QString groupName;
     // Issue numbers of the group by run (series number), for the gaps.
-    QMap<QString, QList<qint64>> runs;
+    // Runs in number order: series number 2 before 10.
+    const auto runOrder = [](const QString& a, const QString& b) {
+        return compareValues(a, b, true) < 0;
+    };
+    std::map<QString, QList<qint64>, decltype(runOrder)> runs(runOrder);
     auto closeGroup = [&] {
         doc.lines.append({ReportDocument::LineKind::Subtotal,
                           QStringLiteral("Total for ") + groupName + countText(group.rows),
                           totalCells(group), groupName});
         QStringList missing;
-        for (auto it = runs.cbegin(); it != runs.cend(); ++it) {
-            const QString m = missingNumbers(it.value());
+        for (const auto& [run, numbers] : runs) {
+            const QString m = missingNumbers(numbers);
             if (!m.isEmpty())
-                missing << (runs.size() == 1 ? m : QStringLiteral("%1 (no. %2)").arg(m, it.key()));
+                missing << (runs.size() == 1 ? m : QStringLiteral("%1 (no. %2)").arg(m, run));
         }
         if (!missing.isEmpty())
             doc.lines.append({ReportDocument::LineKind::Gaps,

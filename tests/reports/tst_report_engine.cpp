@@ -221,6 +221,19 @@ private slots:
         QVERIFY(reportHtml(doc).contains(NoAmountNote));
     }
 
+    // Each series number is a run of its own, named in number order.
+    void gapsPerSeriesNumber()
+    {
+        test::ReportLibrary lib;
+        for (const auto& [run, issue] : {std::pair{"10", 1}, {"10", 4}, {"2", 1}, {"2", 3}})
+            lib.seed(SeriesType::Regular, QStringLiteral("Runs"),
+                     {{"SeriesNo", run}, {"Issue", issue}, {"Print", ""}});
+        const ReportDocument doc =
+            make(lib, QStringLiteral("series_issues.rpt"), QStringLiteral("Runs"));
+        QCOMPARE(doc.lines.at(doc.lines.size() - 2).text,
+                 QStringLiteral("missing: 2 (no. 2); 2-3 (no. 10)"));
+    }
+
     void moneyIsSummedInCents()
     {
         test::ReportLibrary lib;
