@@ -1,6 +1,7 @@
 #include "shell/page_registry.h"
 
 #include "input/input_page.h"
+#include "reports/reports_page.h"
 #include "shell/info_page.h"
 
 namespace iw
@@ -36,7 +37,7 @@ QList<PageEntry> programPages()
         {QStringLiteral("Field List Edit"), QStringLiteral("mnuField"),
          QStringLiteral("Field Collection Edit Page"), blank},
         {QStringLiteral("Auto/Reports"), QStringLiteral("mnuReports"),
-         QStringLiteral("Reports Page"), blank},
+         QStringLiteral("Reports Page"), make<ReportsPage>},
     };
 }
 

@@ -1,0 +1,251 @@
+#include "reports/report_box.h"
+
+#include "data/prompter.h"
+#include "reports/report_output.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
+
+namespace iw
+{
+
+namespace
+{
+
+QString withSuffix(QString path, const QString& suffix)
+{
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return path;
+}
+
+QString fileNameFor(const QString& title)
+{
+    QString name = title;
+    static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : name) {
+        if (unsafe.contains(c))
+            c = QLatin1Char('_');
+    }
+    return name.simplified();
+}
+
+} // namespace
+
+int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress& progress)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const qreal width = page.width();
+
+    QFont bodyFont(QStringLiteral("DejaVu Sans"));
+    bodyFont.setPointSizeF(8.5);
+    QFont titleFont = bodyFont;
+    titleFont.setPointSizeF(13);
+    titleFont.setBold(true);
+    QFont smallFont = bodyFont;
+    smallFont.setPointSizeF(8);
+
+    const QFontMetricsF titleMetrics(titleFont, &printer);
+    const QFontMetricsF smallMetrics(smallFont, &printer);
+    const qreal gap = smallMetrics.height() * 0.6;
+    const qreal headerHeight = titleMetrics.height() + smallMetrics.height() + 2 * gap;
+    const qreal footerHeight = smallMetrics.height() + gap;
+    const qreal bodyHeight = page.height() - headerHeight - footerHeight;
+
+    QTextDocument text;
+    text.documentLayout()->setPaintDevice(&printer);
+    text.setDefaultFont(bodyFont);
+    text.setDocumentMargin(0);
+    text.setPageSize(QSizeF(width, bodyHeight));
+    if (progress && !progress(0, 0))
+        return 0;
+    text.setHtml(reportHtml(doc));
+    const int pages = std::max(1, text.pageCount());
+
+    const QString subtitle = reportSubtitle(doc);
+    for (int p = 0; p < pages; ++p) {
+        if (progress && !progress(p, pages)) {
+            painter.end();
+            return 0;
+        }
+        if (p > 0)
+            printer.newPage();
+        // Page coordinates start at the paint rectangle's corner.
+        painter.save();
+        painter.setFont(titleFont);
+        painter.drawText(QRectF(0, 0, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                         doc.title);
+        painter.setFont(smallFont);
+        painter.drawText(QRectF(0, titleMetrics.height(), width, smallMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop, subtitle);
+        painter.setPen(QPen(Qt::black, printer.resolution() / 96.0));
+        const qreal rule = headerHeight - gap;
+        painter.drawLine(QPointF(0, rule), QPointF(width, rule));
+        painter.drawText(
+            QRectF(0, page.height() - smallMetrics.height(), width, smallMetrics.height()),
+            Qt::AlignHCenter | Qt::AlignBottom,
+            QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
+        painter.restore();
+
+        painter.save();
+        painter.translate(0, headerHeight - p * bodyHeight);
+        const QRectF slice(0, p * bodyHeight, width, bodyHeight);
+        painter.setClipRect(slice);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = slice;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        text.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    painter.end();
+    if (progress)
+        progress(pages, pages);
+    return pages;
+}
+
+int ReportBox::printWithProgress(QPrinter& target)
+{
+    QProgressDialog progress(QStringLiteral("Laying out the pages of the report..."),
+                             QStringLiteral("Cancel"), 0, 0, this);
+    progress.setWindowTitle(m_doc.title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    // Laying out a long report takes a while before the first page: say so
+    // at once rather than after it.
+    if (m_doc.lines.size() > LongReportLines) {
+        progress.show();
+        QCoreApplication::processEvents();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int pages = printReport(m_doc, target, [&progress](int page, int total) {
+        if (total > 0) {
+            progress.setMaximum(total);
+            progress.setLabelText(QStringLiteral("Page %1 of %2").arg(page + 1).arg(total));
+        }
+        progress.setValue(page);
+        return !progress.wasCanceled();
+    });
+    QApplication::restoreOverrideCursor();
+    return pages;
+}
+
+ReportBox::ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent)
+    : QPrintPreviewDialog(parent), m_doc(std::move(doc)), m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("ReportBox"));
+    setWindowTitle(m_doc.title);
+    printer()->setDocName(m_doc.title);
+    printer()->setPageSize(QPageSize(QPageSize::A4));
+    printer()->setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
+    connect(this, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* target) { printWithProgress(*target); });
+
+    if (QToolBar* bar = findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* pdf = bar->addAction(QStringLiteral("Save as PDF"));
+        pdf->setObjectName(QStringLiteral("actSavePdf"));
+        pdf->setToolTip(QStringLiteral("Save the report as a PDF file"));
+        connect(pdf, &QAction::triggered, this, &ReportBox::saveAsPdf);
+        QAction* csv = bar->addAction(QStringLiteral("Save as CSV"));
+        csv->setObjectName(QStringLiteral("actSaveCsv"));
+        csv->setToolTip(QStringLiteral("Save the rows of the report for a spreadsheet"));
+        connect(csv, &QAction::triggered, this, &ReportBox::saveAsCsv);
+    }
+
+    // A page wide enough to read, whatever the size of the window behind.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int height = std::min(room.height() * 9 / 10, 1000);
+    // Wide enough for the whole tool bar, Save as PDF and CSV included.
+    resize(std::min(room.width() * 9 / 10, std::max(980, height * 4 / 5)), height);
+}
+
+void ReportBox::showEvent(QShowEvent* event)
+{
+    QPrintPreviewDialog::showEvent(event);
+    // The dialog fits the whole page when shown; a page as wide as the
+    // window reads better. Its own action keeps its tool bar in step.
+    bool fitted = false;
+    for (QAction* action : findChildren<QAction*>()) {
+        if (action->objectName() == QLatin1String("fitWidthAction")) {
+            action->trigger();
+            fitted = true;
+            break;
+        }
+    }
+    if (auto* preview = findChild<QPrintPreviewWidget*>(); preview && !fitted)
+        preview->fitToWidth();
+    // The zoom keeps the middle in view; a report is read from its top.
+    QTimer::singleShot(0, this, [this] {
+        if (auto* view = findChild<QGraphicsView*>())
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    });
+}
+
+bool ReportBox::saveAsPdf()
+{
+    const QString path =
+        m_prompter.chooseFile(QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)"),
+                              fileNameFor(m_doc.title) + QStringLiteral(".pdf"));
+    return !path.isEmpty() && writePdf(withSuffix(path, QStringLiteral(".pdf")));
+}
+
+bool ReportBox::saveAsCsv()
+{
+    const QString path =
+        m_prompter.chooseFile(QStringLiteral("Save as CSV"), QStringLiteral("CSV files (*.csv)"),
+                              fileNameFor(m_doc.title) + QStringLiteral(".csv"));
+    return !path.isEmpty() && writeCsv(withSuffix(path, QStringLiteral(".csv")));
+}
+
+bool ReportBox::writePdf(const QString& path)
+{
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(path);
+    pdf.setPageLayout(printer()->pageLayout());
+    pdf.setDocName(m_doc.title);
+    pdf.setCreator(QStringLiteral("Inkwarden"));
+    if (printWithProgress(pdf) == 0 || !QFileInfo(path).isFile()) {
+        m_prompter.inform(QStringLiteral("The report could not be saved as ''%1''.").arg(path),
+                          QStringLiteral("Inkwarden Message Box"));
+        return false;
+    }
+    return true;
+}
+
+bool ReportBox::writeCsv(const QString& path)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(reportCsv(m_doc).toUtf8());
+        if (file.commit())
+            return true;
+    }
+    m_prompter.inform(
+        QStringLiteral("The report could not be saved as ''%1'': %2").arg(path, file.errorString()),
+        QStringLiteral("Inkwarden Message Box"));
+    return false;
+}
+
+} // namespace iw

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "reports/report_document.h"
+
+#include <QPrintPreviewDialog>
+
+#include <functional>
+
+class QPrinter;
+
+namespace iw
+{
+
+class Prompter;
+
+// The report window: a print preview of one report with zoom and page
+// turning, Print, Save as PDF and Save as CSV. It opens at a readable size of
+// its own, whatever the size of the window it was called from.
+class ReportBox : public QPrintPreviewDialog
+{
+    Q_OBJECT
+public:
+    ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent = nullptr);
+
+    const ReportDocument& document() const { return m_doc; }
+
+    // Ask for a file name and save; a cancelled dialog saves nothing. True
+    // when a file was written.
+    bool saveAsPdf();
+    bool saveAsCsv();
+    // Save to a known file, without asking; false (and a message) when the
+    // file cannot be written.
+    bool writePdf(const QString& path);
+    bool writeCsv(const QString& path);
+
+    // Reports longer than this say at once that their pages are being laid out.
+    static constexpr int LongReportLines = 2000;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Prints with a progress dialog that can cancel; the number of pages,
+    // 0 when cancelled.
+    int printWithProgress(QPrinter& target);
+
+    ReportDocument m_doc;
+    Prompter& m_prompter;
+};
+
+// Told which page is printed next of how many (0 of 0 while the pages are
+// laid out); returns false to cancel.
+using PageProgress = std::function<bool(int page, int pages)>;
+
+// Lays the report out on the printer's pages: on each page a header with the
+// title, the library's name and the date, the column captions, the rows, and
+// the page number at the foot. Returns the number of pages, 0 when cancelled.
+int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress& progress = {});
+
+} // namespace iw

@@ -1,0 +1,364 @@
+#include "reports/report_engine.h"
+
+#include "data/db_error.h"
+#include "data/grades.h"
+#include "data/library_database.h"
+#include "data/series_tables.h"
+#include "data/sql_names.h"
+#include "reports/report_amounts.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <map>
+
+namespace iw
+{
+
+namespace
+{
+
+const QString SeriesField = QStringLiteral("series");
+const QString TypeField = QStringLiteral("type");
+
+using Row = QList<QVariant>;
+
+// The fields a layout reads, each once, in a fixed order.
+class Fields
+{
+public:
+    explicit Fields(const ReportLayout& layout)
+    {
+        for (const ReportColumnSpec& c : layout.columns) {
+            add(c.field);
+            add(c.times);
+        }
+        add(layout.groupField);
+        add(layout.gapsField);
+        add(layout.runsField);
+        for (const ReportSortKey& k : layout.sort)
+            add(k.field);
+    }
+    int indexOf(const QString& field) const { return m_names.indexOf(field); }
+    const QStringList& names() const { return m_names; }
+
+private:
+    void add(const QString& field)
+    {
+        if (!field.isEmpty() && !m_names.contains(field))
+            m_names << field;
+    }
+    QStringList m_names;
+};
+
+QList<QString> tablesOf(const LibraryDatabase& library, const ReportLayout& layout,
+                        const QString& choice)
+{
+    QList<QString> tables;
+    const QString chosen = EncodeSeriesName(choice);
+    for (const QString& table : library.tables()) {
+        const auto type = seriesTypeOfTable(table);
+        if (!type || (layout.seriesType && *type != *layout.seriesType))
+            continue;
+        if (layout.chosenSeries && table.mid(2).compare(chosen, Qt::CaseInsensitive) != 0)
+            continue;
+        tables << table;
+    }
+    return tables;
+}
+
+// Reads the rows of one statement; `series`/`type` are the fields a series
+// table adds to each of its rows.
+void readRows(const LibraryDatabase& library, const QString& sql, const ReportRequest& request,
+              const Fields& fields, const QString& table, QList<Row>& rows)
+{
+    QSqlQuery query(library.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError(), sql);
+    // Every "?" is the chosen entry: user text only ever enters as a value.
+    for (qsizetype n = sql.count(QLatin1Char('?')); n > 0; --n)
+        query.addBindValue(request.choice);
+    if (!query.exec())
+        throw DbError(query.lastError(), sql);
+    const QSqlRecord record = query.record();
+    QList<int> positions;
+    for (const QString& name : fields.names()) {
+        int at = record.indexOf(name);
+        if (at < 0 && !table.isEmpty() && (name == SeriesField || name == TypeField))
+            at = name == SeriesField ? -2 : -3;
+        else if (at < 0)
+            throw ReportLayoutError(
+                QStringLiteral(
+                    "The report layout names the field ''%1'', which its sql does not give.")
+                    .arg(name));
+        positions << at;
+    }
+    const QString series = DecodeSeriesName(table.mid(2));
+    const QVariant type = table.isEmpty() ? QVariant() : QVariant(table.left(1).toInt());
+    while (query.next()) {
+        Row row;
+        row.reserve(positions.size());
+        for (int at : positions)
+            row << (at >= 0 ? query.value(at) : at == -2 ? QVariant(series) : type);
+        rows << std::move(row);
+    }
+    if (query.lastError().isValid())
+        throw DbError(query.lastError(), sql);
+}
+
+// Text compares case-blind with a fixed order between equals; numbers as
+// numbers, with empty and non-numbers first.
+int compareValues(const QVariant& a, const QVariant& b, bool numeric)
+{
+    if (numeric) {
+        bool okA = false, okB = false;
+        const double x = a.isNull() ? 0 : a.toString().trimmed().toDouble(&okA);
+        const double y = b.isNull() ? 0 : b.toString().trimmed().toDouble(&okB);
+        if (okA != okB)
+            return okA ? 1 : -1;
+        if (okA && x != y)
+            return x < y ? -1 : 1;
+        if (okA)
+            return 0;
+    }
+    const QString s = a.toString();
+    const QString t = b.toString();
+    const int blind = s.compare(t, Qt::CaseInsensitive);
+    return blind != 0 ? blind : s.compare(t);
+}
+
+struct Totals {
+    int rows = 0;
+    QList<qint64> sums;
+    explicit Totals(qsizetype columns = 0) : sums(columns, 0) {}
+};
+
+struct CellValue {
+    QString text;
+    qint64 amount = 0; // cents or copies, for totals
+};
+
+CellValue cellOf(const ReportColumnSpec& column, const QVariant& value, const QVariant& times,
+                 bool& marked)
+{
+    const QString text = value.isNull() ? QString() : value.toString();
+    switch (column.show) {
+    case ReportShow::Text:
+        return {text};
+    case ReportShow::Date:
+        return {formatIssueDate(text)};
+    case ReportShow::Grade:
+        return {gradeNameOfCode(value)};
+    case ReportShow::Type: {
+        const auto type = seriesTypeOfDigit(value.toInt());
+        return {type ? SeriesTypeName(*type) : text};
+    }
+    case ReportShow::Count: {
+        if (text.trimmed().isEmpty())
+            return {};
+        const auto n = parseCount(text);
+        if (!n) {
+            marked = true;
+            return {text + MarkOfNoAmount};
+        }
+        return {QString::number(*n), *n};
+    }
+    case ReportShow::Money: {
+        if (text.trimmed().isEmpty())
+            return {};
+        const auto cents = parseCents(text);
+        if (!cents) {
+            marked = true;
+            return {text + MarkOfNoAmount};
+        }
+        if (column.times.isEmpty())
+            return {formatCents(*cents), *cents};
+        const QString count = times.isNull() ? QString() : times.toString();
+        const auto n = parseCount(count);
+        if (!n) {
+            if (!count.trimmed().isEmpty())
+                marked = true;
+            return {count.trimmed().isEmpty() ? QString() : count + MarkOfNoAmount};
+        }
+        return {formatCents(*cents * *n), *cents * *n};
+    }
+    }
+    return {text};
+}
+
+} // namespace
+
+QString missingNumbers(QList<qint64> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    QStringList parts;
+    for (qsizetype i = 1; i < numbers.size(); ++i) {
+        const qint64 from = numbers.at(i - 1) + 1;
+        const qint64 to = numbers.at(i) - 1;
+        if (from > to)
+            continue;
+        parts << (from == to ? QString::number(from) : QStringLiteral("%1-%2").arg(from).arg(to));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString reportLibraryName(const LibraryDatabase& library)
+{
+    return QFileInfo(library.path()).completeBaseName();
+}
+
+std::optional<ReportDocument> produceReport(const LibraryDatabase& library,
+                                            const ReportLayout& layout,
+                                            const ReportRequest& request,
+                                            const ReportProgress& progress)
+{
+    const Fields fields(layout);
+    QList<Row> rows;
+    qsizetype steps = 1;
+    if (layout.source == ReportSource::Query) {
+        if (progress && !progress(0, 1))
+            return std::nullopt;
+        readRows(library, layout.sql, request, fields, {}, rows);
+    } else {
+        const QList<QString> tables = tablesOf(library, layout, request.choice);
+        steps = tables.size();
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            if (progress && !progress(i, tables.size()))
+                return std::nullopt;
+            QString sql = layout.sql;
+            sql.replace(QLatin1String("{table}"), quoteIdentifier(tables.at(i)));
+            readRows(library, sql, request, fields, tables.at(i), rows);
+        }
+    }
+
+    if (!layout.sort.isEmpty()) {
+        QList<std::pair<int, bool>> keys;
+        for (const ReportSortKey& k : layout.sort)
+            keys.append({fields.indexOf(k.field), k.numeric});
+        std::stable_sort(rows.begin(), rows.end(), [&keys](const Row& a, const Row& b) {
+            for (const auto& [at, numeric] : keys) {
+                const int c = compareValues(a.at(at), b.at(at), numeric);
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+    }
+
+    ReportDocument doc;
+    doc.title = layout.title;
+    doc.title.replace(QLatin1String("{choice}"), request.choice);
+    doc.library = request.libraryName;
+    doc.date = request.date;
+    doc.groupCaption = layout.groupField.isEmpty() ? QString() : layout.groupCaption;
+    for (const ReportColumnSpec& c : layout.columns)
+        doc.columns.append({c.caption, c.width, c.align, c.total});
+    doc.rowCount = int(rows.size());
+
+    const int groupAt = layout.groupField.isEmpty() ? -1 : fields.indexOf(layout.groupField);
+    const int gapsAt = layout.gapsField.isEmpty() ? -1 : fields.indexOf(layout.gapsField);
+    const int runsAt = layout.runsField.isEmpty() ? -1 : fields.indexOf(layout.runsField);
+    QList<int> columnAt, timesAt;
+    for (const ReportColumnSpec& c : layout.columns) {
+        columnAt << fields.indexOf(c.field);
+        timesAt << (c.times.isEmpty() ? -1 : fields.indexOf(c.times));
+    }
+
+    auto countText = [&layout](int n) {
+        if (layout.countOne.isEmpty())
+            return QString();
+        return QStringLiteral(": %1 %2").arg(n).arg(n == 1 ? layout.countOne : layout.countMany);
+    };
+    auto totalCells = [&layout](const Totals& t) {
+        QStringList cells;
+        for (qsizetype i = 0; i < layout.columns.size(); ++i) {
+            const ReportColumnSpec& c = layout.columns.at(i);
+            cells << (!c.total                      ? QString()
+                      : c.show == ReportShow::Money ? formatCents(t.sums.at(i))
+                                                    : QString::number(t.sums.at(i)));
+        }
+        return cells;
+    };
+
+    Totals grand(layout.columns.size());
+    Totals group(layout.columns.size());
+    QString groupName;
+    // Issue numbers of the group by run (series number), for the gaps.
+    // Runs in number order: series number 2 before 10.
+    const auto runOrder = [](const QString& a, const QString& b) {
+        return compareValues(a, b, true) < 0;
+    };
+    std::map<QString, QList<qint64>, decltype(runOrder)> runs(runOrder);
+    auto closeGroup = [&] {
+        doc.lines.append({ReportDocument::LineKind::Subtotal,
+                          QStringLiteral("Total for ") + groupName + countText(group.rows),
+                          totalCells(group), groupName});
+        QStringList missing;
+        for (const auto& [run, numbers] : runs) {
+            const QString m = missingNumbers(numbers);
+            if (!m.isEmpty())
+                missing << (runs.size() == 1 ? m : QStringLiteral("%1 (no. %2)").arg(m, run));
+        }
+        if (!missing.isEmpty())
+            doc.lines.append({ReportDocument::LineKind::Gaps,
+                              QStringLiteral("missing: ") + missing.join(QStringLiteral("; ")),
+                              {},
+                              groupName});
+        runs.clear();
+        group = Totals(layout.columns.size());
+    };
+
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const Row& row = rows.at(r);
+        if (groupAt >= 0) {
+            const QString name = row.at(groupAt).toString();
+            if (r == 0 || name != groupName) {
+                if (r > 0)
+                    closeGroup();
+                groupName = name;
+                doc.lines.append({ReportDocument::LineKind::Group, groupName, {}, groupName});
+            }
+        }
+        ReportDocument::Line line{ReportDocument::LineKind::Row, {}, {}, groupName};
+        for (qsizetype i = 0; i < layout.columns.size(); ++i) {
+            bool marked = false;
+            const CellValue cell =
+                cellOf(layout.columns.at(i), row.at(columnAt.at(i)),
+                       timesAt.at(i) >= 0 ? row.at(timesAt.at(i)) : QVariant(), marked);
+            doc.hasMarks = doc.hasMarks || marked;
+            line.cells << cell.text;
+            if (layout.columns.at(i).total) {
+                group.sums[i] += cell.amount;
+                grand.sums[i] += cell.amount;
+            }
+        }
+        doc.lines.append(std::move(line));
+        ++group.rows;
+        ++grand.rows;
+        if (gapsAt >= 0) {
+            bool ok = false;
+            const qint64 n = row.at(gapsAt).toLongLong(&ok);
+            if (ok && !row.at(gapsAt).isNull())
+                runs[runsAt >= 0 ? row.at(runsAt).toString() : QString()] << n;
+        }
+    }
+    if (groupAt >= 0 && !rows.isEmpty())
+        closeGroup();
+    const bool anyTotal = std::any_of(layout.columns.cbegin(), layout.columns.cend(),
+                                      [](const ReportColumnSpec& c) { return c.total; });
+    if (!rows.isEmpty() && (anyTotal || !layout.countOne.isEmpty()))
+        doc.lines.append({ReportDocument::LineKind::GrandTotal,
+                          QStringLiteral("Grand total") + countText(grand.rows),
+                          totalCells(grand),
+                          {}});
+    if (progress)
+        progress(steps, steps);
+    return doc;
+}
+
+} // namespace iw

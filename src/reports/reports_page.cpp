@@ -1,0 +1,177 @@
+#include "reports/reports_page.h"
+
+#include "data/name_order.h"
+#include "data/prompter.h"
+#include "data/session.h"
+#include "reports/report_box.h"
+#include "reports/report_catalogue.h"
+#include "reports/report_engine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace iw
+{
+
+ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("ReportsPage"));
+    auto* page = new QVBoxLayout(this);
+
+    // The price-update panel of the page goes here.
+    auto* top = new QWidget;
+    top->setObjectName(QStringLiteral("Panel1"));
+    m_priceUpdateArea = new QVBoxLayout(top);
+    m_priceUpdateArea->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(top);
+
+    auto* body = new QHBoxLayout;
+    page->addLayout(body, 1);
+
+    auto* kinds = new QGroupBox;
+    kinds->setObjectName(QStringLiteral("Panel7"));
+    auto* grid = new QGridLayout(kinds);
+    grid->setSpacing(4);
+    const QList<ReportKind>& all = reportKinds();
+    const int perColumn = (int(all.size()) + 1) / 2;
+    for (int i = 0; i < all.size(); ++i) {
+        auto* button = new QPushButton(all.at(i).button);
+        button->setObjectName(QStringLiteral("RbtnReport%1").arg(i));
+        button->setToolTip(all.at(i).help);
+        connect(button, &QPushButton::clicked, this, [this, i] { ShowReportChoices(i); });
+        grid->addWidget(button, i % perColumn, i / perColumn);
+        RbtnReport << button;
+    }
+    body->addWidget(kinds);
+
+    auto* right = new QVBoxLayout;
+    RtxtReport = new QTextEdit;
+    RtxtReport->setObjectName(QStringLiteral("RtxtReport"));
+    RtxtReport->setReadOnly(true);
+    RtxtReport->setFocusPolicy(Qt::NoFocus);
+    RtxtReport->setAccessibleName(QStringLiteral("What the report prints"));
+    RtxtReport->setStyleSheet(QStringLiteral("QTextEdit { background: #d4d0c8; }"));
+    RtxtReport->setFixedHeight(RtxtReport->fontMetrics().lineSpacing() * 3 + 8);
+    right->addWidget(RtxtReport);
+
+    frReport = new QGroupBox;
+    frReport->setObjectName(QStringLiteral("frReport"));
+    auto* frame = new QVBoxLayout(frReport);
+    RcdbReport = new QListWidget;
+    RcdbReport->setObjectName(QStringLiteral("RcdbReport"));
+    RcdbReport->setAccessibleName(QStringLiteral("Report choices"));
+    connect(RcdbReport, &QListWidget::itemDoubleClicked, this, &ReportsPage::printReport);
+    frame->addWidget(RcdbReport);
+    right->addWidget(frReport, 1);
+
+    auto* printPanel = new QWidget;
+    printPanel->setObjectName(QStringLiteral("Panel9"));
+    auto* printRow = new QHBoxLayout(printPanel);
+    printRow->setContentsMargins(0, 0, 0, 0);
+    RbtnPrint = new QPushButton(QStringLiteral("&Print"));
+    RbtnPrint->setObjectName(QStringLiteral("RbtnPrint"));
+    RbtnPrint->setToolTip(QStringLiteral("Print Report"));
+    connect(RbtnPrint, &QPushButton::clicked, this, &ReportsPage::printReport);
+    printRow->addStretch();
+    printRow->addWidget(RbtnPrint);
+    printRow->addStretch();
+    right->addWidget(printPanel);
+    body->addLayout(right, 1);
+}
+
+void ReportsPage::libraryChanged()
+{
+    // What was listed belongs to the library before.
+    m_kind = -1;
+    RcdbReport->clear();
+    frReport->setTitle(QString());
+    RtxtReport->clear();
+}
+
+void ReportsPage::ShowReportChoices(int index)
+{
+    if (index < 0 || index >= reportKinds().size())
+        return;
+    const ReportKind& kind = reportKinds().at(index);
+    m_kind = index;
+    RcdbReport->clear();
+    frReport->setTitle(kind.frame);
+    if (!kind.heading.isEmpty()) {
+        RtxtReport->setPlainText(kind.heading);
+        RtxtReport->selectAll();
+        RtxtReport->setAlignment(Qt::AlignCenter);
+        QTextCursor cursor = RtxtReport->textCursor();
+        cursor.clearSelection();
+        RtxtReport->setTextCursor(cursor);
+    }
+    if (!m_session.library.isOpen())
+        return;
+    QStringList entries = reportEntries(m_session.library, m_session.state, index);
+    // A sorted list: the fixed entries, which begin with "*", come first.
+    std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        const bool fixedA = a.startsWith(QLatin1Char('*'));
+        const bool fixedB = b.startsWith(QLatin1Char('*'));
+        if (fixedA != fixedB)
+            return fixedA;
+        return fixedA ? a < b : lessCaseBlind(a, b);
+    });
+    RcdbReport->addItems(entries);
+    if (RcdbReport->count() > 0)
+        RcdbReport->setCurrentRow(0);
+}
+
+void ReportsPage::setReportShower(std::function<void(const ReportDocument&)> shower)
+{
+    m_shower = std::move(shower);
+}
+
+void ReportsPage::printReport()
+{
+    const QListWidgetItem* item = RcdbReport->currentItem();
+    if (m_kind < 0 || !item || !m_session.library.isOpen())
+        return;
+    const auto order = reportForEntry(m_kind, item->text());
+    if (!order)
+        return;
+    const ReportLayout layout =
+        loadReportLayout(QDir(m_session.programFolder).filePath(order->layoutFile));
+
+    QProgressDialog progress(QStringLiteral("Preparing the report..."), QStringLiteral("Cancel"), 0,
+                             100, window());
+    progress.setWindowTitle(QStringLiteral("Inkwarden"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    const auto doc =
+        produceReport(m_session.library, layout,
+                      {order->choice, reportLibraryName(m_session.library), QDate::currentDate()},
+                      [&progress](qsizetype done, qsizetype total) {
+                          progress.setMaximum(int(total));
+                          progress.setValue(int(done));
+                          return !progress.wasCanceled();
+                      });
+    progress.reset();
+    if (doc)
+        showReport(*doc);
+}
+
+void ReportsPage::showReport(const ReportDocument& doc)
+{
+    if (m_shower) {
+        m_shower(doc);
+        return;
+    }
+    ReportBox box(doc, m_session.prompter, window());
+    box.exec();
+}
+
+} // namespace iw

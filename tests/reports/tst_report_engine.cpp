@@ -1,0 +1,372 @@
+#include "reports/report_amounts.h"
+#include "reports/report_catalogue.h"
+#include "reports/report_engine.h"
+#include "reports/report_layout.h"
+#include "reports/report_output.h"
+
+#include "report_fixture.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace iw;
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+
+private:
+    static ReportDocument make(test::ReportLibrary& lib, const QString& layoutFile,
+                               const QString& choice = {})
+    {
+        const ReportLayout layout =
+            loadReportLayout(QDir(test::reportLayoutFolder()).filePath(layoutFile));
+        const auto doc =
+            produceReport(lib.session.library, layout,
+                          {choice, reportLibraryName(lib.session.library), QDate(2026, 12, 13)});
+        if (!doc)
+            qFatal("cancelled");
+        return *doc;
+    }
+    static QString rowsText(const ReportDocument& doc)
+    {
+        QStringList lines;
+        for (const auto& line : doc.lines)
+            lines << line.text + QLatin1Char('|') + line.cells.join(QLatin1Char('|'));
+        return lines.join(QLatin1Char('\n'));
+    }
+
+private slots:
+    void cents_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<bool>("amount");
+        QTest::newRow("dollars") << "$12.50" << qint64(1250) << true;
+        QTest::newRow("as ConditionValue writes") << "8.75" << qint64(875) << true;
+        QTest::newRow("whole") << "15" << qint64(1500) << true;
+        QTest::newRow("grouped, one decimal") << "$1,234.5" << qint64(123450) << true;
+        QTest::newRow("third decimal rounds up") << "0.305" << qint64(31) << true;
+        QTest::newRow("third decimal rounds down") << "8.784" << qint64(878) << true;
+        QTest::newRow("cents only") << "$.07" << qint64(7) << true;
+        QTest::newRow("negative") << "-$3" << qint64(-300) << true;
+        QTest::newRow("sign after $") << "$-3.10" << qint64(-310) << true;
+        QTest::newRow("blanks") << "  $ 4.00 " << qint64(400) << true;
+        QTest::newRow("empty") << "" << qint64(0) << false;
+        QTest::newRow("bare $") << "$" << qint64(0) << false;
+        QTest::newRow("letters") << "abc" << qint64(0) << false;
+        QTest::newRow("bad grouping") << "1,23" << qint64(0) << false;
+        QTest::newRow("two signs") << "-$-3" << qint64(0) << false;
+        QTest::newRow("too large to sum") << "12345678901234" << qint64(0) << false;
+    }
+    void cents()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, cents);
+        QFETCH(bool, amount);
+        const auto parsed = parseCents(text);
+        QCOMPARE(parsed.has_value(), amount);
+        if (amount)
+            QCOMPARE(*parsed, cents);
+    }
+
+    void formatsCents()
+    {
+        QCOMPARE(formatCents(0), QStringLiteral("$0.00"));
+        QCOMPARE(formatCents(123456789), QStringLiteral("$1,234,567.89"));
+        QCOMPARE(formatCents(-30), QStringLiteral("-$0.30"));
+        QCOMPARE(formatIssueDate(QStringLiteral("0997")), QStringLiteral("09/97"));
+        QCOMPARE(formatIssueDate(QStringLiteral("97")), QStringLiteral("97"));
+    }
+
+    void missing_data()
+    {
+        QTest::addColumn<QList<qint64>>("numbers");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("one and a run") << QList<qint64>{8, 1, 2, 3, 5} << "4, 6-7";
+        QTest::newRow("none") << QList<qint64>{1, 2, 3} << "";
+        QTest::newRow("twice the same") << QList<qint64>{2, 2, 4} << "3";
+        QTest::newRow("single") << QList<qint64>{7} << "";
+        QTest::newRow("empty") << QList<qint64>{} << "";
+    }
+    void missing()
+    {
+        QFETCH(QList<qint64>, numbers);
+        QFETCH(QString, missing);
+        QCOMPARE(missingNumbers(numbers), missing);
+    }
+
+    void refusesBadLayouts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("why");
+        const QString ok = "title T\nsource query\nsql SELECT 1 AS A\ncolumn A A\n";
+        QTest::newRow("unknown word") << ok + "colum B B\n"
+                                      << "line 5: ''colum''";
+        QTest::newRow("bad source") << "title T\nsource table x\nsql S\ncolumn A A\n"
+                                    << "line 2: the source";
+        QTest::newRow("bad type") << "title T\nsource series 5\nsql S {table}\ncolumn A A\n"
+                                  << "line 2: a series type";
+        QTest::newRow("unclosed quote") << ok + "column \"Near Mint NMValue\n"
+                                        << "not closed";
+        QTest::newRow("total of text") << ok + "column B B total\n"
+                                       << "only money and counts";
+        QTest::newRow("series without table")
+            << "title T\nsource series 1\nsql SELECT 1\ncolumn A A\n"
+            << "{table}";
+        QTest::newRow("no title") << "source query\nsql SELECT 1\ncolumn A A\n"
+                                  << "no title";
+        QTest::newRow("bad width") << ok + "column B B width=0\n"
+                                   << "width";
+    }
+    void refusesBadLayouts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, why);
+        try {
+            parseReportLayout(text, QStringLiteral("bad.rpt"));
+            QFAIL("accepted");
+        } catch (const ReportLayoutError& e) {
+            QVERIFY2(e.text().contains(why), qPrintable(e.text()));
+            QVERIFY(e.text().contains(QStringLiteral("bad.rpt")));
+        }
+    }
+
+    void parsesQuotedCaptionsAndContinuedSql()
+    {
+        const ReportLayout l = parseReportLayout(
+            QStringLiteral("# comment\ntitle   Series: {choice}\nsource series 1 chosen\n"
+                           "sql SELECT Value\n    FROM {table}\n"
+                           "column \"Near Mint\" NMValue width=9 align=right show=money total\n"
+                           "group series caption=Series gaps=Issue runs=SeriesNo\n"
+                           "sort series, Issue:number\ncount issue issues\n"));
+        QCOMPARE(l.sql, QStringLiteral("SELECT Value\nFROM {table}"));
+        QCOMPARE(l.columns.size(), 1);
+        QCOMPARE(l.columns[0].caption, QStringLiteral("Near Mint"));
+        QCOMPARE(l.columns[0].align, ReportAlign::Right);
+        QCOMPARE(l.columns[0].show, ReportShow::Money);
+        QVERIFY(l.columns[0].total);
+        QCOMPARE(l.seriesType, std::optional<SeriesType>(SeriesType::Regular));
+        QVERIFY(l.chosenSeries);
+        QCOMPARE(l.sort.size(), 2);
+        QVERIFY(l.sort[1].numeric);
+        QCOMPARE(l.gapsField, QStringLiteral("Issue"));
+    }
+
+    void everyLayoutReads()
+    {
+        for (const QString& file : reportLayoutFiles())
+            loadReportLayout(QDir(test::reportLayoutFolder()).filePath(file));
+        QCOMPARE(reportKinds().size(), ReportKindCount);
+    }
+
+    // Every kind and every entry of its list gives a report with rows from
+    // the collection; only the series without issues has nothing to report.
+    void everyEntryHasRows()
+    {
+        test::ReportLibrary lib;
+        int reports = 0;
+        for (int kind = 0; kind < ReportKindCount; ++kind) {
+            const QStringList entries = reportEntries(lib.session.library, lib.session.state, kind);
+            QVERIFY2(!entries.isEmpty(), qPrintable(reportKinds().at(kind).button));
+            for (const QString& entry : entries) {
+                const auto order = reportForEntry(kind, entry);
+                QVERIFY(order);
+                const ReportDocument doc = make(lib, order->layoutFile, order->choice);
+                const QString what = reportKinds().at(kind).button + QStringLiteral(": ") + entry;
+                QVERIFY2(doc.isEmpty() == (entry == QLatin1String("Empty Run")), qPrintable(what));
+                QVERIFY2(!doc.title.isEmpty(), qPrintable(what));
+                QVERIFY2(reportCsv(doc).startsWith(reportCsv(doc).section(QLatin1Char('\n'), 0, 0)),
+                         qPrintable(what));
+                ++reports;
+            }
+        }
+        QVERIFY(reports > 30);
+    }
+
+    void entriesOfTheKinds()
+    {
+        test::ReportLibrary lib;
+        lib.session.state.CurrentSeriesType = SeriesType::Regular;
+        QStringList series = reportEntries(lib.session.library, lib.session.state, 5);
+        QCOMPARE(lib.session.state.CurrentSeriesType, SeriesType::Annual);
+        QCOMPARE(series, (QStringList{"Ra's Annual", "*Print all Annuals*"}));
+        series = reportEntries(lib.session.library, lib.session.state, 1);
+        QVERIFY(series.contains("Dr. Strange"));
+        QVERIFY(series.contains("Empty Run"));
+        QVERIFY(series.contains("The \"Quoted\" Ones"));
+        const QStringList chars = reportEntries(lib.session.library, lib.session.state, 4);
+        QCOMPARE(chars.mid(3), (QStringList{"Ra's al Ghul", "Batman"}));
+        QVERIFY(!reportForEntry(0, QString()));
+        QVERIFY(!reportForEntry(14, QStringLiteral("x")));
+        QVERIFY(!reportForEntry(0, QStringLiteral("not an entry")));
+    }
+
+    void seriesReportNamesIssuesTotalsAndGaps()
+    {
+        test::ReportLibrary lib;
+        const ReportDocument doc =
+            make(lib, QStringLiteral("series_issues.rpt"), QStringLiteral("Dr. Strange"));
+        QCOMPARE(doc.title, QStringLiteral("Series: Dr. Strange"));
+        QCOMPARE(doc.rowCount, 5);
+        QCOMPARE(doc.library, QStringLiteral("Odd Names"));
+        const QString text = rowsText(doc);
+        QVERIFY2(text.contains("Strange Tales 5"), qPrintable(text));
+        // Four amounts of $0.10 and one "abc" that counts as nothing.
+        QVERIFY2(text.contains("Total for Dr. Strange: 5 issues||||||5|$50.00|$0.40"),
+                 qPrintable(text));
+        QVERIFY(text.contains("missing: 4, 6-7"));
+        QVERIFY(text.contains("abc *"));
+        QVERIFY(doc.hasMarks);
+        QVERIFY(reportHtml(doc).contains(NoAmountNote));
+    }
+
+    // Each series number is a run of its own, named in number order.
+    void gapsPerSeriesNumber()
+    {
+        test::ReportLibrary lib;
+        for (const auto& [run, issue] : {std::pair{"10", 1}, {"10", 4}, {"2", 1}, {"2", 3}})
+            lib.seed(SeriesType::Regular, QStringLiteral("Runs"),
+                     {{"SeriesNo", run}, {"Issue", issue}, {"Print", ""}});
+        const ReportDocument doc =
+            make(lib, QStringLiteral("series_issues.rpt"), QStringLiteral("Runs"));
+        QCOMPARE(doc.lines.at(doc.lines.size() - 2).text,
+                 QStringLiteral("missing: 2 (no. 2); 2-3 (no. 10)"));
+    }
+
+    void moneyIsSummedInCents()
+    {
+        test::ReportLibrary lib;
+        // 0.1 added 1000 times in floating point is 99.9999999999986, which
+        // cut down to cents is $99.99.
+        Transaction transaction(lib.session.library);
+        for (int i = 2; i <= 1001; ++i)
+            lib.seed(SeriesType::Regular, QStringLiteral("Dimes"),
+                     {{"SeriesNo", "1"}, {"Issue", i}, {"Value", "0.1"}, {"NMValue", "$0.10"}});
+        transaction.commit();
+        const ReportDocument doc =
+            make(lib, QStringLiteral("series_issues.rpt"), QStringLiteral("Dimes"));
+        QCOMPARE(doc.lines.last().kind, ReportDocument::LineKind::GrandTotal);
+        QCOMPARE(doc.lines.last().cells.mid(6), (QStringList{"$100.00", "$100.00"}));
+    }
+
+    void collectionGroupsEverySeries()
+    {
+        test::ReportLibrary lib;
+        const ReportDocument doc = make(lib, QStringLiteral("collection_issues.rpt"));
+        QStringList groups;
+        for (const auto& line : doc.lines) {
+            if (line.kind == ReportDocument::LineKind::Group)
+                groups << line.text;
+        }
+        QCOMPARE(groups, (QStringList{"Dr. Strange", "The \"Quoted\" Ones"}));
+        QCOMPARE(doc.lines.last().text, QStringLiteral("Grand total: 6 issues"));
+        QCOMPARE(doc.lines.last().cells.mid(5), (QStringList{"7", "$1,050.00", "$1,000.40"}));
+
+        const ReportDocument names = make(lib, QStringLiteral("collection_names.rpt"));
+        const QString text = rowsText(names);
+        QVERIFY2(text.contains("|Empty Run|0|0"), qPrintable(text));
+        QVERIFY2(text.contains("|Dr. Strange|5|5"), qPrintable(text));
+        QCOMPARE(names.lines.last().text, QStringLiteral("Grand total: 3 series"));
+    }
+
+    // A chosen name is a bound value: quotes in it are text, never SQL.
+    void chosenNamesAreValues_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("apostrophe") << "character.rpt"
+                                    << "Ra's al Ghul" << 1;
+        QTest::newRow("case-blind") << "character.rpt"
+                                    << "BATMAN" << 2;
+        QTest::newRow("quotes") << "inker.rpt"
+                                << "Ink \"Blot\" Smith" << 5;
+        QTest::newRow("publisher's series") << "publisher.rpt"
+                                            << "O'Reilly Press" << 2;
+        QTest::newRow("reads like SQL") << "artist.rpt"
+                                        << "x' OR '1'='1" << 0;
+        QTest::newRow("quoted series") << "series_issues.rpt"
+                                       << "The \"Quoted\" Ones" << 1;
+    }
+    void chosenNamesAreValues()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, choice);
+        QFETCH(int, rows);
+        test::ReportLibrary lib;
+        const ReportDocument doc = make(lib, layout, choice);
+        QCOMPARE(doc.rowCount, rows);
+        QVERIFY(doc.title.endsWith(choice));
+    }
+
+    void forSaleMultipliesTheAskingPrice()
+    {
+        test::ReportLibrary lib;
+        const ReportDocument doc = make(lib, QStringLiteral("for_sale.rpt"));
+        QCOMPARE(doc.rowCount, 1);
+        QCOMPARE(doc.lines.first().cells.mid(7), (QStringList{"2", "$5.25", "$10.50"}));
+        QCOMPARE(doc.lines.last().cells.mid(7), (QStringList{"2", "", "$10.50"}));
+    }
+
+    void emptyReportKeepsItsTitle()
+    {
+        test::ReportLibrary lib;
+        const ReportDocument doc =
+            make(lib, QStringLiteral("series_issues.rpt"), QStringLiteral("Empty Run"));
+        QVERIFY(doc.isEmpty());
+        QVERIFY(doc.lines.isEmpty());
+        QVERIFY(reportHtml(doc, true).contains(QStringLiteral("Series: Empty Run")));
+        QVERIFY(reportHtml(doc).contains(NothingToReport));
+        QCOMPARE(reportCsv(doc), QStringLiteral("Series: Empty Run\r\nSeries,No.,Issue,Print,"
+                                                "Title,Grade,Copies,Near Mint,Value\r\n"
+                                                "Nothing to report.\r\n"));
+    }
+
+    void csvQuotesAndHtmlEscapes()
+    {
+        test::ReportLibrary lib;
+        const ReportDocument doc =
+            make(lib, QStringLiteral("series_issues.rpt"), QStringLiteral("The \"Quoted\" Ones"));
+        const QString csv = reportCsv(doc);
+        QVERIFY2(csv.contains(QStringLiteral("\"The \"\"Quoted\"\" Ones\",2,1,A,\"Hello, "
+                                             "\"\"World\"\"\",Near Mint,2,\"$1,000.00\",\"$1,000."
+                                             "00\"\r\n")),
+                 qPrintable(csv));
+        QVERIFY(csv.contains(QStringLiteral("Grand total: 1 issue,")));
+        const QString html = reportHtml(doc);
+        QVERIFY(html.contains(QStringLiteral("Hello, &quot;World&quot;")));
+        QVERIFY(!html.contains(QStringLiteral("\"World\"")));
+    }
+
+    void unknownFieldIsALayoutError()
+    {
+        test::ReportLibrary lib;
+        const ReportLayout layout = parseReportLayout(QStringLiteral(
+            "title T\nsource series 1\nsql SELECT Issue FROM {table}\ncolumn X Nope\n"));
+        QVERIFY_THROWS_EXCEPTION(ReportLayoutError, produceReport(lib.session.library, layout, {}));
+    }
+
+    void progressCountsTablesAndCancels()
+    {
+        test::ReportLibrary lib;
+        const ReportLayout layout =
+            loadReportLayout(QDir(test::reportLayoutFolder()).filePath("collection_issues.rpt"));
+        QList<qsizetype> seen;
+        QVERIFY(
+            produceReport(lib.session.library, layout, {}, [&](qsizetype done, qsizetype total) {
+                seen << done << total;
+                return true;
+            }));
+        // Three regular series, the last call says all are done.
+        QCOMPARE(seen, (QList<qsizetype>{0, 3, 1, 3, 2, 3, 3, 3}));
+        int calls = 0;
+        const auto cancelled = produceReport(lib.session.library, layout, {},
+                                             [&](qsizetype, qsizetype) { return ++calls < 2; });
+        QVERIFY(!cancelled);
+        QCOMPARE(calls, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportEngine)
+#include "tst_report_engine.moc"

@@ -1,0 +1,363 @@
+#include "reports/report_box.h"
+#include "reports/report_catalogue.h"
+#include "reports/report_output.h"
+#include "reports/reports_page.h"
+
+#include "gui_test_main.h"
+#include "report_fixture.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace iw;
+
+namespace
+{
+
+// The reports page over the collection with awkward names; reports are
+// kept rather than shown, unless a test asks for the report window.
+struct Page : test::ReportLibrary {
+    std::unique_ptr<ReportsPage> page;
+    QList<ReportDocument> shown;
+
+    explicit Page(bool keepReports = true)
+    {
+        session.programFolder = test::reportLayoutFolder();
+        page = std::make_unique<ReportsPage>(session);
+        if (keepReports)
+            page->setReportShower([this](const ReportDocument& doc) { shown << doc; });
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        if (!QTest::qWaitForWindowActive(page.get()))
+            qWarning("the page is not active");
+    }
+    template <class W = QWidget> W* find(const QString& name) const
+    {
+        W* widget = page->findChild<W*>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+    QListWidget* list() const { return find<QListWidget>(QStringLiteral("RcdbReport")); }
+    QStringList entries() const
+    {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i)
+            texts << list()->item(i)->text();
+        return texts;
+    }
+    QString heading() const { return find<QTextEdit>(QStringLiteral("RtxtReport"))->toPlainText(); }
+    QString frame() const { return find<QGroupBox>(QStringLiteral("frReport"))->title(); }
+    void choose(int kind) { find<QPushButton>(QStringLiteral("RbtnReport%1").arg(kind))->click(); }
+    void select(const QString& entry)
+    {
+        const auto items = list()->findItems(entry, Qt::MatchExactly);
+        if (items.size() != 1)
+            qFatal("no entry %s", qPrintable(entry));
+        list()->setCurrentItem(items.first());
+    }
+};
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") +
+               QString::fromLocal8Bit(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString fileText(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+class TestReportsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QStandardPaths::setTestModeEnabled(true); }
+
+    void showsNothingUntilAKindIsChosen()
+    {
+        Page p;
+        QCOMPARE(p.heading(), QString());
+        QCOMPARE(p.frame(), QString());
+        QCOMPARE(p.list()->count(), 0);
+        QCOMPARE(p.find<QPushButton>("RbtnReport10")->text(), QStringLiteral("&Writer"));
+        QCOMPARE(p.find<QPushButton>("RbtnReport4")->toolTip(),
+                 QStringLiteral("Report on all Issues that specific Charactor has made a guest "
+                                "apperance in."));
+        QCOMPARE(p.find<QPushButton>("RbtnPrint")->text(), QStringLiteral("&Print"));
+    }
+
+    void locationFirstLeavesTheHeadingEmpty()
+    {
+        Page p;
+        p.choose(3);
+        QCOMPARE(p.heading(), QString());
+        QCOMPARE(p.frame(), QStringLiteral("Location"));
+        QCOMPARE(p.entries(),
+                 (QStringList{"*1.Print All Location Names Only*",
+                              "*2.Print All Issues In Each Location*", "Box 'A'", "Shelf \"2\""}));
+        QCOMPARE(p.list()->currentRow(), 0);
+        // The heading of the kind before stays after Artist.
+        p.choose(0);
+        p.choose(8);
+        QCOMPARE(p.heading(), QStringLiteral("Prints entire ISSUE collection by SERIES."));
+        QCOMPARE(p.frame(), QStringLiteral("Artist"));
+    }
+
+    void seriesKindsListEverySeriesOfTheirType()
+    {
+        Page p;
+        p.choose(1);
+        QCOMPARE(p.session.state.CurrentSeriesType, SeriesType::Regular);
+        QCOMPARE(p.entries(), (QStringList{"Dr. Strange", "Empty Run", "The \"Quoted\" Ones"}));
+        p.choose(6);
+        QCOMPARE(p.session.state.CurrentSeriesType, SeriesType::Trade);
+        QCOMPARE(p.entries(), (QStringList{"*Print all TradePaperbacks*", "Mr. Monster"}));
+        // Twice: rebuilt, not doubled.
+        p.choose(6);
+        QCOMPARE(p.entries().size(), 2);
+    }
+
+    void withoutAnnualsOnlyTheFixedEntry()
+    {
+        test::LibraryFixture files;
+        files.library.close();
+        test::ScriptedPrompter prompter;
+        Session session(prompter, test::reportLayoutFolder());
+        QVERIFY(session.library.open(files.path()));
+        ReportsPage page(session);
+        page.ShowReportChoices(5);
+        auto* list = page.findChild<QListWidget*>("RcdbReport");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("*Print all Annuals*"));
+    }
+
+    void printWithNothingChosenDoesNothing()
+    {
+        Page p;
+        p.find<QPushButton>("RbtnPrint")->click();
+        QVERIFY(p.shown.isEmpty());
+        // A kind whose list is empty: no series of the type.
+        test::LibraryFixture files;
+        files.library.close();
+        QVERIFY(p.session.library.open(files.path()));
+        p.page->libraryChanged();
+        p.choose(1);
+        QCOMPARE(p.list()->count(), 0);
+        p.find<QPushButton>("RbtnPrint")->click();
+        QVERIFY(p.shown.isEmpty());
+        QVERIFY(p.prompter.messages.isEmpty());
+    }
+
+    void printsByButtonKeysAndDoubleClick()
+    {
+        Page p;
+        p.choose(1);
+        p.select(QStringLiteral("Dr. Strange"));
+        p.list()->setFocus();
+        QTest::keyClick(p.list(), Qt::Key_P, Qt::AltModifier);
+        // A mnemonic presses its button as a click would, a moment later.
+        QTRY_COMPARE(p.shown.size(), 1);
+        QCOMPARE(p.shown.last().title, QStringLiteral("Series: Dr. Strange"));
+
+        QTest::keyClick(p.list(), Qt::Key_Down);
+        QCOMPARE(p.list()->currentItem()->text(), QStringLiteral("Empty Run"));
+        auto* print = p.find<QPushButton>("RbtnPrint");
+        print->setFocus();
+        QTest::keyClick(print, Qt::Key_Space);
+        QCOMPARE(p.shown.size(), 2);
+        QVERIFY(p.shown.last().isEmpty());
+
+        const QRect third = p.list()->visualItemRect(p.list()->item(2));
+        // A double click starts with a press, as a mouse gives it.
+        QTest::mousePress(p.list()->viewport(), Qt::LeftButton, {}, third.center());
+        QTest::mouseRelease(p.list()->viewport(), Qt::LeftButton, {}, third.center());
+        QTest::mouseDClick(p.list()->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(p.shown.size(), 3);
+        QCOMPARE(p.shown.last().title, QStringLiteral("Series: The \"Quoted\" Ones"));
+    }
+
+    // Every kind and entry, printed to PDF and saved as CSV, says what it
+    // must: its title and, where the collection has them, a known issue,
+    // a total and a gap.
+    void everyEntryPrintsAndSaves()
+    {
+        const QMultiHash<QString, QString> expected = {
+            {"*2.Print All Series And Issues*", "Strange Tales 5"},
+            {"*2.Print All Series And Issues*", "Grand total: 6 issues"},
+            {"*2.Print All Series And Issues*", "$1,000.40"},
+            {"*2.Print All Series And Issues*", "missing: 4, 6-7"},
+            {"*1.Print Just Series Names*", "Empty Run"},
+            {"*1.Print Just Series Names*", "Grand total: 3 series"},
+            {"Dr. Strange", "Total for Dr. Strange: 5 issues"},
+            {"Dr. Strange", "missing: 4, 6-7"},
+            {"Dr. Strange", "$50.00"},
+            {"Dr. Strange", "abc *"},
+            {"Empty Run", "Nothing to report."},
+            {"*2.Print All Series Of Each Publisher*", "O'Reilly Press"},
+            {"*2.Print All Series Of Each Publisher*", "Mr. Monster"},
+            {"O'Reilly Press", "Grand total: 2 series"},
+            {"*2.Print All Issues In Each Location*", "Total for Box 'A': 5 issues"},
+            {"Shelf \"2\"", "Hello, \"World\""},
+            {"*1.Print All  Charactors Names Only*", "Villain"},
+            {"*2.Print a list of all Heros*", "Batman"},
+            {"*3.Print a list of all Villains*", "Ra's al Ghul"},
+            {"Ra's al Ghul", "Strange Tales 3"},
+            {"Batman", "Grand total: 2 issues"},
+            {"*Print all Annuals*", "Summer Special"},
+            {"Mr. Monster", "Origins"},
+            {"*Print all Misc*", "Con. Sketch"},
+            {"Jack O'Brien", "$0.40"},
+            {"*2.Print All Issues Of Each Inkers*", "Ink \"Blot\" Smith"},
+            {"Stan \"The Man\"", "Strange Tales 8"},
+            {"*Print Entire Wish List*", "The Gap"},
+            {"*Print Entire Wish List*", "wanted, badly"},
+            {"*Print All Issues That Are For Sale And Selling Price*", "$10.50"},
+            {"*Print All Autographed Issues*", "$40.00"},
+        };
+        Page p;
+        QTemporaryDir out;
+        QSet<QString> checked;
+        int reports = 0;
+        for (int kind = 0; kind < ReportKindCount; ++kind) {
+            p.choose(kind);
+            for (const QString& entry : p.entries()) {
+                p.select(entry);
+                const qsizetype before = p.shown.size();
+                p.page->printReport();
+                QCOMPARE(p.shown.size(), before + 1);
+                ReportBox box(p.shown.last(), p.prompter);
+                const QString name = QStringLiteral("%1-%2").arg(kind).arg(reports++);
+                QVERIFY(box.writePdf(out.filePath(name + ".pdf")));
+                QVERIFY(box.writeCsv(out.filePath(name + ".csv")));
+                const QString pdf = pdfText(out.filePath(name + ".pdf"));
+                const QString csv = fileText(out.filePath(name + ".csv"));
+                const QString what = reportKinds().at(kind).button + QStringLiteral(": ") + entry;
+                const QString title = p.shown.last().title;
+                QVERIFY2(pdf.contains(title), qPrintable(what + "\n" + pdf));
+                QVERIFY2(pdf.contains(QStringLiteral("Library: Odd Names")), qPrintable(what));
+                QVERIFY2(pdf.contains(QStringLiteral("Page 1 of 1")), qPrintable(what));
+                QString quoted = title;
+                quoted = QLatin1Char('"') +
+                         quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                         QLatin1Char('"');
+                QVERIFY2(csv.startsWith(title + "\r\n") || csv.startsWith(quoted + "\r\n"),
+                         qPrintable(what));
+                for (const QString& text : expected.values(entry)) {
+                    QVERIFY2(pdf.contains(text), qPrintable(what + ": " + text + "\n" + pdf));
+                    // CSV doubles the quotes inside a field.
+                    QString inCsv = text;
+                    QVERIFY2(csv.contains(inCsv) || csv.contains(inCsv.replace(
+                                                        QLatin1Char('"'), QStringLiteral("\"\""))),
+                             qPrintable(what + ": " + text + "\n" + csv));
+                    checked << entry;
+                }
+            }
+        }
+        QCOMPARE(checked.size(), QSet<QString>(expected.keyBegin(), expected.keyEnd()).size());
+    }
+
+    void longReportsTurnPages()
+    {
+        Page p;
+        Transaction transaction(p.session.library);
+        for (int i = 10; i < 200; ++i)
+            p.seed(SeriesType::Regular, QStringLiteral("Dr. Strange"),
+                   {{"SeriesNo", "1"}, {"Issue", i}, {"Title", "More"}, {"Value", "$1.00"}});
+        transaction.commit();
+        p.choose(1);
+        p.select(QStringLiteral("Dr. Strange"));
+        p.page->printReport();
+        QTemporaryDir out;
+        ReportBox box(p.shown.last(), p.prompter);
+        QVERIFY(box.writePdf(out.filePath("long.pdf")));
+        const QString pdf = pdfText(out.filePath("long.pdf"));
+        QVERIFY2(pdf.contains(QStringLiteral("Page 1 of ")), qPrintable(pdf.left(2000)));
+        QVERIFY(!pdf.contains(QStringLiteral("Page 1 of 1\n")));
+        // The captions and the page header repeat on the second page.
+        const QString second = pdf.section(QLatin1Char('\f'), 1, 1);
+        QVERIFY2(second.contains(QStringLiteral("Series: Dr. Strange")), qPrintable(second));
+        QVERIFY(second.contains(QStringLiteral("Near Mint")));
+        QVERIFY(second.contains(QStringLiteral("Page 2 of ")));
+
+        // Printing says which page comes next, and stops when told to.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath("cancelled.pdf"));
+        QList<QPair<int, int>> calls;
+        const int pages = printReport(p.shown.last(), printer, [&calls](int page, int total) {
+            calls.append({page, total});
+            return page < 1;
+        });
+        QCOMPARE(pages, 0);
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls.at(0), qMakePair(0, 0));
+        QVERIFY(calls.at(1).second > 1);
+        QCOMPARE(calls.at(2).first, 1);
+    }
+
+    // The report window opens over the page, larger than the main window,
+    // and saves through the file dialog.
+    void reportWindowSavesCsvAndPdf()
+    {
+        Page p(false);
+        QTemporaryDir out;
+        p.prompter.files << out.filePath("collection") << QString() << out.filePath("c.pdf");
+        p.choose(0);
+        p.select(QStringLiteral("*2.Print All Series And Issues*"));
+        QString title;
+        QSize size;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<ReportBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            size = box->size();
+            box->findChild<QAction*>("actSaveCsv")->trigger();
+            box->findChild<QAction*>("actSavePdf")->trigger(); // cancelled
+            box->findChild<QAction*>("actSavePdf")->trigger();
+            box->reject();
+        });
+        p.find<QPushButton>("RbtnPrint")->click();
+        QCOMPARE(title, QStringLiteral("Collection: All Series And Issues"));
+        QVERIFY(size.height() >= 600);
+        QVERIFY(size.width() >= 700);
+        QVERIFY(fileText(out.filePath("collection.csv")).contains("missing: 4, 6-7"));
+        QVERIFY(pdfText(out.filePath("c.pdf")).contains("Strange Tales 5"));
+        QCOMPARE(p.prompter.messages.size(), 3);
+        QCOMPARE(p.prompter.messages.at(0).title, QStringLiteral("Save as CSV"));
+        QCOMPARE(p.prompter.messages.at(1).title, QStringLiteral("Save as PDF"));
+    }
+
+    void unwritableCsvIsReported()
+    {
+        Page p;
+        p.choose(11);
+        p.page->printReport();
+        ReportBox box(p.shown.last(), p.prompter);
+        QVERIFY(!box.writeCsv(QStringLiteral("/nonexistent-folder/x.csv")));
+        QCOMPARE(p.prompter.messages.size(), 1);
+        QVERIFY(p.prompter.messages.at(0).text.startsWith(
+            QStringLiteral("The report could not be saved as ''/nonexistent-folder/x.csv''")));
+    }
+};
+
+IW_GUI_TEST_MAIN(TestReportsPage)
+#include "tst_reports_page.moc"
