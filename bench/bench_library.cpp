@@ -19,18 +19,13 @@ using namespace iw;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int seriesCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
-    const int issues = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;
+    const bench::BenchSize size = bench::benchSize(argc, argv, 2000);
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.iwl"));
+    bench::generateLibrary(out, path, size);
 
     QElapsedTimer timer;
-    timer.start();
-    bench::makeSyntheticLibrary(QStringLiteral(IW_TEMPLATE_PATH), QStringLiteral(IW_HERO_NAMES),
-                                path, seriesCount, issues);
-    out << "generate " << seriesCount << " series x " << issues << " issues: " << timer.elapsed()
-        << " ms, " << QFileInfo(path).size() / 1024 << " KiB\n";
 
     LibraryDatabase library;
     timer.restart();

@@ -370,8 +370,7 @@ long long differences(const QString& a, const QString& b)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int seriesCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
-    const int issues = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;
+    const bench::BenchSize size = bench::benchSize(argc, argv, 5000);
     QTextStream out(stdout);
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("IW_BENCH_KEEP"));
@@ -381,13 +380,9 @@ int main(int argc, char** argv)
     const QString update = dir.filePath(QStringLiteral("Oct99.cbo"));
 
     try {
+        bench::generateLibrary(out, made, size, true);
         QElapsedTimer timer;
         timer.start();
-        bench::makeSyntheticLibrary(QStringLiteral(IW_TEMPLATE_PATH), QStringLiteral(IW_HERO_NAMES),
-                                    made, seriesCount, issues, true);
-        out << "generate library: " << timer.elapsed() << " ms, " << QFileInfo(made).size() / 1024
-            << " KiB" << Qt::endl;
-        timer.restart();
         makeUpdateFile(made, update);
         out << "generate update file: " << timer.elapsed() << " ms, "
             << QFileInfo(update).size() / 1024 << " KiB" << Qt::endl;

@@ -8,15 +8,35 @@
 #include "data/shared_state.h"
 #include "data/sql_names.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QTextStream>
 
 #include <stdexcept>
 
 namespace iw::bench
 {
+
+BenchSize benchSize(int argc, char** argv, int defaultSeries, int defaultIssues)
+{
+    return {argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : defaultSeries,
+            argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : defaultIssues};
+}
+
+void generateLibrary(QTextStream& out, const QString& path, BenchSize size, bool regularOnly)
+{
+    QElapsedTimer timer;
+    timer.start();
+    makeSyntheticLibrary(QStringLiteral(IW_TEMPLATE_PATH), QStringLiteral(IW_HERO_NAMES), path,
+                         size.series, size.issues, regularOnly);
+    out << "generate " << size.series << " series x " << size.issues
+        << " issues: " << timer.elapsed() << " ms, " << QFileInfo(path).size() / 1024 << " KiB"
+        << Qt::endl;
+}
 
 void makeSyntheticLibrary(const QString& templatePath, const QString& heroNamesPath,
                           const QString& path, int seriesCount, int issuesPerSeries,

@@ -2,8 +2,23 @@
 
 #include <QString>
 
+class QTextStream;
+
 namespace iw::bench
 {
+
+// The size a benchmark is asked for on its command line: the number of
+// series, then the issues of each.
+struct BenchSize {
+    int series;
+    int issues;
+};
+BenchSize benchSize(int argc, char** argv, int defaultSeries, int defaultIssues = 20);
+
+// makeSyntheticLibrary from the program's template and the hero names, with
+// the time it took written to `out`.
+void generateLibrary(QTextStream& out, const QString& path, BenchSize size,
+                     bool regularOnly = false);
 
 // Builds a library at `path` from the template with `seriesCount` series
 // (names from the shared hero names, varied to stay unique, spread over the
