@@ -179,6 +179,7 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
         return CharacterLeaning(library, name);
     });
     guestLayout->addWidget(m_guests);
+    guestLayout->addStretch();
     m_guestKey = textField(QStringLiteral("UtxtGuest"), 0, guestBox);
     m_guestKey->setVisible(false);
     columns->addWidget(guestBox);
