@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -210,6 +211,31 @@ private slots:
         QCOMPARE(p.rows("10Batman"), 1);
         QCOMPARE(p.value("SELECT Issue FROM \"10Batman\"").toInt(), 7);
         QCOMPARE(p.page->rows()->rowCount(), 1);
+    }
+
+    // The Edit button hands the issue's names over and opens the form; after
+    // it closes the grid shows the same series again.
+    void editButtonOpensTheForm()
+    {
+        Page p;
+        p.selectRecord(0);
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<ComicForm*>(QApplication::activeModalWidget());
+            opened = form != nullptr;
+            if (form)
+                QTest::mouseClick(form->findChild<QPushButton*>("UbtnExit"), Qt::LeftButton);
+        });
+        QTest::mouseClick(p.find<QPushButton>("UbtnEdit"), Qt::LeftButton);
+        QVERIFY(opened);
+        QCOMPARE(p.session.state.EditedSeriesName, QStringLiteral("Batman"));
+        QCOMPARE(p.session.state.OpenedIssueNames.value(OpenedSlot::Publisher),
+                 QStringLiteral("Acme"));
+        QCOMPARE(p.session.state.OpenedIssueNames.value(OpenedSlot::Grade),
+                 QStringLiteral("Very Good"));
+        QCOMPARE(p.caption(), QStringLiteral("Batman Issue Collection."));
+        QCOMPARE(p.page->rows()->rowCount(), 1);
+        QVERIFY(p.prompter.messages.isEmpty());
     }
 
     void deleteNeedsAWholeRow()
