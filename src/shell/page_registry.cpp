@@ -1,5 +1,6 @@
 #include "shell/page_registry.h"
 
+#include "edit/edit_page.h"
 #include "input/input_page.h"
 #include "reports/reports_page.h"
 #include "shell/info_page.h"
@@ -31,7 +32,7 @@ QList<PageEntry> programPages()
         {QStringLiteral("Collection Input"), QStringLiteral("mnuInput"),
          QStringLiteral("Collection Input Page"), make<InputPage>},
         {QStringLiteral("Edit\\Update"), QStringLiteral("mnuUpdate"),
-         QStringLiteral("Edit and Update Page"), blank},
+         QStringLiteral("Edit and Update Page"), make<EditPage>},
         {QStringLiteral("Wish List"), QStringLiteral("mnuWish"), QStringLiteral("Wish List Page"),
          blank},
         {QStringLiteral("Field List Edit"), QStringLiteral("mnuField"),

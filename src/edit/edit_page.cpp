@@ -1,0 +1,338 @@
+#include "edit/edit_page.h"
+
+#include "data/db_error.h"
+#include "data/prompter.h"
+#include "data/series_tables.h"
+#include "data/session.h"
+#include "edit/comic_form.h"
+#include "edit/delete_issue.h"
+#include "edit/edit_rows.h"
+#include "edit/opened_issue.h"
+#include "widgets/field_keys.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace iw
+{
+
+namespace
+{
+
+struct TypeView {
+    const char* button;
+    const char* help;
+    const char* label;
+    const char* caption;
+};
+
+const TypeView TypeViews[4] = {
+    {"&Series Issue", "All Series Issues", "Series Issues", "Series Issue Collection"},
+    {"&Annual", "All Annuals ", "Annual Issues", "Annual Collection"},
+    {"&Trade", "All Trade Paperbacks", "Trade Paperbacks", "Trade Collection"},
+    {"&Misc", "All Miscellaneous Catagories", "Misc. Issues", "Misc Collection"},
+};
+
+QPushButton* pressButton(const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(true); // Enter on the focused button presses it
+    return button;
+}
+
+// The grid, able to write a cell still being edited before its rows go.
+class EditGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    void commitPending()
+    {
+        if (state() != EditingState)
+            return;
+        // Open editors are the viewport's own children.
+        const auto editors = viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* editor : editors) {
+            if (editor->isVisible()) {
+                commitData(editor);
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
+            }
+        }
+    }
+};
+
+} // namespace
+
+EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("EditPage"));
+    auto* layout = new QHBoxLayout(this);
+
+    auto* left = new QVBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* button = pressButton(QString::fromUtf8(TypeViews[i].button),
+                                          QStringLiteral("UbtnType%1").arg(i), this);
+        button->setToolTip(QString::fromUtf8(TypeViews[i].help));
+        connect(button, &QPushButton::clicked, this, [this, i] { ShowEditSeriesType(i); });
+        m_typeButtons << button;
+        left->addWidget(button);
+    }
+    m_typeLabel = new QLabel(this);
+    m_typeLabel->setObjectName(QStringLiteral("TypeLabel"));
+    QFont font = m_typeLabel->font();
+    font.setBold(true);
+    font.setItalic(true);
+    font.setUnderline(true);
+    m_typeLabel->setFont(font);
+    left->addWidget(m_typeLabel);
+    m_series = new QListWidget(this);
+    m_series->setObjectName(QStringLiteral("UlbxSeries"));
+    m_series->setSortingEnabled(true);
+    m_series->setAccessibleName(QStringLiteral("Series"));
+    m_typeLabel->setBuddy(m_series);
+    left->addWidget(m_series, 1);
+    layout->addLayout(left);
+
+    auto* right = new QVBoxLayout;
+    auto* hint =
+        new QLabel(QStringLiteral("Use Scroll bar across the bottom to Edit other values"), this);
+    hint->setObjectName(QStringLiteral("Label4"));
+    right->addWidget(hint);
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("UdgUpdateCaption"));
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setFrameShape(QFrame::StyledPanel);
+    right->addWidget(m_caption);
+
+    m_rows = new EditRowSet(session.library, session.prompter, this);
+    m_grid = new EditGrid(this);
+    m_grid->setObjectName(QStringLiteral("UdgUpdate"));
+    m_grid->setModel(m_rows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    m_grid->verticalHeader()->setVisible(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->verticalHeader()->setMinimumWidth(18);
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_caption->setBuddy(m_grid);
+    right->addWidget(m_grid, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* edit =
+        pressButton(QStringLiteral("&Edit Info Not Listed"), QStringLiteral("UbtnEdit"), this);
+    auto* remove = pressButton(QStringLiteral("&Delete Issue"), QStringLiteral("UbtnDelete"), this);
+    buttons->addStretch();
+    buttons->addWidget(edit);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    right->addLayout(buttons);
+    layout->addLayout(right, 1);
+    connect(edit, &QPushButton::clicked, this, &EditPage::OpenIssueEditor);
+    connect(remove, &QPushButton::clicked, this, &EditPage::DeleteIssue);
+
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popupMenu()->popup(m_grid->viewport()->mapToGlobal(at)); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        // Locked cells open the issue; the others are edited in place.
+        if (EditRowSet::isLocked(index.column()))
+            OpenIssueEditor();
+    });
+    // The record selectors from the keyboard: Shift+Space selects the whole row.
+    watchEvents(m_grid, [this](QEvent* event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::ShiftModifier &&
+            m_grid->currentIndex().isValid()) {
+            m_grid->selectRow(m_grid->currentIndex().row());
+            return true;
+        }
+        return false;
+    });
+
+    connect(m_series, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            ShowSeriesIssues();
+    });
+}
+
+EditPage::~EditPage() = default;
+
+void EditPage::pageEntered()
+{
+    ShowEditSeriesType(0);
+}
+
+void EditPage::letGo()
+{
+    // A cell still being edited is written (or reported) before the rows go.
+    static_cast<EditGrid*>(m_grid)->commitPending();
+    m_rows->clear();
+    m_shownSeries.clear();
+}
+
+void EditPage::pageLeft()
+{
+    letGo();
+}
+
+void EditPage::libraryChanged()
+{
+    letGo();
+    const QSignalBlocker quiet(m_series);
+    m_series->clear();
+}
+
+void EditPage::libraryClosing()
+{
+    letGo();
+}
+
+void EditPage::ShowEditSeriesType(int index)
+{
+    m_typeIndex = index;
+    const TypeView& view = TypeViews[index];
+    m_typeLabel->setText(QString::fromUtf8(view.label));
+    m_caption->setText(QString::fromUtf8(view.caption));
+    m_grid->setAccessibleName(m_caption->text());
+    m_session.state.CurrentSeriesType = SeriesType(index + 1);
+    m_grid->setColumnHidden(EditRowSet::columnOf(QStringLiteral("Copies")), index == 2);
+    letGo();
+    {
+        const QSignalBlocker quiet(m_series);
+        m_series->clear();
+        if (m_session.library.isOpen())
+            m_series->addItems(
+                ListSeriesOfType(m_session.library, m_session.state, SeriesListMode::EditPage));
+    }
+    if (m_series->count() > 0 && !m_series->item(0)->text().isEmpty())
+        m_series->setCurrentRow(0);
+}
+
+void EditPage::ShowSeriesIssues()
+{
+    QListWidgetItem* item = m_series->currentItem();
+    if (!item)
+        return;
+    const QString name = item->text();
+    const SeriesType type = m_session.state.CurrentSeriesType;
+    m_caption->setText(name + QLatin1Char(' ') + SeriesTypeName(type) +
+                       QStringLiteral(" Collection."));
+    m_grid->setAccessibleName(m_caption->text());
+    letGo();
+    const QString table = editedSeriesTable(type, name);
+    if (!m_session.library.hasTable(table) && m_series->currentRow() != 0) {
+        m_series->setCurrentRow(0);
+        return;
+    }
+    QString error;
+    if (!m_rows->load(table, &error)) {
+        // The grid is empty now: never the rows of another series under this caption.
+        m_session.prompter.inform(
+            QStringLiteral("The issues of ''%1'' could not be read: %2").arg(name, error),
+            BoxTitle::Update, MessageIcon::Information);
+        return;
+    }
+    m_shownSeries = name;
+    m_grid->resizeColumnsToContents();
+}
+
+QMenu* EditPage::popupMenu()
+{
+    if (m_popup)
+        return m_popup;
+    // The window's PopU when the page sits in the window; a menu of the same
+    // items when it stands alone.
+    m_popup = window() != this ? window()->findChild<QMenu*>(QStringLiteral("PopU")) : nullptr;
+    if (!m_popup) {
+        m_popup = new QMenu(QStringLiteral("PopU"), this);
+        m_popup->setObjectName(QStringLiteral("PopU"));
+        for (const auto& [name, caption] : {std::pair{"mnuPopEdit", "Edit Issue Information"},
+                                            std::pair{"mnuPopDelete", "Delete"},
+                                            std::pair{"mnuPopWish", "Transfer To Wish List"}})
+            m_popup->addAction(QString::fromLatin1(caption))
+                ->setObjectName(QString::fromLatin1(name));
+    }
+    const auto item = [this](const char* name) {
+        return m_popup->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    if (QAction* edit = item("mnuPopEdit"))
+        connect(edit, &QAction::triggered, this, &EditPage::OpenIssueEditor);
+    if (QAction* remove = item("mnuPopDelete"))
+        connect(remove, &QAction::triggered, this, &EditPage::DeleteIssue);
+    if (QAction* wish = item("mnuPopWish"))
+        wish->setEnabled(false); // the wish list page is still to come
+    return m_popup;
+}
+
+std::optional<qint64> EditPage::selectedRowId() const
+{
+    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+    if (rows.isEmpty() || m_shownSeries.isEmpty())
+        return std::nullopt;
+    int row = rows.first().row();
+    for (const QModelIndex& index : rows) {
+        if (index.row() == m_grid->currentIndex().row())
+            row = index.row();
+    }
+    return m_rows->rowId(row);
+}
+
+void EditPage::DeleteIssue()
+{
+    const std::optional<qint64> rowid = selectedRowId();
+    const QString series = m_shownSeries;
+    letGo(); // the pending cell first, and no rows held while the table changes
+    m_shownSeries = series;
+    const DeleteOutcome outcome = iw::DeleteIssue(m_session, series, rowid);
+    if (outcome == DeleteOutcome::SeriesEmptied) {
+        ShowEditSeriesType(m_typeIndex);
+        return;
+    }
+    if (!series.isEmpty())
+        m_rows->load(editedSeriesTable(m_session.state.CurrentSeriesType, series));
+}
+
+void EditPage::OpenIssueEditor()
+{
+    const std::optional<qint64> rowid = selectedRowId();
+    if (!rowid) {
+        m_session.prompter.inform(
+            QStringLiteral("No issue was selected. You must click on box next to issue number you "
+                           "would like to Edit.  And make sure that the entire row is "
+                           "highlighted."),
+            BoxTitle::Edit, MessageIcon::Information);
+        return;
+    }
+    const QString series = m_shownSeries;
+    const auto row = OpenIssueHandover(m_session.library, m_session.state, series, *rowid);
+    if (!row)
+        return;
+    {
+        ComicForm form(m_session, *rowid, *row, window());
+        form.exec();
+    }
+    // Show the saved values: the list again, the same series selected.
+    const QSignalBlocker quiet(m_series);
+    m_series->clear();
+    m_series->addItems(
+        ListSeriesOfType(m_session.library, m_session.state, SeriesListMode::EditPage));
+    const auto found = m_series->findItems(m_session.state.EditedSeriesName, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_series->setCurrentItem(found.first());
+    ShowSeriesIssues();
+}
+
+} // namespace iw

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "shell/window_page.h"
+
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace iw
+{
+
+class EditRowSet;
+struct Session;
+
+// The Edit\Update page: the series of one type, and the issues of one
+// series in a grid where values are corrected in place, issues deleted or
+// opened in the individual comic form.
+class EditPage : public WindowPage
+{
+    Q_OBJECT
+public:
+    explicit EditPage(Session& session, QWidget* parent = nullptr);
+    ~EditPage() override;
+
+    void pageEntered() override;
+    void pageLeft() override;
+    void libraryChanged() override;
+    void libraryClosing() override;
+
+    // Shows the series of the type of button `index` (0..3).
+    void ShowEditSeriesType(int index);
+    // Shows the issues of the series selected in the list.
+    void ShowSeriesIssues();
+    void DeleteIssue();
+    void OpenIssueEditor();
+
+    EditRowSet* rows() const { return m_rows; }
+    QTableView* grid() const { return m_grid; }
+    // The grid's pop-up menu (PopU), made ready on first use.
+    QMenu* popupMenu();
+
+private:
+    // The rowid of the row the user selected whole; nothing otherwise.
+    std::optional<qint64> selectedRowId() const;
+    void letGo();
+
+    Session& m_session;
+    int m_typeIndex = 0;
+    QString m_shownSeries; // the series whose rows the grid holds
+    QList<QPushButton*> m_typeButtons;
+    QLabel* m_typeLabel = nullptr;
+    QListWidget* m_series = nullptr;
+    QLabel* m_caption = nullptr;
+    QTableView* m_grid = nullptr;
+    EditRowSet* m_rows = nullptr;
+    QMenu* m_popup = nullptr;
+};
+
+} // namespace iw

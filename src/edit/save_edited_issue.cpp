@@ -1,0 +1,298 @@
+#include "edit/save_edited_issue.h"
+
+#include "data/db_error.h"
+#include "data/issue_row.h"
+#include "data/library_database.h"
+#include "data/lookup_tables.h"
+#include "data/prompter.h"
+#include "data/series_tables.h"
+#include "data/session.h"
+#include "data/sql_names.h"
+#include "edit/edit_rows.h"
+#include "edit/opened_issue.h"
+
+namespace iw
+{
+
+namespace
+{
+
+const QString FailureText =
+    QStringLiteral("Unable to enter issue or canceled. Addition was unsuccessful.");
+
+DbError saveFailure(const QString& why)
+{
+    return DbError(QSqlError(why, QString(), QSqlError::StatementError), QStringLiteral("save"));
+}
+
+QVariant nullKey()
+{
+    return QVariant(QMetaType(QMetaType::LongLong));
+}
+
+bool isEmptyKey(const QVariant& key)
+{
+    return key.isNull() || key.toString().isEmpty() || key.toLongLong() == -1;
+}
+
+// One use less for the name a changed field replaces; a count never goes below 0.
+void lowerKeyCount(const LibraryDatabase& library, const NameTable& t, const QVariant& key)
+{
+    if (isEmptyKey(key))
+        return;
+    runSql(library.database(),
+           QStringLiteral("UPDATE %1 SET keycount = max(coalesce(keycount, 1) - 1, 0) "
+                          "WHERE %2 = ?")
+               .arg(quoteIdentifier(t.table), quoteIdentifier(t.keyColumn)),
+           {key.toLongLong()});
+}
+
+// An integer column's value: absent when empty, a number when it is one, and
+// otherwise the text itself, which the table refuses.
+QVariant integerOrText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return nullKey();
+    bool ok = false;
+    const qlonglong value = trimmed.toLongLong(&ok);
+    return ok ? QVariant(value) : QVariant(text);
+}
+
+QVariant textValue(const QString& text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+// The fields bound to the row, as the form holds them.
+IssueRow boundFields(const EditedIssue& issue)
+{
+    IssueRow row;
+    const QList<std::pair<QString, QString>> texts = {
+        {QStringLiteral("Print"), issue.print},
+        {QStringLiteral("Title"), issue.title},
+        {QStringLiteral("Copies"), issue.copies},
+        {QStringLiteral("Cost"), issue.cost},
+        {QStringLiteral("NMValue"), issue.nearMint},
+        {QStringLiteral("Value"), issue.conditionValue},
+        {QStringLiteral("Date"), issue.date},
+        {QStringLiteral("Comments"), issue.comments},
+        {QStringLiteral("SalePrice"), issue.salePrice},
+        {QStringLiteral("Autograph"), issue.autographs},
+        {QStringLiteral("AutographValue"), issue.autographValue},
+    };
+    for (const auto& [column, text] : texts)
+        row.set(column, textValue(text));
+    row.set(u"Sale", integerOrText(issue.sale));
+    return row;
+}
+
+struct NameField {
+    const char* table;
+    int slot;
+    const QString* text;
+};
+
+} // namespace
+
+EditedField CheckEditedIssue(Prompter& prompter, SeriesType type, const QString& publisher,
+                             const QString& title, const QString& category)
+{
+    if (publisher.trimmed().isEmpty()) {
+        prompter.inform(QStringLiteral("Need to fill in Publishers Name."), BoxTitle::Message,
+                        MessageIcon::Information);
+        return EditedField::Publisher;
+    }
+    if (type == SeriesType::Trade && title.trimmed().isEmpty()) {
+        prompter.inform(QStringLiteral("You need to specify ") +
+                            QStringLiteral("the Title of the book."),
+                        BoxTitle::Message, MessageIcon::Information);
+        return EditedField::Title;
+    }
+    if (type == SeriesType::Misc && category.trimmed().isEmpty()) {
+        prompter.inform(QStringLiteral("You need to specify ") +
+                            QStringLiteral("what Catagory its in."),
+                        BoxTitle::Message, MessageIcon::Information);
+        return EditedField::Category;
+    }
+    return EditedField::None;
+}
+
+SaveEditedResult SaveEditedIssue(Session& session, const EditedIssue& issue)
+{
+    SharedState& state = session.state;
+    LibraryDatabase& library = session.library;
+    const SeriesType type = state.CurrentSeriesType;
+    SaveEditedResult result;
+    result.missing =
+        CheckEditedIssue(session.prompter, type, issue.publisher, issue.title, issue.category);
+    if (result.missing != EditedField::None) {
+        result.outcome = SaveOutcome::MissingInput;
+        return result;
+    }
+    if (issue.series.trimmed().isEmpty()) {
+        result.outcome = SaveOutcome::NoSeries;
+        return result;
+    }
+    if (library.isReadOnly()) {
+        session.prompter.inform(LibraryDatabase::readOnlyText(library.path()), BoxTitle::App,
+                                MessageIcon::Warning);
+        result.outcome = SaveOutcome::ReadOnly;
+        return result;
+    }
+    const QString table = editedSeriesTable(type, issue.series);
+    NarrowerWidths narrower;
+    try {
+        narrower = narrowerWidths(library, table);
+    } catch (const DbError&) {
+        // Unreadable now: the save below meets the same failure and reports it.
+    }
+    for (const auto& [column, text] : {std::pair{QStringLiteral("Copies"), issue.copies},
+                                       std::pair{QStringLiteral("Sale"), issue.sale},
+                                       std::pair{QStringLiteral("Autograph"), issue.autographs}}) {
+        if (const auto problem = countProblem(column, text)) {
+            session.prompter.inform(*problem, BoxTitle::Message, MessageIcon::Information);
+            result.outcome = SaveOutcome::ValueRefused;
+            result.refusedColumn = column;
+            return result;
+        }
+    }
+    IssueRow written = boundFields(issue);
+    written.set(u"CondID", int(state.CurrentCondID));
+    if (const auto problem = issueRowProblem(written, narrower)) {
+        session.prompter.inform(problem->message, BoxTitle::Message, MessageIcon::Information);
+        result.outcome = SaveOutcome::ValueRefused;
+        result.refusedColumn = problem->column;
+        return result;
+    }
+
+    QStringList opened = state.OpenedIssueNames;
+    while (opened.size() < OpenedSlot::Count)
+        opened << QString();
+    QList<std::pair<QString, QString>> created;
+    try {
+        Transaction transaction(library);
+        const auto stored = readIssueRow(library, table, issue.rowid);
+        if (!stored)
+            throw saveFailure(QStringLiteral("the issue is no longer in its series"));
+
+        // Names: only a field whose text changed since the form opened.
+        QList<NameField> fields;
+        if (hasCategories(type))
+            fields.append({"Catagory", OpenedSlot::Category, &issue.category});
+        fields.append({"Pub", OpenedSlot::Publisher, &issue.publisher});
+        fields.append({"Location", OpenedSlot::Location, &issue.location});
+        fields.append({"Artist", OpenedSlot::Penciller, &issue.penciller});
+        fields.append({"Inker", OpenedSlot::Inker, &issue.inker});
+        fields.append({"Writer", OpenedSlot::Writer, &issue.writer});
+        for (const NameField& field : fields) {
+            const QString text = field.text->trimmed();
+            if (text == opened.at(field.slot).trimmed())
+                continue;
+            const NameTable t = *nameTable(QString::fromLatin1(field.table));
+            const QVariant oldKey = stored->value(t.issueColumn);
+            const QString sameKey = KeyOfName(library, t.table, text);
+            if (!sameKey.isEmpty() && !oldKey.isNull() &&
+                sameKey.toLongLong() == oldKey.toLongLong())
+                continue; // the same name, perhaps in other letter case
+            QVariant newKey = nullKey();
+            if (!text.isEmpty()) {
+                newKey = KeyForName(library, state, text, t.table).toLongLong();
+                if (state.NewKeyCreated)
+                    created.append({t.code, text});
+            }
+            lowerKeyCount(library, t, oldKey);
+            written.set(t.issueColumn, newKey);
+        }
+
+        if (issue.guestsChanged) {
+            const NameTable characters = *nameTable(QStringLiteral("Charactor"));
+            QVariant guestKey = stored->value(QStringLiteral("GuestID"));
+            QVariantList guestSlots(5);
+            bool guestRowFound = false;
+            if (!guestKey.isNull()) {
+                QSqlQuery guestRow =
+                    runSql(library.database(),
+                           QStringLiteral("SELECT \"Char1\", \"Char2\", \"Char3\", "
+                                          "\"Char4\", \"Char5\" FROM \"Guest\" "
+                                          "WHERE \"GuestID\" = ?"),
+                           {guestKey});
+                if (guestRow.next()) {
+                    guestRowFound = true;
+                    for (int i = 0; i < 5; ++i)
+                        guestSlots[i] = guestRow.value(i);
+                }
+            }
+            QVariantList keys = guestSlots;
+            for (int i = 0; i < 5; ++i) {
+                const GuestSlot& slot = issue.guests.at(i);
+                if (slot.name == opened.at(OpenedSlot::FirstGuest + i))
+                    continue;
+                const QString name = slot.name.trimmed();
+                const QVariant oldKey = guestSlots.at(i);
+                if (name.isEmpty()) {
+                    keys[i] = qlonglong(-1);
+                } else {
+                    const QString sameKey = KeyOfName(library, characters.table, name);
+                    if (!sameKey.isEmpty() && !isEmptyKey(oldKey) &&
+                        sameKey.toLongLong() == oldKey.toLongLong())
+                        continue;
+                    keys[i] = KeyForCharacter(library, state, name, slot.hero).toLongLong();
+                    if (state.NewKeyCreated)
+                        created.append({characters.code, name});
+                }
+                lowerKeyCount(library, characters, oldKey);
+            }
+            if (guestRowFound) {
+                runSql(library.database(),
+                       QStringLiteral("UPDATE \"Guest\" SET \"Char1\" = ?, \"Char2\" = ?, "
+                                      "\"Char3\" = ?, \"Char4\" = ?, \"Char5\" = ? WHERE "
+                                      "\"GuestID\" = ?"),
+                       keys + QVariantList{guestKey});
+            } else {
+                // No guest set yet, or the key names none: a fresh one.
+                for (QVariant& key : keys) {
+                    if (!key.isValid())
+                        key = nullKey();
+                }
+                QSqlQuery insert =
+                    runSql(library.database(),
+                           QStringLiteral("INSERT INTO \"Guest\" (\"Char1\", \"Char2\", \"Char3\", "
+                                          "\"Char4\", \"Char5\") VALUES (?, ?, ?, ?, ?)"),
+                           keys);
+                written.set(u"GuestID", insert.lastInsertId().toLongLong());
+            }
+        }
+
+        // Every field in one write, inside the transaction: nothing is reported
+        // as saved that the library has not taken.
+        updateIssue(library, table, issue.rowid, written, narrower);
+        transaction.commit();
+    } catch (const DbError&) {
+        session.prompter.inform(FailureText, BoxTitle::Error, MessageIcon::Information);
+        result.outcome = SaveOutcome::Failed;
+        return result;
+    }
+
+    // The form's names are what the issue has now.
+    QStringList names(OpenedSlot::Count);
+    names[OpenedSlot::Category] = issue.category;
+    for (int i = 0; i < 5; ++i)
+        names[OpenedSlot::FirstGuest + i] = issue.guests.at(i).name;
+    names[OpenedSlot::Location] = issue.location;
+    names[OpenedSlot::Publisher] = issue.publisher;
+    names[OpenedSlot::Penciller] = issue.penciller;
+    names[OpenedSlot::Inker] = issue.inker;
+    names[OpenedSlot::Writer] = issue.writer;
+    names[OpenedSlot::Grade] = issue.grade;
+    names[OpenedSlot::GuestKey] =
+        written.has(u"GuestID") ? written.value(u"GuestID").toString() : issue.guestKey;
+    state.OpenedIssueNames = names;
+    result.newNames = created;
+    result.outcome = SaveOutcome::Saved;
+    session.prompter.inform(QStringLiteral("Your Update Was Successful."), BoxTitle::App,
+                            MessageIcon::None);
+    return result;
+}
+
+} // namespace iw

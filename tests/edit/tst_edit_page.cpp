@@ -1,0 +1,374 @@
+#include "edit/comic_form.h"
+#include "edit/edit_page.h"
+#include "edit/edit_rows.h"
+#include "edit/opened_issue.h"
+#include "gui_test_main.h"
+#include "input/collection_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace iw;
+using iw::test::Library;
+
+namespace
+{
+
+const QString Success = QStringLiteral("Your Update Was Successful.");
+
+// Batman #7 (Acme, Near Mint, $20.00) and Superman #1 in a library, and the
+// edit page over it, shown and entered.
+struct Page : Library {
+    std::unique_ptr<EditPage> page;
+    qlonglong acme = 0;
+    Page()
+    {
+        acme = keyOf("Pub", "Acme");
+        keyOf("Pub", "Marvel");
+        seedIssue(1, "Batman",
+                  {{"SeriesNo", "1"},
+                   {"Issue", 7},
+                   {"PubID", acme},
+                   {"CondID", 3},
+                   {"NMValue", "$20.00"},
+                   {"Value", "11"},
+                   {"Copies", "2"},
+                   {"Date", "0997"},
+                   {"Title", "Dark"}});
+        seedIssue(1, "Superman", {{"SeriesNo", "1"}, {"Issue", 1}, {"PubID", acme}, {"CondID", 1}});
+        page = std::make_unique<EditPage>(session);
+        page->resize(900, 500);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        page->pageEntered();
+    }
+    template <class W = QWidget> W* find(const QString& name) const
+    {
+        W* widget = page->findChild<W*>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+    QTableView* grid() const { return page->grid(); }
+    QStringList seriesListed() const
+    {
+        QStringList names;
+        auto* list = find<QListWidget>("UlbxSeries");
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    }
+    QString caption() const { return find<QLabel>("UdgUpdateCaption")->text(); }
+    // A click on the record selector of `row`, which selects the whole row.
+    void selectRecord(int row)
+    {
+        QHeaderView* header = grid()->verticalHeader();
+        QCoreApplication::processEvents(); // the header lays out the rows just loaded
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->width() / 2, header->sectionViewportPosition(row) + 3));
+    }
+    qint64 rowid(const QString& table = "10Batman")
+    {
+        return value(QStringLiteral("SELECT rowid FROM %1").arg(quoteIdentifier(table)))
+            .toLongLong();
+    }
+    QVariant column(const QString& c, const QString& table = "10Batman")
+    {
+        return value(
+            QStringLiteral("SELECT %1 FROM %2").arg(quoteIdentifier(c), quoteIdentifier(table)));
+    }
+};
+
+} // namespace
+
+class TestEditPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void typeButtonsShowTheirSeries()
+    {
+        Page p;
+        QCOMPARE(p.seriesListed(), (QStringList{"Batman", "Superman"}));
+        QCOMPARE(p.caption(), QStringLiteral("Batman Issue Collection."));
+        QCOMPARE(p.page->rows()->rowCount(), 1);
+        QCOMPARE(p.find<QLabel>("TypeLabel")->text(), QStringLiteral("Series Issues"));
+        const int copies = EditRowSet::columnOf("Copies");
+
+        QTest::mouseClick(p.find<QPushButton>("UbtnType2"), Qt::LeftButton);
+        QVERIFY(p.seriesListed().isEmpty());
+        QCOMPARE(p.page->rows()->rowCount(), 0);
+        QCOMPARE(p.page->rows()->columnCount(), 22);
+        QCOMPARE(p.caption(), QStringLiteral("Trade Collection"));
+        QCOMPARE(p.find<QLabel>("TypeLabel")->text(), QStringLiteral("Trade Paperbacks"));
+        QVERIFY(p.grid()->isColumnHidden(copies));
+        QCOMPARE(p.session.state.CurrentSeriesType, SeriesType::Trade);
+
+        QTest::mouseClick(p.find<QPushButton>("UbtnType1"), Qt::LeftButton);
+        QVERIFY(!p.grid()->isColumnHidden(copies));
+        QCOMPARE(p.caption(), QStringLiteral("Annual Collection"));
+        QCOMPARE(p.grid()->model()->headerData(16, Qt::Horizontal).toString(),
+                 QStringLiteral("# Of Autograph Copies"));
+    }
+
+    void cellCommitInTheGrid_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("date") << "Date"
+                              << "9/98"
+                              << "0998";
+        QTest::newRow("empty copies") << "Copies"
+                                      << ""
+                                      << "1";
+        QTest::newRow("typed value computed") << "Value"
+                                              << "$99.00"
+                                              << "10";
+        QTest::newRow("near mint revalues") << "NMValue"
+                                            << "40"
+                                            << "40";
+    }
+    void cellCommitInTheGrid()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        Page p;
+        const QModelIndex cell = p.page->rows()->index(0, EditRowSet::columnOf(column));
+        p.grid()->setFocus();
+        p.grid()->setCurrentIndex(cell);
+        QTest::keyClick(p.grid(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QFETCH(QString, stored);
+        // The grid writes the cell once the editor has closed.
+        QTRY_COMPARE(p.column(column).toString(), stored);
+        if (column == "NMValue")
+            QCOMPARE(p.column("Value").toString(), QStringLiteral("20"));
+        QVERIFY(p.prompter.messages.isEmpty());
+    }
+
+    void refusedCellIsReported()
+    {
+        Page p;
+        QVERIFY(!p.page->rows()->setData(p.page->rows()->index(0, EditRowSet::columnOf("Sale")),
+                                         "two"));
+        QCOMPARE(p.prompter.allTexts(),
+                 QStringList{"The # Of Copies For Sale ''two'' is not a whole number."});
+        QVERIFY(p.column("Sale").isNull());
+    }
+
+    void deletingTheOnlyIssueFromThePage()
+    {
+        Page p;
+        p.session.state.ConfirmDeletes = false;
+        p.selectRecord(0);
+        QCOMPARE(p.grid()->selectionModel()->selectedRows().size(), 1);
+        p.find<QPushButton>("UbtnDelete")->setFocus();
+        QTest::keyClick(p.find<QPushButton>("UbtnDelete"), Qt::Key_Return);
+
+        QVERIFY(p.prompter.messages.isEmpty());
+        QCOMPARE(p.seriesListed(), QStringList{"Superman"});
+        QCOMPARE(p.caption(), QStringLiteral("Superman Issue Collection."));
+        QCOMPARE(p.page->rows()->rowCount(), 1);
+        QVERIFY(p.tablesInFile().contains("11Batman"));
+        QCOMPARE(p.useCount("Pub", "Acme"), 0); // one use, given back
+    }
+
+    // The pop-up menu's Delete acts on the selected row as the button does.
+    void popupMenuDeletes()
+    {
+        Page p;
+        p.seedIssue(1, "Batman", {{"SeriesNo", "1"}, {"Issue", 8}});
+        p.page->ShowEditSeriesType(0);
+        QCOMPARE(p.page->rows()->rowCount(), 2);
+        QMenu* menu = p.page->popupMenu();
+        QCOMPARE(menu->objectName(), QStringLiteral("PopU"));
+        QStringList captions;
+        for (QAction* action : menu->actions())
+            captions << action->text();
+        QCOMPARE(captions,
+                 (QStringList{"Edit Issue Information", "Delete", "Transfer To Wish List"}));
+        p.grid()->selectRow(1);
+        p.prompter.answer(true, false);
+        menu->findChild<QAction*>("mnuPopDelete")->trigger();
+        QCOMPARE(p.prompter.allTexts(), QStringList{"Do you want to Delete Issue Number ''8'' ?"});
+        QCOMPARE(p.rows("10Batman"), 1);
+        QCOMPARE(p.value("SELECT Issue FROM \"10Batman\"").toInt(), 7);
+        QCOMPARE(p.page->rows()->rowCount(), 1);
+    }
+
+    // The Edit button hands the issue's names over and opens the form; after
+    // it closes the grid shows the same series again.
+    void editButtonOpensTheForm()
+    {
+        Page p;
+        p.selectRecord(0);
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<ComicForm*>(QApplication::activeModalWidget());
+            opened = form != nullptr;
+            if (form)
+                QTest::mouseClick(form->findChild<QPushButton*>("UbtnExit"), Qt::LeftButton);
+        });
+        QTest::mouseClick(p.find<QPushButton>("UbtnEdit"), Qt::LeftButton);
+        QVERIFY(opened);
+        QCOMPARE(p.session.state.EditedSeriesName, QStringLiteral("Batman"));
+        QCOMPARE(p.session.state.OpenedIssueNames.value(OpenedSlot::Publisher),
+                 QStringLiteral("Acme"));
+        QCOMPARE(p.session.state.OpenedIssueNames.value(OpenedSlot::Grade),
+                 QStringLiteral("Very Good"));
+        QCOMPARE(p.caption(), QStringLiteral("Batman Issue Collection."));
+        QCOMPARE(p.page->rows()->rowCount(), 1);
+        QVERIFY(p.prompter.messages.isEmpty());
+    }
+
+    void deleteNeedsAWholeRow()
+    {
+        Page p;
+        p.grid()->setCurrentIndex(p.page->rows()->index(0, 3)); // a cell, not a record selector
+        QTest::mouseClick(p.find<QPushButton>("UbtnDelete"), Qt::LeftButton);
+        QCOMPARE(p.prompter.allTexts(),
+                 QStringList{"No issue was selected, click on issue number."});
+        QTest::mouseClick(p.find<QPushButton>("UbtnEdit"), Qt::LeftButton);
+        QCOMPARE(p.prompter.allTexts().last(),
+                 QStringLiteral("No issue was selected. You must click on box next to issue number "
+                                "you would like to Edit.  And make sure that the entire row is "
+                                "highlighted."));
+        QCOMPARE(p.prompter.messages.last().title, QStringLiteral("Inkwarden Edit Box"));
+        QCOMPARE(p.rows("10Batman"), 1);
+    }
+
+    // A series that cannot be read shows an empty grid and says so; a delete
+    // then touches no table.
+    void failedLoadShowsNoRows()
+    {
+        Page p;
+        p.query("ALTER TABLE \"10Superman\" RENAME TO \"Elsewhere\"");
+        auto* list = p.find<QListWidget>("UlbxSeries");
+        list->setCurrentRow(1);
+        QCOMPARE(p.caption(), QStringLiteral("Superman Issue Collection."));
+        QCOMPARE(p.page->rows()->rowCount(), 0);
+        QCOMPARE(p.prompter.messages.size(), 1);
+        QVERIFY(p.prompter.allTexts().first().startsWith(
+            "The issues of ''Superman'' could not be read: "));
+        p.session.state.ConfirmDeletes = false;
+        QTest::mouseClick(p.find<QPushButton>("UbtnDelete"), Qt::LeftButton);
+        QCOMPARE(p.rows("10Batman"), 1);
+        QVERIFY(p.tablesInFile().contains("10Batman"));
+    }
+
+    void formShowsTheIssue_data()
+    {
+        QTest::addColumn<bool>("withGuests");
+        QTest::newRow("with guests") << true;
+        QTest::newRow("without guests") << false;
+    }
+    void formShowsTheIssue()
+    {
+        QFETCH(bool, withGuests);
+        Page p;
+        if (withGuests) {
+            const qlonglong hawk = p.keyOf("Charactor", "Hawk");
+            p.query("UPDATE Charactor SET HeroVillain = 1");
+            p.query("INSERT INTO Guest (GuestID, Char1, Char2) VALUES (4, -1, ?)", {hawk});
+            p.query("UPDATE \"10Batman\" SET GuestID = 4");
+        }
+        const auto row = OpenIssueHandover(p.session.library, p.session.state, "Batman", p.rowid());
+        QVERIFY(row);
+        ComicForm form(p.session, p.rowid(), *row);
+        form.show();
+        QCOMPARE(form.findChild<QComboBox*>("UcdbPub")->currentText(), QStringLiteral("Acme"));
+        QCOMPARE(form.findChild<QComboBox*>("UcdbCondition")->currentText(),
+                 QStringLiteral("Very Good"));
+        QCOMPARE(p.session.state.CurrentCondID, 3);
+        QVERIFY(!form.findChild<QComboBox*>("UcdbCat")->isVisible());
+        QCOMPARE(form.findChild<QLineEdit*>("UmbxDate")->text(), QStringLiteral("09/97"));
+        QCOMPARE(form.findChild<QComboBox*>("UcdbChar1")->currentText(), QString());
+        QCOMPARE(form.findChild<QComboBox*>("UcdbChar2")->currentText(),
+                 withGuests ? QStringLiteral("Hawk") : QString());
+        QCOMPARE(form.findChild<QRadioButton*>("UrbChar2")->isChecked(), withGuests);
+        for (int k : {1, 3, 4, 5, 6, 7, 8, 9, 10})
+            QVERIFY(
+                !form.findChild<QRadioButton*>(QStringLiteral("UrbChar%1").arg(k))->isChecked());
+    }
+
+    // Exit after edits leaves the row as it was: no half save.
+    void exitWritesNothing()
+    {
+        Page p;
+        const auto row = OpenIssueHandover(p.session.library, p.session.state, "Batman", p.rowid());
+        ComicForm form(p.session, p.rowid(), *row);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.findChild<QComboBox*>("UcdbCondition")->setCurrentIndex(6);
+        auto* nearMint = form.findChild<QLineEdit*>("UmeNMValue");
+        nearMint->setFocus();
+        nearMint->selectAll();
+        QTest::keyClicks(nearMint, "30");
+        QTest::keyClick(nearMint, Qt::Key_Return); // recomputes the condition value
+        QCOMPARE(form.findChild<QLineEdit*>("UmbxComicValue")->text(), QStringLiteral("$3.00"));
+        form.findChild<QLineEdit*>("UtxtTitle")->setText("Changed");
+        form.findChild<QComboBox*>("UcdbPub")->setEditText("Marvel");
+
+        QTest::mouseClick(form.findChild<QPushButton*>("UbtnExit"), Qt::LeftButton);
+
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(p.prompter.messages.isEmpty());
+        QCOMPARE(p.column("CondID").toInt(), 3);
+        QCOMPARE(p.column("Value").toString(), QStringLiteral("11"));
+        QCOMPARE(p.column("NMValue").toString(), QStringLiteral("$20.00"));
+        QCOMPARE(p.column("Title").toString(), QStringLiteral("Dark"));
+        QCOMPARE(p.column("PubID").toLongLong(), p.acme);
+    }
+
+    void saveThroughTheForm()
+    {
+        Page p;
+        const auto row = OpenIssueHandover(p.session.library, p.session.state, "Batman", p.rowid());
+        ComicForm form(p.session, p.rowid(), *row);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.findChild<QComboBox*>("UcdbPub")->setEditText("Marvel");
+        form.findChild<QLineEdit*>("UtxtTitle")->setText("Darker");
+        form.findChild<QComboBox*>("UcdbCondition")->setCurrentIndex(5);
+        form.findChild<QLineEdit*>("Text1")->setText("two");
+        auto* update = form.findChild<QPushButton*>("UbtnUpdate");
+
+        // A refused value: reported, nothing written, the form stays open.
+        QTest::mouseClick(update, Qt::LeftButton);
+        QCOMPARE(p.prompter.allTexts(),
+                 QStringList{"The # Of Copies For Sale ''two'' is not a whole number."});
+        QVERIFY(form.isVisible());
+        QCOMPARE(p.column("Title").toString(), QStringLiteral("Dark"));
+
+        form.findChild<QLineEdit*>("Text1")->setText("1");
+        QTest::mouseClick(update, Qt::LeftButton);
+        QCOMPARE(p.prompter.allTexts().last(), Success);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(p.column("Title").toString(), QStringLiteral("Darker"));
+        QCOMPARE(p.column("CondID").toInt(), 5);
+        QCOMPARE(p.column("Sale").toInt(), 1);
+        QCOMPARE(p.column("PubID").toString(), KeyOfName(p.session.library, "Pub", "Marvel"));
+        QCOMPARE(p.useCount("Pub", "Marvel"), 2);
+        QCOMPARE(p.column("Date").toString(), QStringLiteral("0997"));
+    }
+};
+
+IW_GUI_TEST_MAIN(TestEditPage)
+#include "tst_edit_page.moc"
