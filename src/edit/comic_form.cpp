@@ -174,6 +174,7 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
     auto* guestLayout = new QVBoxLayout(guestBox);
     m_guests = new GuestRows(state, QStringLiteral("U"), guestBox);
     m_guests->setHeadings(QStringLiteral("H"), QStringLiteral("V"));
+    m_guests->setAskLeaningOfNewNames(true);
     m_guests->setNames(FillNameList(session.library, QStringLiteral("Char")));
     m_guests->setLeaningLookup([&library = session.library](const QString& name) {
         return CharacterLeaning(library, name);

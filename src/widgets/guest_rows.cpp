@@ -187,19 +187,23 @@ bool GuestRows::nameFieldEvent(int slot, QEvent* event)
 void GuestRows::enterInNameField(int slot)
 {
     const QString name = m_names[slot]->currentText().trimmed();
-    if (name.isEmpty()) {
+    if (name.isEmpty() && !m_askLeaning) {
         clearLeaning(slot);
         moveFocusOn(m_names[slot]);
         return;
     }
-    const std::optional<bool> leaning = leaningOf(name);
+    const std::optional<bool> leaning = name.isEmpty() ? std::nullopt : leaningOf(name);
     if (leaning) {
         setLeaning(slot, *leaning);
         moveFocusOn(m_names[slot]);
         return;
     }
-    // A new character: Hero is offered, the user confirms or picks Villain.
-    setLeaning(slot, true);
+    // A new character: Hero is offered, or no option at all where the user is
+    // to choose; either way the user confirms on the options.
+    if (m_askLeaning)
+        clearLeaning(slot);
+    else
+        setLeaning(slot, true);
     m_enterResolving = true;
     moveFocus(heroOption(slot));
     m_enterResolving = false;
@@ -217,7 +221,8 @@ void GuestRows::nameFieldLeft(int slot)
         setLeaning(slot, *leaning);
     } else {
         clearLeaning(slot);
-        moveFocus(heroOption(slot));
+        if (!m_askLeaning)
+            moveFocus(heroOption(slot));
     }
 }
 

@@ -59,6 +59,12 @@ public:
     // leaning sends the focus back to that row's Hero option and calls
     // `handler` with the name (to tell the user). Without it there is no check.
     void setUnresolvedHandler(std::function<void(const QString& name)> handler);
+    // How a row treats a name the library does not know. By default Enter
+    // offers Hero and puts the focus on the Hero option, and leaving the name
+    // field does the latter too. Asking instead, Enter on a new or empty name
+    // turns both options off and puts the focus on the Hero option, and
+    // leaving the field only turns them off.
+    void setAskLeaningOfNewNames(bool ask) { m_askLeaning = ask; }
     // While quiet, focus changes run no leaning rules: the screen itself is
     // moving the focus.
     void setQuiet(bool quiet) { m_quiet = quiet; }
@@ -107,6 +113,7 @@ private:
     std::function<void(QWidget*, Qt::FocusReason)> m_mover;
     std::function<void(const QString&)> m_unresolved;
     bool m_quiet = false;
+    bool m_askLeaning = false;
     bool m_enterResolving = false; // Enter is moving the focus to a new name's Hero option
 };
 

@@ -112,24 +112,35 @@ private slots:
 
     void enterInANameField_data()
     {
+        QTest::addColumn<bool>("ask"); // the rows ask the leaning of new names
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("hero");
         QTest::addColumn<bool>("villain");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("known hero: on to the next row") << "wol" << true << false << "UcdbChar3";
-        QTest::newRow("known villain: on to the next row") << "mag" << false << true << "UcdbChar3";
+        QTest::newRow("known hero: on to the next row")
+            << false << "wol" << true << false << "UcdbChar3";
+        QTest::newRow("known villain: on to the next row")
+            << false << "mag" << false << true << "UcdbChar3";
         QTest::newRow("new: Hero offered, to be confirmed")
-            << "Venom" << true << false << "UrbChar2";
+            << false << "Venom" << true << false << "UrbChar2";
         QTest::newRow("empty: no leaning, on to the next row")
-            << "" << false << false << "UcdbChar3";
+            << false << "" << false << false << "UcdbChar3";
+        QTest::newRow("asking, known villain: on to the next row")
+            << true << "mag" << false << true << "UcdbChar3";
+        QTest::newRow("asking, new: no option, to be chosen")
+            << true << "Venom" << false << false << "UrbChar2";
+        QTest::newRow("asking, empty: no option, to be chosen")
+            << true << "" << false << false << "UrbChar2";
     }
     void enterInANameField()
     {
+        QFETCH(bool, ask);
         QFETCH(QString, typed);
         QFETCH(bool, hero);
         QFETCH(bool, villain);
         QFETCH(QString, focus);
         Form f;
+        f.rows->setAskLeaningOfNewNames(ask);
         f.option(7)->setChecked(true); // a leaning left from before
         f.name(2)->setFocus();
         QTest::keyClicks(f.name(2), typed);
@@ -149,6 +160,21 @@ private slots:
         f.option(4)->setChecked(true);
         QTest::keyClick(f.name(4), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.option(4));
+        QVERIFY(!f.option(4)->isChecked());
+        QVERIFY(!f.option(9)->isChecked());
+    }
+
+    // Rows that ask the leaning of new names only turn the options off when a
+    // new name is left; the focus goes where the user sent it.
+    void leavingANewNameWhereAskingKeepsTheFocusMove()
+    {
+        Form f;
+        f.rows->setAskLeaningOfNewNames(true);
+        f.name(4)->setFocus();
+        QTest::keyClicks(f.name(4), QStringLiteral("Venom"));
+        f.option(4)->setChecked(true);
+        QTest::keyClick(f.name(4), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.name(5));
         QVERIFY(!f.option(4)->isChecked());
         QVERIFY(!f.option(9)->isChecked());
     }
