@@ -35,6 +35,7 @@ public:
         for (const ReportColumnSpec& c : layout.columns) {
             add(c.field);
             add(c.times);
+            add(c.minus);
         }
         add(layout.groupField);
         add(layout.gapsField);
@@ -143,7 +144,7 @@ struct CellValue {
 };
 
 CellValue cellOf(const ReportColumnSpec& column, const QVariant& value, const QVariant& times,
-                 bool& marked)
+                 const QVariant& minus, bool& marked)
 {
     const QString text = value.isNull() ? QString() : value.toString();
     switch (column.show) {
@@ -174,6 +175,18 @@ CellValue cellOf(const ReportColumnSpec& column, const QVariant& value, const QV
         if (!cents) {
             marked = true;
             return {text + MarkOfNoAmount};
+        }
+        if (!column.minus.isEmpty()) {
+            // A change needs both amounts; one that is no amount is marked.
+            const QString less = minus.isNull() ? QString() : minus.toString();
+            if (less.trimmed().isEmpty())
+                return {};
+            const auto lessCents = parseCents(less);
+            if (!lessCents) {
+                marked = true;
+                return {MarkOfNoAmount.trimmed()};
+            }
+            return {formatCents(*cents - *lessCents), *cents - *lessCents};
         }
         if (column.times.isEmpty())
             return {formatCents(*cents), *cents};
@@ -263,10 +276,11 @@ std::optional<ReportDocument> produceReport(const LibraryDatabase& library,
     const int groupAt = layout.groupField.isEmpty() ? -1 : fields.indexOf(layout.groupField);
     const int gapsAt = layout.gapsField.isEmpty() ? -1 : fields.indexOf(layout.gapsField);
     const int runsAt = layout.runsField.isEmpty() ? -1 : fields.indexOf(layout.runsField);
-    QList<int> columnAt, timesAt;
+    QList<int> columnAt, timesAt, minusAt;
     for (const ReportColumnSpec& c : layout.columns) {
         columnAt << fields.indexOf(c.field);
         timesAt << (c.times.isEmpty() ? -1 : fields.indexOf(c.times));
+        minusAt << (c.minus.isEmpty() ? -1 : fields.indexOf(c.minus));
     }
 
     auto countText = [&layout](int n) {
@@ -329,7 +343,8 @@ std::optional<ReportDocument> produceReport(const LibraryDatabase& library,
             bool marked = false;
             const CellValue cell =
                 cellOf(layout.columns.at(i), row.at(columnAt.at(i)),
-                       timesAt.at(i) >= 0 ? row.at(timesAt.at(i)) : QVariant(), marked);
+                       timesAt.at(i) >= 0 ? row.at(timesAt.at(i)) : QVariant(),
+                       minusAt.at(i) >= 0 ? row.at(minusAt.at(i)) : QVariant(), marked);
             doc.hasMarks = doc.hasMarks || marked;
             line.cells << cell.text;
             if (layout.columns.at(i).total) {

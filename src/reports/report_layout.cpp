@@ -207,6 +207,8 @@ private:
                 c.total = true;
             } else if (key == QLatin1String("times") && !value.isEmpty()) {
                 c.times = value;
+            } else if (key == QLatin1String("minus") && !value.isEmpty()) {
+                c.minus = value;
             } else {
                 fail(line.number, QStringLiteral("''%1'' is no column option.").arg(option));
             }
@@ -215,6 +217,8 @@ private:
             fail(line.number, QStringLiteral("only money and counts have totals."));
         if (!c.times.isEmpty() && c.show != ReportShow::Money)
             fail(line.number, QStringLiteral("only money is multiplied."));
+        if (!c.minus.isEmpty() && (c.show != ReportShow::Money || !c.times.isEmpty()))
+            fail(line.number, QStringLiteral("only money, not multiplied, is subtracted."));
         return c;
     }
 

@@ -45,7 +45,9 @@ namespace iw
 // column: caption, field, then width= (in characters, relative), align=
 // (left, right, center), show= (text, money, count, date, grade, type),
 // total (summed in subtotals and the grand total; money and count only),
-// times=FIELD (the amount times a count, as an asking price for all copies).
+// times=FIELD (the amount times a count, as an asking price for all copies),
+// minus=FIELD (the amount less that field's amount, as a change of value;
+// empty when either is empty, marked when either is no amount).
 // group: rows with the same value of the field go under one heading, with
 // a subtotal after them; gaps=FIELD names the missing whole numbers of that
 // field (per value of runs=FIELD), as a collector's list of issues to find.
@@ -64,6 +66,7 @@ struct ReportColumnSpec {
     ReportShow show = ReportShow::Text;
     bool total = false;
     QString times;
+    QString minus;
 };
 
 struct ReportSortKey {

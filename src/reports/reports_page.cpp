@@ -3,6 +3,7 @@
 #include "data/name_order.h"
 #include "data/prompter.h"
 #include "data/session.h"
+#include "priceupdate/price_report_box.h"
 #include "reports/report_box.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_engine.h"
@@ -28,11 +29,38 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
     setObjectName(QStringLiteral("ReportsPage"));
     auto* page = new QVBoxLayout(this);
 
-    // The price-update panel of the page goes here.
-    auto* top = new QWidget;
+    // The price-update panel: the form, and the reports on its last run.
+    auto* top = new QGroupBox;
     top->setObjectName(QStringLiteral("Panel1"));
     m_priceUpdateArea = new QVBoxLayout(top);
-    m_priceUpdateArea->setContentsMargins(0, 0, 0, 0);
+    m_priceUpdateArea->setContentsMargins(6, 4, 6, 4);
+    auto* autoRow = new QHBoxLayout;
+    const struct {
+        const char* caption;
+        const char* help;
+    } autoButtons[] = {
+        {"AutoUpdate Collection", ""},
+        {"Price Change Report",
+         "Report that shows all prices that have changed in the last AutoUpdate Session."},
+        {"NoMatch Report",
+         "Report on all Series Issues that did not update or could not be found."},
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(QString::fromUtf8(autoButtons[i].caption));
+        button->setObjectName(QStringLiteral("RbtnAuto%1").arg(i));
+        button->setToolTip(QString::fromUtf8(autoButtons[i].help));
+        autoRow->addWidget(button, 1);
+        RbtnAuto << button;
+    }
+    m_priceUpdateArea->addLayout(autoRow);
+    // The form belongs to the window, which keeps the settings it needs.
+    connect(RbtnAuto[0], &QPushButton::clicked, this, &WindowPage::autoUpdateRequested);
+    connect(RbtnAuto[1], &QPushButton::clicked, this, [this] {
+        OpenPriceUpdateReport(m_session, PriceUpdateReport::PriceChange, m_shower, window());
+    });
+    connect(RbtnAuto[2], &QPushButton::clicked, this, [this] {
+        OpenPriceUpdateReport(m_session, PriceUpdateReport::NoMatch, m_shower, window());
+    });
     page->addWidget(top);
 
     auto* body = new QHBoxLayout;

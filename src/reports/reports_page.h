@@ -29,7 +29,8 @@ public:
 
     void libraryChanged() override;
 
-    // The panel at the top of the page, left for the price-update buttons.
+    // The panel at the top of the page: the price-update form and its two
+    // reports.
     QVBoxLayout* priceUpdateArea() const { return m_priceUpdateArea; }
 
     // A kind's button: the heading, the frame's caption and the list.
@@ -48,6 +49,7 @@ private:
     Session& m_session;
     int m_kind = -1;
     QList<QPushButton*> RbtnReport;
+    QList<QPushButton*> RbtnAuto;
     QTextEdit* RtxtReport = nullptr;
     QGroupBox* frReport = nullptr;
     QListWidget* RcdbReport = nullptr;

@@ -22,6 +22,7 @@ namespace
 const QString LibAmountKey = QStringLiteral("LibAmount");
 const QString LastLibKey = QStringLiteral("LastLib");
 const QString FilePathKey = QStringLiteral("FilePath");
+const QString LastAutoKey = QStringLiteral("LastAuto");
 const QString LibraryExtension = QStringLiteral(".iwl");
 
 const QString OpenFilter = QStringLiteral("Inkwarden Library (*.iwl)|*.iwl|All Files (*.*)|*.*");
@@ -132,6 +133,17 @@ QString LibraryFiles::setting(const QString& key) const
 void LibraryFiles::setSetting(const QString& key, const QString& value)
 {
     m_settings.setValue(QLatin1String(SettingsGroup) + QLatin1Char('/') + key, value);
+}
+
+QString LibraryFiles::lastUpdateFile() const
+{
+    return setting(LastAutoKey);
+}
+
+void LibraryFiles::rememberUpdateFile(const QString& path)
+{
+    setSetting(LastAutoKey, path);
+    saveSettings();
 }
 
 // The count follows the slots themselves, so it cannot drift from them.

@@ -38,6 +38,10 @@ public:
 
     // A setting's text; the empty text when the key has no value.
     QString setting(const QString& key) const;
+    // LastAuto: the update file last chosen for a price update, where the
+    // next Browse starts.
+    QString lastUpdateFile() const;
+    void rememberUpdateFile(const QString& path);
 
     // For a path: the slot key ("Lib1".."Lib5") that holds it, or the empty
     // text. For the empty path: the first free slot, or the empty text when

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "data/prompter.h"
+#include "priceupdate/auto_update_form.h"
 #include "shell/about_box.h"
 #include "shell/library_files.h"
 #include "shell/window_helpers.h"
@@ -35,6 +36,7 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
         const int index = m_tabs->addTab(page, entry.tab);
         page->setShownCheck([this, index] { return m_tabs->currentIndex() == index; });
         connect(page, &WindowPage::exitRequested, this, &MainWindow::Exit);
+        connect(page, &WindowPage::autoUpdateRequested, this, &MainWindow::openAutoUpdate);
         m_pages << page;
     }
     setCentralWidget(m_tabs);
@@ -126,9 +128,10 @@ void MainWindow::buildMenus()
     // The forms connect themselves to these items.
     addItem(options, QStringLiteral("mnuMulti"), QStringLiteral("&Multiple Issues Adding Form"),
             QKeySequence(Qt::Key_F9), QStringLiteral("Input multiple issues into collection"));
-    addItem(options, QStringLiteral("mnuAuto"), QStringLiteral("&AutoUpdate Collection Form"),
-            QKeySequence(Qt::Key_F11),
-            QStringLiteral("Automatically Updates your Issue Collection"));
+    connect(addItem(options, QStringLiteral("mnuAuto"),
+                    QStringLiteral("&AutoUpdate Collection Form"), QKeySequence(Qt::Key_F11),
+                    QStringLiteral("Automatically Updates your Issue Collection")),
+            &QAction::triggered, this, &MainWindow::openAutoUpdate);
     addItem(options, QStringLiteral("mnuSearch"), QStringLiteral("&Search Collection Form"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -241,6 +244,26 @@ void MainWindow::Exit()
             MessageIcon::Question))
         return;
     close();
+}
+
+void MainWindow::openAutoUpdate()
+{
+    if (!m_session.library.isOpen()) {
+        m_session.prompter.inform(QStringLiteral("You must open a Collection Library first."),
+                                  BoxTitle::App, MessageIcon::Information);
+        return;
+    }
+    AutoUpdate form(m_session,
+                    {[this] { return m_files->lastUpdateFile(); },
+                     [this](const QString& path) { m_files->rememberUpdateFile(path); }},
+                    this);
+    form.exec();
+    // The info page shows the new month. The other pages keep what they show:
+    // a run adds no series or name, and a page being typed into is not reset.
+    if (form.libraryUpdated()) {
+        if (WindowPage* info = m_pages.value(PageInfo))
+            info->libraryChanged();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

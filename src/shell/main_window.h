@@ -52,6 +52,9 @@ public:
     void RefreshLibraryMenu();
     // Asks whether to end the program and closes the window unless told No.
     void Exit();
+    // The price-update form, modal; the info page shows the month of a run
+    // it completed.
+    void openAutoUpdate();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

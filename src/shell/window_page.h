@@ -12,7 +12,8 @@ struct Session;
 // One page of the main window's tab control. The window knows its pages only
 // through this interface: it tells a page when it is turned to or left and
 // when the open library changes, and a page asks the window to end the
-// program through exitRequested().
+// program through exitRequested() and for the price-update form through
+// autoUpdateRequested().
 class WindowPage : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
 
 signals:
     void exitRequested();
+    void autoUpdateRequested();
 
 private:
     std::function<bool()> m_isShown;

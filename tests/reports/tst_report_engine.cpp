@@ -118,6 +118,10 @@ private slots:
                                   << "no title";
         QTest::newRow("bad width") << ok + "column B B width=0\n"
                                    << "width";
+        QTest::newRow("text less text") << ok + "column B B minus=A\n"
+                                        << "only money, not multiplied, is subtracted";
+        QTest::newRow("multiplied and less") << ok + "column B B show=money times=A minus=A\n"
+                                             << "only money, not multiplied, is subtracted";
     }
     void refusesBadLayouts()
     {

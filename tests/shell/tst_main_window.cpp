@@ -596,10 +596,21 @@ private slots:
             shell.prompter.answer(false, false);
         if (item == "mnuNew")
             shell.prompter.files << QString(); // the file dialog, cancelled
+        // A form opens modally: note which, and close it.
+        QString formShown;
+        if (item == "mnuAuto")
+            QTimer::singleShot(0, &shell.window, [&formShown] {
+                if (QWidget* form = QApplication::activeModalWidget()) {
+                    formShown = form->objectName();
+                    form->close();
+                }
+            });
 
         QTest::keySequence(QApplication::focusWidget(), keys);
 
         QCOMPARE(triggered.count(), 1);
+        if (item == "mnuAuto")
+            QCOMPARE(formShown, QStringLiteral("AutoUpdate"));
         if (item == "mnuExit") {
             QCOMPARE(shell.prompter.messages.size(), 1);
             QCOMPARE(shell.prompter.messages.first().text, ExitQuestion);

@@ -27,7 +27,8 @@ public:
         QString title;
         MessageIcon icon = MessageIcon::None;
         bool defaultYes = false;
-        QString filter; // ChooseFile only
+        QString filter;    // ChooseFile only
+        QString startName; // ChooseFile only
     };
 
     // One scripted yes/no answer and the default button the question must have.
@@ -44,11 +45,11 @@ public:
 
     void inform(const QString& text, const QString& title, MessageIcon icon) override
     {
-        messages.append({Kind::Inform, text, title, icon, false, {}});
+        messages.append({Kind::Inform, text, title, icon, false, {}, {}});
     }
     bool ask(const QString& text, const QString& title, bool defaultYes, MessageIcon icon) override
     {
-        messages.append({Kind::Ask, text, title, icon, defaultYes, {}});
+        messages.append({Kind::Ask, text, title, icon, defaultYes, {}, {}});
         if (answers.isEmpty())
             return failUnscripted(text, false);
         const Answer answer = answers.dequeue();
@@ -61,7 +62,7 @@ public:
     }
     QString askText(const QString& prompt, const QString& title) override
     {
-        messages.append({Kind::AskText, prompt, title, MessageIcon::None, false, {}});
+        messages.append({Kind::AskText, prompt, title, MessageIcon::None, false, {}, {}});
         if (texts.isEmpty())
             return failUnscripted(prompt, QString());
         return texts.dequeue();
@@ -69,8 +70,8 @@ public:
     QString chooseFile(const QString& title, const QString& filter,
                        const QString& startName) override
     {
-        Q_UNUSED(startName);
-        messages.append({Kind::ChooseFile, QString(), title, MessageIcon::None, false, filter});
+        messages.append(
+            {Kind::ChooseFile, QString(), title, MessageIcon::None, false, filter, startName});
         if (files.isEmpty())
             return failUnscripted(title, QString());
         return files.dequeue();
