@@ -368,6 +368,30 @@ private slots:
         QCOMPARE(p.useCount("Pub", "Marvel"), 2);
         QCOMPARE(p.column("Date").toString(), QStringLiteral("0997"));
     }
+
+    // From the keyboard alone: Enter moves on from a field without pressing a
+    // button, Alt+U saves.
+    void formFromTheKeyboard()
+    {
+        Page p;
+        const auto row = OpenIssueHandover(p.session.library, p.session.state, "Batman", p.rowid());
+        ComicForm form(p.session, p.rowid(), *row);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        auto* title = form.findChild<QLineEdit*>("UtxtTitle");
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClicks(title, "Keyed");
+        QTest::keyClick(title, Qt::Key_Return);
+        QVERIFY(!title->hasFocus());
+        QVERIFY(form.isVisible());
+        QVERIFY(p.prompter.messages.isEmpty());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+        QTRY_COMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(p.prompter.allTexts(), QStringList{Success});
+        QCOMPARE(p.column("Title").toString(), QStringLiteral("Keyed"));
+    }
 };
 
 IW_GUI_TEST_MAIN(TestEditPage)
