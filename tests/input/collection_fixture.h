@@ -22,7 +22,7 @@ struct Library {
     ScriptedPrompter prompter;
     Session session{prompter};
 
-    Library()
+    explicit Library(const QString& fileName = QStringLiteral("test.iwl")) : files(fileName)
     {
         files.library.close();
         QString error;
@@ -56,7 +56,11 @@ struct Library {
     // A stored issue in the series `name` of `type`, written as the add would.
     void seedIssue(int type, const QString& name, const QVariantMap& fields)
     {
-        session.state.CurrentSeriesType = SeriesType(type);
+        seedIssue(SeriesType(type), name, fields);
+    }
+    void seedIssue(SeriesType type, const QString& name, const QVariantMap& fields)
+    {
+        session.state.CurrentSeriesType = type;
         QString encoded = name;
         FindSeriesTable(session.library, session.state, encoded);
         if (session.state.SeriesState == 2)
@@ -64,7 +68,7 @@ struct Library {
         IssueRow row;
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
             row.set(it.key(), it.value());
-        insertIssue(session.library, SeriesTableName(SeriesType(type), 0, encoded), row);
+        insertIssue(session.library, SeriesTableName(type, 0, encoded), row);
     }
     qlonglong keyOf(const QString& table, const QString& name)
     {

@@ -6,8 +6,7 @@
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "data/sql_names.h"
-#include "library_fixture.h"
-#include "scripted_prompter.h"
+#include "input/collection_fixture.h"
 
 #include <QSqlQuery>
 #include <QVariantMap>
@@ -25,27 +24,19 @@ inline QString reportLayoutFolder()
 // series names, a name that reads like SQL, a hole in a run of issues and a
 // value that is no amount. Every name and every series but "Empty Run" is
 // used by at least one issue, so every report has rows.
-struct ReportLibrary {
-    test::LibraryFixture files{QStringLiteral("Odd Names.iwl")};
-    ScriptedPrompter prompter;
-    Session session{prompter};
-
-    ReportLibrary()
+struct ReportLibrary : Library {
+    ReportLibrary() : Library(QStringLiteral("Odd Names.iwl"))
     {
-        files.library.close();
-        QString error;
-        if (!session.library.open(files.path(), &error))
-            qFatal("library: %s", qPrintable(error));
         // One transaction: a file write per statement would make every test slow.
         Transaction transaction(session.library);
-        const QVariant marvel = key(u"Pub", QStringLiteral("Marvel"));
-        const QVariant oreilly = key(u"Pub", QStringLiteral("O'Reilly Press"));
-        const QVariant box = key(u"Location", QStringLiteral("Box 'A'"));
-        const QVariant shelf = key(u"Location", QStringLiteral("Shelf \"2\""));
-        const QVariant artist = key(u"Artist", QStringLiteral("Jack O'Brien"));
-        const QVariant inker = key(u"Inker", QStringLiteral("Ink \"Blot\" Smith"));
-        const QVariant writer = key(u"Writer", QStringLiteral("Stan \"The Man\""));
-        const QVariant sketch = key(u"Catagory", QStringLiteral("Con. Sketch"));
+        const QVariant marvel = keyOf(QStringLiteral("Pub"), QStringLiteral("Marvel"));
+        const QVariant oreilly = keyOf(QStringLiteral("Pub"), QStringLiteral("O'Reilly Press"));
+        const QVariant box = keyOf(QStringLiteral("Location"), QStringLiteral("Box 'A'"));
+        const QVariant shelf = keyOf(QStringLiteral("Location"), QStringLiteral("Shelf \"2\""));
+        const QVariant artist = keyOf(QStringLiteral("Artist"), QStringLiteral("Jack O'Brien"));
+        const QVariant inker = keyOf(QStringLiteral("Inker"), QStringLiteral("Ink \"Blot\" Smith"));
+        const QVariant writer = keyOf(QStringLiteral("Writer"), QStringLiteral("Stan \"The Man\""));
+        const QVariant sketch = keyOf(QStringLiteral("Catagory"), QStringLiteral("Con. Sketch"));
         const qlonglong ras =
             KeyForCharacter(session.library, session.state, QStringLiteral("Ra's al Ghul"), false)
                 .toLongLong();
@@ -69,46 +60,46 @@ struct ReportLibrary {
                 f["Sale"] = 2;
                 f["SalePrice"] = "$5.25";
             }
-            seed(SeriesType::Regular, QStringLiteral("Dr. Strange"), f);
+            seedIssue(SeriesType::Regular, QStringLiteral("Dr. Strange"), f);
         }
-        seed(SeriesType::Regular, QStringLiteral("The \"Quoted\" Ones"),
-             {{"SeriesNo", "2"},
-              {"Issue", 1},
-              {"Print", "A"},
-              {"Title", "Hello, \"World\""},
-              {"NMValue", "$1,000.00"},
-              {"Value", "1000"},
-              {"CondID", 1},
-              {"Copies", "2"},
-              {"PubID", oreilly},
-              {"LocID", shelf},
-              {"Autograph", "1"},
-              {"AutographValue", "$40.00"},
-              {"GuestID", guests({bat})}});
+        seedIssue(SeriesType::Regular, QStringLiteral("The \"Quoted\" Ones"),
+                  {{"SeriesNo", "2"},
+                   {"Issue", 1},
+                   {"Print", "A"},
+                   {"Title", "Hello, \"World\""},
+                   {"NMValue", "$1,000.00"},
+                   {"Value", "1000"},
+                   {"CondID", 1},
+                   {"Copies", "2"},
+                   {"PubID", oreilly},
+                   {"LocID", shelf},
+                   {"Autograph", "1"},
+                   {"AutographValue", "$40.00"},
+                   {"GuestID", guests({bat})}});
         session.state.CurrentSeriesType = SeriesType::Regular;
         QString empty = QStringLiteral("Empty Run");
         CreateSeriesTable(session.library, session.state, empty, 1);
 
-        seed(SeriesType::Annual, QStringLiteral("Ra's Annual"),
-             {{"SeriesNo", "1"},
-              {"Issue", 1997},
-              {"Title", "Summer Special"},
-              {"Value", "$4.00"},
-              {"Copies", "1"},
-              {"PubID", marvel}});
-        seed(SeriesType::Trade, QStringLiteral("Mr. Monster"),
-             {{"SeriesNo", "1"},
-              {"Title", "Origins"},
-              {"Value", "$19.95"},
-              {"Copies", "1"},
-              {"PubID", oreilly}});
-        seed(SeriesType::Misc, QStringLiteral("Con Sketches"),
-             {{"SeriesNo", "1"},
-              {"Issue", 1},
-              {"Title", "Sketch of Ra's"},
-              {"Value", "$75.00"},
-              {"Copies", "1"},
-              {"CatID", sketch}});
+        seedIssue(SeriesType::Annual, QStringLiteral("Ra's Annual"),
+                  {{"SeriesNo", "1"},
+                   {"Issue", 1997},
+                   {"Title", "Summer Special"},
+                   {"Value", "$4.00"},
+                   {"Copies", "1"},
+                   {"PubID", marvel}});
+        seedIssue(SeriesType::Trade, QStringLiteral("Mr. Monster"),
+                  {{"SeriesNo", "1"},
+                   {"Title", "Origins"},
+                   {"Value", "$19.95"},
+                   {"Copies", "1"},
+                   {"PubID", oreilly}});
+        seedIssue(SeriesType::Misc, QStringLiteral("Con Sketches"),
+                  {{"SeriesNo", "1"},
+                   {"Issue", 1},
+                   {"Title", "Sketch of Ra's"},
+                   {"Value", "$75.00"},
+                   {"Copies", "1"},
+                   {"CatID", sketch}});
 
         runSql(session.library.database(),
                QStringLiteral("INSERT INTO QWish (Type, Series, SeriesNo, Issue, Print, Title, "
@@ -118,10 +109,6 @@ struct ReportLibrary {
         transaction.commit();
     }
 
-    QVariant key(QStringView table, const QString& name)
-    {
-        return KeyForName(session.library, session.state, name, table.toString()).toLongLong();
-    }
     QVariant guests(const QList<qlonglong>& characters)
     {
         QVariantList values;
@@ -134,18 +121,6 @@ struct ReportLibrary {
         QSqlQuery last =
             runSql(session.library.database(), QStringLiteral("SELECT max(GuestID) FROM Guest"));
         return last.next() ? last.value(0) : QVariant();
-    }
-    void seed(SeriesType type, const QString& name, const QVariantMap& fields)
-    {
-        session.state.CurrentSeriesType = type;
-        QString encoded = name;
-        FindSeriesTable(session.library, session.state, encoded);
-        if (session.state.SeriesState == 2)
-            CreateSeriesTable(session.library, session.state, encoded, 0);
-        IssueRow row;
-        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-            row.set(it.key(), it.value());
-        insertIssue(session.library, SeriesTableName(type, 0, encoded), row);
     }
 };
 

@@ -230,8 +230,8 @@ private slots:
     {
         test::ReportLibrary lib;
         for (const auto& [run, issue] : {std::pair{"10", 1}, {"10", 4}, {"2", 1}, {"2", 3}})
-            lib.seed(SeriesType::Regular, QStringLiteral("Runs"),
-                     {{"SeriesNo", run}, {"Issue", issue}, {"Print", ""}});
+            lib.seedIssue(SeriesType::Regular, QStringLiteral("Runs"),
+                          {{"SeriesNo", run}, {"Issue", issue}, {"Print", ""}});
         const ReportDocument doc =
             make(lib, QStringLiteral("series_issues.rpt"), QStringLiteral("Runs"));
         QCOMPARE(doc.lines.at(doc.lines.size() - 2).text,
@@ -245,8 +245,9 @@ private slots:
         // cut down to cents is $99.99.
         Transaction transaction(lib.session.library);
         for (int i = 2; i <= 1001; ++i)
-            lib.seed(SeriesType::Regular, QStringLiteral("Dimes"),
-                     {{"SeriesNo", "1"}, {"Issue", i}, {"Value", "0.1"}, {"NMValue", "$0.10"}});
+            lib.seedIssue(
+                SeriesType::Regular, QStringLiteral("Dimes"),
+                {{"SeriesNo", "1"}, {"Issue", i}, {"Value", "0.1"}, {"NMValue", "$0.10"}});
         transaction.commit();
         const ReportDocument doc =
             make(lib, QStringLiteral("series_issues.rpt"), QStringLiteral("Dimes"));

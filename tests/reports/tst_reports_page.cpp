@@ -279,8 +279,8 @@ private slots:
         Page p;
         Transaction transaction(p.session.library);
         for (int i = 10; i < 200; ++i)
-            p.seed(SeriesType::Regular, QStringLiteral("Dr. Strange"),
-                   {{"SeriesNo", "1"}, {"Issue", i}, {"Title", "More"}, {"Value", "$1.00"}});
+            p.seedIssue(SeriesType::Regular, QStringLiteral("Dr. Strange"),
+                        {{"SeriesNo", "1"}, {"Issue", i}, {"Title", "More"}, {"Value", "$1.00"}});
         transaction.commit();
         p.choose(1);
         p.select(QStringLiteral("Dr. Strange"));
