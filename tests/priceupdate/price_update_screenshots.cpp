@@ -7,34 +7,22 @@
 #include "priceupdate/price_update.h"
 #include "reports/report_box.h"
 #include "reports/reports_page.h"
+#include "screenshot_support.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QtTest>
 
-namespace
-{
-
-void waitShown(QWidget* widget)
-{
-    if (!QTest::qWaitForWindowExposed(widget))
-        qWarning("%s was not shown", qPrintable(widget->objectName()));
-    QTest::qWait(300);
-}
-
-} // namespace
+using iw::test::waitShown;
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        qWarning("usage: price_update_screenshots <folder>");
+    const auto folder = iw::test::screenshotFolder(argc, argv);
+    if (!folder)
         return 2;
-    }
-    QStandardPaths::setTestModeEnabled(true);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
+    const QDir& out = *folder;
 
     iw::test::PricedLibrary lib;
     iw::AutoUpdate form(lib.session, {});

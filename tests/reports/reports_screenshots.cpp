@@ -6,6 +6,7 @@
 #include "report_fixture.h"
 #include "reports/report_box.h"
 #include "reports/reports_page.h"
+#include "screenshot_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,28 +14,15 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace
-{
-
-void waitShown(QWidget* widget)
-{
-    if (!QTest::qWaitForWindowExposed(widget))
-        qWarning("%s was not shown", qPrintable(widget->objectName()));
-    QTest::qWait(300);
-}
-
-} // namespace
+using iw::test::waitShown;
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        qWarning("usage: reports_screenshots <folder>");
+    const auto folder = iw::test::screenshotFolder(argc, argv);
+    if (!folder)
         return 2;
-    }
-    QStandardPaths::setTestModeEnabled(true);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
+    const QDir& out = *folder;
 
     iw::test::ReportLibrary lib;
     lib.session.programFolder = iw::test::reportLayoutFolder();

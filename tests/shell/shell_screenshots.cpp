@@ -2,6 +2,7 @@
 //   shell_screenshots <folder>
 // Runs the first start in a temporary program folder with scripted answers.
 
+#include "screenshot_support.h"
 #include "shell/about_box.h"
 #include "shell/main_window.h"
 #include "shell/splash_box.h"
@@ -19,27 +20,15 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace
-{
-
-void waitShown(QWidget* widget)
-{
-    if (!QTest::qWaitForWindowExposed(widget))
-        qWarning("%s was not shown", qPrintable(widget->objectName()));
-}
-
-} // namespace
+using iw::test::waitShown;
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        qWarning("usage: shell_screenshots <folder>");
+    const auto folder = iw::test::screenshotFolder(argc, argv);
+    if (!folder)
         return 2;
-    }
-    QStandardPaths::setTestModeEnabled(true);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
+    const QDir& out = *folder;
     auto save = [&](QWidget* widget, const QString& name) {
         widget->grab().save(out.filePath(name + QStringLiteral(".png")));
     };
