@@ -1,6 +1,7 @@
 #include "edit/comic_form.h"
 
 #include "data/grades.h"
+#include "data/issue_columns.h"
 #include "data/lookup_tables.h"
 #include "data/session.h"
 #include "edit/opened_issue.h"
@@ -80,7 +81,7 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
     auto* issue = new QLabel(row.value(QStringLiteral("Issue")).toString(), this);
     issue->setObjectName(QStringLiteral("Label16"));
     names->addRow(QStringLiteral("Issue#"), issue);
-    m_print = textField(QStringLiteral("UtxtPrintNo"), 2, this);
+    m_print = textField(QStringLiteral("UtxtPrintNo"), issueFieldLength("Print"), this);
     m_print->setToolTip(QStringLiteral("Issue Print Letter"));
     upperCaseOnLeave(m_print);
     labelled(names, QStringLiteral("Print"), m_print);
@@ -96,7 +97,7 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
     };
     m_pub = nameField(QStringLiteral("UcdbPub"), QStringLiteral("Pub"));
     labelled(names, QStringLiteral("Publisher"), m_pub);
-    m_title = textField(QStringLiteral("UtxtTitle"), 50, this);
+    m_title = textField(QStringLiteral("UtxtTitle"), issueFieldLength("Title"), this);
     m_title->setToolTip(QStringLiteral("Title of Comicbook"));
     labelled(names, QStringLiteral("Title"), m_title);
     m_cat = nameField(QStringLiteral("UcdbCat"), QStringLiteral("Cat"));
@@ -121,7 +122,7 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
     columns->addLayout(middle);
     auto* valueBox = new QGroupBox(QStringLiteral("Value Information"), this);
     auto* values = new QFormLayout(valueBox);
-    m_cost = new MoneyEdit(9, valueBox);
+    m_cost = new MoneyEdit(MoneyTextWidth, valueBox);
     m_cost->setObjectName(QStringLiteral("UmeCost"));
     labelled(values, QStringLiteral("Price Paid"), m_cost);
     m_condition = new QComboBox(valueBox);
@@ -130,12 +131,12 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
     m_date = new DateEdit(valueBox);
     m_date->setObjectName(QStringLiteral("UmbxDate"));
     labelled(values, QStringLiteral("Issue Date"), m_date);
-    m_nearMint = new MoneyEdit(9, valueBox);
+    m_nearMint = new MoneyEdit(MoneyTextWidth, valueBox);
     m_nearMint->setObjectName(QStringLiteral("UmeNMValue"));
     labelled(values, QStringLiteral("Near Mint Value"), m_nearMint);
-    m_copies = textField(QStringLiteral("UtxtCopies"), 4, valueBox);
+    m_copies = textField(QStringLiteral("UtxtCopies"), issueFieldLength("Copies"), valueBox);
     labelled(values, QStringLiteral("# of Copies"), m_copies);
-    m_value = new MoneyEdit(15, valueBox);
+    m_value = new MoneyEdit(MoneyTextWidth, valueBox);
     m_value->setObjectName(QStringLiteral("UmbxComicValue"));
     m_value->setToolTip(
         QStringLiteral("The value calculated according to Condition of comicbook."));
@@ -155,16 +156,17 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
 
     auto* specialBox = new QGroupBox(QStringLiteral("Special Catagories"), this);
     auto* special = new QFormLayout(specialBox);
-    m_sale = textField(QStringLiteral("Text1"), 0, specialBox);
+    m_sale = textField(QStringLiteral("Text1"), issueFieldLength("Sale"), specialBox);
     m_sale->setAlignment(Qt::AlignCenter);
     labelled(special, QStringLiteral("# Of Copies For Sale"), m_sale);
-    m_salePrice = new MoneyEdit(9, specialBox);
+    m_salePrice = new MoneyEdit(MoneyTextWidth, specialBox);
     m_salePrice->setObjectName(QStringLiteral("UmeSale"));
     labelled(special, QStringLiteral("Sale Price"), m_salePrice);
-    m_autographs = textField(QStringLiteral("UtxtAutographNo"), 3, specialBox);
+    m_autographs =
+        textField(QStringLiteral("UtxtAutographNo"), issueFieldLength("Autograph"), specialBox);
     m_autographs->setAlignment(Qt::AlignCenter);
     labelled(special, QStringLiteral("# Of Autographed Copies"), m_autographs);
-    m_autographValue = new MoneyEdit(9, specialBox);
+    m_autographValue = new MoneyEdit(MoneyTextWidth, specialBox);
     m_autographValue->setObjectName(QStringLiteral("UmeAutograph"));
     labelled(special, QStringLiteral("Autographed Value"), m_autographValue);
     middle->addWidget(specialBox);

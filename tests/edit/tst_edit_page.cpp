@@ -273,6 +273,38 @@ private slots:
         QVERIFY(p.tablesInFile().contains("10Batman"));
     }
 
+    // The form's fields take what the issue row holds: a key issue worth
+    // $12,500.00 can be typed, and nothing longer than its column.
+    void formFieldsTakeTheirColumnsWidth_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("width");
+        for (const char* money :
+             {"UmeCost", "UmeNMValue", "UmbxComicValue", "UmeSale", "UmeAutograph"})
+            QTest::newRow(money) << money << 13;
+        QTest::newRow("print") << "UtxtPrintNo" << 2;
+        QTest::newRow("title") << "UtxtTitle" << 50;
+        QTest::newRow("copies") << "UtxtCopies" << 4;
+        QTest::newRow("for sale") << "Text1" << 6;
+        QTest::newRow("autographs") << "UtxtAutographNo" << 3;
+    }
+    void formFieldsTakeTheirColumnsWidth()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, width);
+        Page p;
+        const auto row = OpenIssueHandover(p.session.library, p.session.state, "Batman", p.rowid());
+        ComicForm form(p.session, p.rowid(), *row);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        auto* line = form.findChild<QLineEdit*>(field);
+        QVERIFY(line);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, QString(60, QLatin1Char('7')));
+        QCOMPARE(line->text().size(), width);
+    }
+
     void formShowsTheIssue_data()
     {
         QTest::addColumn<bool>("withGuests");
