@@ -3,14 +3,12 @@
 #include "data/prompter.h"
 #include "reports/report_output.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -18,7 +16,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 
@@ -48,80 +45,6 @@ QString fileNameFor(const QString& title)
 
 } // namespace
 
-int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress& progress)
-{
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return 0;
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const qreal width = page.width();
-
-    QFont bodyFont(QStringLiteral("DejaVu Sans"));
-    bodyFont.setPointSizeF(8.5);
-    QFont titleFont = bodyFont;
-    titleFont.setPointSizeF(13);
-    titleFont.setBold(true);
-    QFont smallFont = bodyFont;
-    smallFont.setPointSizeF(8);
-
-    const QFontMetricsF titleMetrics(titleFont, &printer);
-    const QFontMetricsF smallMetrics(smallFont, &printer);
-    const qreal gap = smallMetrics.height() * 0.6;
-    const qreal headerHeight = titleMetrics.height() + smallMetrics.height() + 2 * gap;
-    const qreal footerHeight = smallMetrics.height() + gap;
-    const qreal bodyHeight = page.height() - headerHeight - footerHeight;
-
-    QTextDocument text;
-    text.documentLayout()->setPaintDevice(&printer);
-    text.setDefaultFont(bodyFont);
-    text.setDocumentMargin(0);
-    text.setPageSize(QSizeF(width, bodyHeight));
-    if (progress && !progress(0, 0))
-        return 0;
-    text.setHtml(reportHtml(doc));
-    const int pages = std::max(1, text.pageCount());
-
-    const QString subtitle = reportSubtitle(doc);
-    for (int p = 0; p < pages; ++p) {
-        if (progress && !progress(p, pages)) {
-            painter.end();
-            return 0;
-        }
-        if (p > 0)
-            printer.newPage();
-        // Page coordinates start at the paint rectangle's corner.
-        painter.save();
-        painter.setFont(titleFont);
-        painter.drawText(QRectF(0, 0, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                         doc.title);
-        painter.setFont(smallFont);
-        painter.drawText(QRectF(0, titleMetrics.height(), width, smallMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop, subtitle);
-        painter.setPen(QPen(Qt::black, printer.resolution() / 96.0));
-        const qreal rule = headerHeight - gap;
-        painter.drawLine(QPointF(0, rule), QPointF(width, rule));
-        painter.drawText(
-            QRectF(0, page.height() - smallMetrics.height(), width, smallMetrics.height()),
-            Qt::AlignHCenter | Qt::AlignBottom,
-            QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
-        painter.restore();
-
-        painter.save();
-        painter.translate(0, headerHeight - p * bodyHeight);
-        const QRectF slice(0, p * bodyHeight, width, bodyHeight);
-        painter.setClipRect(slice);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = slice;
-        context.palette.setColor(QPalette::Text, Qt::black);
-        text.documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
-    painter.end();
-    if (progress)
-        progress(pages, pages);
-    return pages;
-}
-
 int ReportBox::printWithProgress(QPrinter& target)
 {
     QProgressDialog progress(QStringLiteral("Laying out the pages of the report..."),
@@ -138,7 +61,12 @@ int ReportBox::printWithProgress(QPrinter& target)
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int pages = printReport(m_doc, target, [&progress](int page, int total) {
-        if (total > 0) {
+        if (total == 0) {
+            // Still counting the pages: keep a shown dialog alive so that
+            // Cancel works.
+            if (progress.isVisible())
+                QCoreApplication::processEvents();
+        } else {
             progress.setMaximum(total);
             progress.setLabelText(QStringLiteral("Page %1 of %2").arg(page + 1).arg(total));
         }

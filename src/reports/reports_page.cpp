@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -23,6 +24,46 @@
 
 namespace iw
 {
+
+namespace
+{
+
+// The choices flow down one column and on into a second, each half the
+// list's width, unless an entry needs more room: then the columns are as
+// wide as the widest entry, up to the whole list. More than fit scroll
+// sideways.
+class TwoColumnList : public QListWidget
+{
+public:
+    TwoColumnList()
+    {
+        setFlow(QListView::TopToBottom);
+        setWrapping(true);
+        setResizeMode(QListView::Adjust);
+        setUniformItemSizes(true);
+        setTextElideMode(Qt::ElideRight);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    void fitColumns()
+    {
+        const int room = std::max(1, viewport()->width());
+        int widest = 0;
+        for (int i = 0; i < count(); ++i)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(item(i)->text()));
+        const int column = std::clamp(widest + 12, room / 2, room);
+        setGridSize(QSize(column, fontMetrics().height() + 4));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QListWidget::resizeEvent(event);
+        fitColumns();
+    }
+};
+
+} // namespace
 
 ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
 {
@@ -95,7 +136,7 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
     frReport = new QGroupBox;
     frReport->setObjectName(QStringLiteral("frReport"));
     auto* frame = new QVBoxLayout(frReport);
-    RcdbReport = new QListWidget;
+    RcdbReport = new TwoColumnList;
     RcdbReport->setObjectName(QStringLiteral("RcdbReport"));
     RcdbReport->setAccessibleName(QStringLiteral("Report choices"));
     connect(RcdbReport, &QListWidget::itemDoubleClicked, this, &ReportsPage::printReport);
@@ -153,7 +194,11 @@ void ReportsPage::ShowReportChoices(int index)
             return fixedA;
         return fixedA ? a < b : lessCaseBlind(a, b);
     });
-    RcdbReport->addItems(entries);
+    for (const QString& entry : entries) {
+        auto* item = new QListWidgetItem(entry, RcdbReport);
+        item->setToolTip(entry);
+    }
+    static_cast<TwoColumnList*>(RcdbReport)->fitColumns();
     if (RcdbReport->count() > 0)
         RcdbReport->setCurrentRow(0);
 }

@@ -194,6 +194,36 @@ private slots:
         QCOMPARE(p.shown.last().title, QStringLiteral("Series: The \"Quoted\" Ones"));
     }
 
+    // A long list flows on into a second column; the arrow keys still walk
+    // it in its sorted order, and a long entry is never cut short.
+    void choicesFlowIntoTwoColumns()
+    {
+        Page p;
+        {
+            Transaction transaction(p.session.library);
+            for (int i = 0; i < 30; ++i)
+                p.seedIssue(SeriesType::Regular,
+                            QStringLiteral("Run %1").arg(i, 2, 10, QLatin1Char('0')),
+                            {{"SeriesNo", "1"}, {"Issue", 1}});
+            transaction.commit();
+        }
+        p.choose(1);
+        QListWidget* list = p.list();
+        const QRect first = list->visualItemRect(list->item(0));
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        QVERIFY2(last.left() >= first.right(), "the list is one column");
+        QVERIFY(first.width() >= list->viewport()->width() / 2 - 1);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+
+        p.choose(4); // Character: its fixed entries are long
+        const QString longest = list->item(0)->text();
+        QVERIFY(longest.startsWith(QStringLiteral("*1.Print All  Charactors")));
+        QVERIFY(list->visualItemRect(list->item(0)).width() >
+                list->fontMetrics().horizontalAdvance(longest));
+    }
+
     // Every kind and entry, printed to PDF and saved as CSV, says what it
     // must: its title and, where the collection has them, a known issue,
     // a total and a gap.
@@ -311,6 +341,64 @@ private slots:
         QCOMPARE(calls.at(0), qMakePair(0, 0));
         QVERIFY(calls.at(1).second > 1);
         QCOMPARE(calls.at(2).first, 1);
+    }
+
+    // A report of a whole large collection can be stopped while its pages are
+    // still being counted, not only once they print.
+    void countingPagesCanBeCancelled()
+    {
+        ReportDocument doc;
+        doc.title = QStringLiteral("Long");
+        doc.columns = {{QStringLiteral("Issue"), 6, ReportAlign::Right, false},
+                       {QStringLiteral("Title"), 30, ReportAlign::Left, false}};
+        for (int i = 0; i < 5000; ++i)
+            doc.lines.append(
+                {ReportDocument::LineKind::Row, {}, {QString::number(i), "A title"}, {}});
+        doc.rowCount = 5000;
+        QTemporaryDir out;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath("long.pdf"));
+        QList<QPair<int, int>> calls;
+        const int pages = printReport(doc, printer, [&calls](int page, int total) {
+            calls.append({page, total});
+            return calls.size() < 3;
+        });
+        QCOMPARE(pages, 0);
+        QCOMPARE(calls.size(), 3);
+        for (const auto& call : calls)
+            QCOMPARE(call, qMakePair(0, 0));
+    }
+
+    // A text too long for its column wraps onto more lines, whole, and the
+    // rows after it move down rather than print over it.
+    void longCellsWrapWhole()
+    {
+        ReportDocument doc;
+        doc.title = QStringLiteral("Wrapped");
+        doc.columns = {{QStringLiteral("Issue"), 6, ReportAlign::Right, false},
+                       {QStringLiteral("Title"), 10, ReportAlign::Left, false},
+                       {QStringLiteral("Value"), 10, ReportAlign::Right, true}};
+        const QString longTitle =
+            QStringLiteral("The Amazing Adventures Of Somebody Whose Title Goes On And On Omega");
+        doc.lines.append({ReportDocument::LineKind::Row, {}, {"1", longTitle, "$1.00"}, {}});
+        doc.lines.append({ReportDocument::LineKind::Row, {}, {"2", "Short", "$2.00"}, {}});
+        doc.rowCount = 2;
+        QTemporaryDir out;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath("wrapped.pdf"));
+        QCOMPARE(printReport(doc, printer), 1);
+        const QString text = pdfText(out.filePath("wrapped.pdf"));
+        qsizetype at = 0;
+        for (const QString& word : longTitle.split(QLatin1Char(' '))) {
+            at = text.indexOf(word, at);
+            QVERIFY2(at >= 0, qPrintable(word + "\n" + text));
+        }
+        // Wrapped, the title takes several lines, all above the next row.
+        QVERIFY2(text.indexOf(QStringLiteral("Omega")) < text.indexOf(QStringLiteral("Short")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Omega Short")));
     }
 
     // The report window opens over the page, larger than the main window,

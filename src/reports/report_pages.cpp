@@ -1,0 +1,391 @@
+#include "reports/report_box.h"
+#include "reports/report_output.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <numeric>
+
+// The report is set line by line straight onto the pages: a report of a whole
+// large collection has a hundred thousand rows, and laying that out as one
+// rich-text table would take many seconds before the first page, with no way
+// to stop it. Here the pages are counted in one quick pass that can be
+// cancelled, and each page is painted only when it is printed.
+
+namespace iw
+{
+
+namespace
+{
+
+using Kind = ReportDocument::LineKind;
+
+// How often the counting pass says it is still at work.
+constexpr int LinesPerProgress = 1000;
+
+struct Fonts {
+    QFont body;
+    QFont bold;
+    QFont italic;
+    QFont title;
+    QFont small;
+};
+
+Fonts reportFonts()
+{
+    Fonts f;
+    f.body = QFont(QStringLiteral("DejaVu Sans"));
+    f.body.setPointSizeF(8.5);
+    f.bold = f.body;
+    f.bold.setBold(true);
+    f.italic = f.body;
+    f.italic.setItalic(true);
+    f.title = f.body;
+    f.title.setPointSizeF(13);
+    f.title.setBold(true);
+    f.small = f.body;
+    f.small.setPointSizeF(8);
+    return f;
+}
+
+Qt::Alignment alignmentOf(ReportAlign align)
+{
+    switch (align) {
+    case ReportAlign::Right:
+        return Qt::AlignRight;
+    case ReportAlign::Center:
+        return Qt::AlignHCenter;
+    case ReportAlign::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+// Where each column lies across the page, in the same proportions as the
+// layout's widths.
+struct Columns {
+    QList<qreal> left;
+    QList<qreal> width;
+    int labelSpan = 1; // the columns before the first total: the totals' label
+
+    qreal spanWidth(int from, int count) const
+    {
+        qreal w = 0;
+        for (int i = from; i < from + count && i < width.size(); ++i)
+            w += width.at(i);
+        return w;
+    }
+};
+
+Columns placeColumns(const ReportDocument& doc, qreal pageWidth)
+{
+    Columns c;
+    const int widthSum = std::accumulate(
+        doc.columns.cbegin(), doc.columns.cend(), 0,
+        [](int sum, const ReportDocument::Column& col) { return sum + std::max(1, col.width); });
+    qreal x = 0;
+    for (const auto& col : doc.columns) {
+        const qreal w = pageWidth * std::max(1, col.width) / std::max(1, widthSum);
+        c.left << x;
+        c.width << w;
+        x += w;
+    }
+    const auto firstTotal =
+        std::find_if(doc.columns.cbegin(), doc.columns.cend(),
+                     [](const ReportDocument::Column& col) { return col.total; });
+    c.labelSpan = std::max(1, int(firstTotal - doc.columns.cbegin()));
+    return c;
+}
+
+// Measures and paints the lines of one report on one printer.
+class LineSetter
+{
+public:
+    LineSetter(const ReportDocument& doc, QPaintDevice* device, qreal pageWidth)
+        : m_doc(doc), m_fonts(reportFonts()), m_body(m_fonts.body, device),
+          m_bold(m_fonts.bold, device), m_italic(m_fonts.italic, device),
+          m_columns(placeColumns(doc, pageWidth)), m_pageWidth(pageWidth),
+          m_pad(m_body.averageCharWidth() * 0.4), m_rowHeight(m_body.height() * 1.2),
+          m_groupGap(m_body.height() * 0.7)
+    {
+    }
+
+    const Fonts& fonts() const { return m_fonts; }
+
+    qreal captionsHeight() const
+    {
+        qreal h = m_rowHeight;
+        for (int i = 0; i < m_doc.columns.size(); ++i)
+            h = std::max(h, textHeight(m_bold, m_doc.columns.at(i).caption, m_columns.width.at(i)));
+        return h + m_pad;
+    }
+
+    qreal height(const ReportDocument::Line& line) const
+    {
+        switch (line.kind) {
+        case Kind::Group:
+            return m_groupGap + textHeight(m_bold, groupText(line), m_pageWidth);
+        case Kind::Row:
+            return cellsHeight(m_body, line.cells, 0);
+        case Kind::Subtotal:
+            return std::max(textHeight(m_italic, line.text, labelWidth()),
+                            cellsHeight(m_italic, line.cells, m_columns.labelSpan)) +
+                   m_pad;
+        case Kind::Gaps:
+            return textHeight(m_italic, line.text, m_pageWidth);
+        case Kind::GrandTotal:
+            return m_groupGap + std::max(textHeight(m_bold, line.text, labelWidth()),
+                                         cellsHeight(m_bold, line.cells, m_columns.labelSpan));
+        }
+        return m_rowHeight;
+    }
+
+    qreal noteHeight() const { return m_groupGap + textHeight(m_body, NoAmountNote, m_pageWidth); }
+
+    void paintCaptions(QPainter& painter, qreal y) const
+    {
+        painter.setFont(m_fonts.bold);
+        const qreal h = captionsHeight();
+        for (int i = 0; i < m_doc.columns.size(); ++i)
+            paintCell(painter, i, 1, y, h, m_doc.columns.at(i).caption,
+                      alignmentOf(m_doc.columns.at(i).align));
+        painter.drawLine(QPointF(0, y + h - m_pad / 2), QPointF(m_pageWidth, y + h - m_pad / 2));
+    }
+
+    void paint(QPainter& painter, const ReportDocument::Line& line, qreal y, qreal h) const
+    {
+        switch (line.kind) {
+        case Kind::Group:
+            painter.setFont(m_fonts.bold);
+            painter.drawText(QRectF(m_pad, y + m_groupGap, m_pageWidth - 2 * m_pad, h),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, groupText(line));
+            break;
+        case Kind::Row:
+            painter.setFont(m_fonts.body);
+            paintCells(painter, line.cells, 0, y, h);
+            break;
+        case Kind::Subtotal:
+            painter.save();
+            painter.setPen(QPen(Qt::gray, 0));
+            painter.drawLine(QPointF(0, y + m_pad / 2), QPointF(m_pageWidth, y + m_pad / 2));
+            painter.restore();
+            painter.setFont(m_fonts.italic);
+            paintCell(painter, 0, m_columns.labelSpan, y + m_pad, h, line.text, Qt::AlignLeft);
+            paintCells(painter, line.cells, m_columns.labelSpan, y + m_pad, h);
+            break;
+        case Kind::Gaps:
+            painter.setFont(m_fonts.italic);
+            painter.drawText(QRectF(m_pad, y, m_pageWidth - 2 * m_pad, h),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line.text);
+            break;
+        case Kind::GrandTotal: {
+            painter.save();
+            QPen pen = painter.pen();
+            pen.setWidthF(pen.widthF() * 2);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(0, y + m_groupGap / 3),
+                             QPointF(m_pageWidth, y + m_groupGap / 3));
+            painter.restore();
+            painter.setFont(m_fonts.bold);
+            paintCell(painter, 0, m_columns.labelSpan, y + m_groupGap, h, line.text, Qt::AlignLeft);
+            paintCells(painter, line.cells, m_columns.labelSpan, y + m_groupGap, h);
+            break;
+        }
+        }
+    }
+
+    void paintNote(QPainter& painter, qreal y) const
+    {
+        painter.setFont(m_fonts.body);
+        painter.drawText(QRectF(m_pad, y + m_groupGap, m_pageWidth - 2 * m_pad, noteHeight()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, NoAmountNote);
+    }
+
+private:
+    static QString groupText(const ReportDocument::Line& line)
+    {
+        return line.text.isEmpty() ? QStringLiteral("(none)") : line.text;
+    }
+
+    const QFontMetricsF& metricsOf(const QFont& font) const
+    {
+        if (font.bold())
+            return m_bold;
+        return font.italic() ? m_italic : m_body;
+    }
+
+    qreal labelWidth() const { return m_columns.spanWidth(0, m_columns.labelSpan); }
+
+    // One line, unless the text is wider than its room: then it wraps at words.
+    qreal textHeight(const QFontMetricsF& metrics, const QString& text, qreal room) const
+    {
+        const qreal inner = std::max<qreal>(1, room - 2 * m_pad);
+        if (text.isEmpty() || metrics.horizontalAdvance(text) <= inner)
+            return m_rowHeight;
+        const qreal wrapped =
+            metrics.boundingRect(QRectF(0, 0, inner, 1e9), Qt::TextWordWrap, text).height();
+        return std::max(m_rowHeight, wrapped + m_rowHeight - metrics.height());
+    }
+
+    qreal cellsHeight(const QFontMetricsF& metrics, const QStringList& cells, int from) const
+    {
+        qreal h = m_rowHeight;
+        for (int i = from; i < m_doc.columns.size(); ++i)
+            h = std::max(h, textHeight(metrics, cells.value(i), m_columns.width.at(i)));
+        return h;
+    }
+
+    void paintCell(QPainter& painter, int column, int span, qreal y, qreal h, const QString& text,
+                   Qt::Alignment align) const
+    {
+        const QRectF cell(m_columns.left.at(column) + m_pad, y,
+                          m_columns.spanWidth(column, span) - 2 * m_pad, h);
+        // Most cells hold one line: placing it by hand spares the text
+        // layout a wrapping rectangle costs, which a long report feels.
+        const QFontMetricsF& metrics = metricsOf(painter.font());
+        const qreal advance = metrics.horizontalAdvance(text);
+        if (advance > cell.width()) {
+            painter.drawText(cell, align | Qt::AlignTop | Qt::TextWordWrap, text);
+            return;
+        }
+        qreal x = cell.left();
+        if (align & Qt::AlignRight)
+            x = cell.right() - advance;
+        else if (align & Qt::AlignHCenter)
+            x = cell.left() + (cell.width() - advance) / 2;
+        painter.drawText(QPointF(x, y + metrics.ascent()), text);
+    }
+
+    void paintCells(QPainter& painter, const QStringList& cells, int from, qreal y, qreal h) const
+    {
+        for (int i = from; i < m_doc.columns.size(); ++i) {
+            const QString& text = i < cells.size() ? cells.at(i) : QString();
+            if (!text.isEmpty())
+                paintCell(painter, i, 1, y, h, text, alignmentOf(m_doc.columns.at(i).align));
+        }
+    }
+
+    const ReportDocument& m_doc;
+    Fonts m_fonts;
+    QFontMetricsF m_body;
+    QFontMetricsF m_bold;
+    QFontMetricsF m_italic;
+    Columns m_columns;
+    qreal m_pageWidth;
+    qreal m_pad;
+    qreal m_rowHeight;
+    qreal m_groupGap;
+};
+
+// A line set on a page: which line, where and how tall.
+struct Placed {
+    qsizetype line; // -1: the note on amounts that were no amount
+    qreal y;
+    qreal height;
+};
+
+} // namespace
+
+int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress& progress)
+{
+    if (progress && !progress(0, 0))
+        return 0;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const qreal width = page.width();
+
+    const LineSetter setter(doc, &printer, width);
+    const Fonts& fonts = setter.fonts();
+    const QFontMetricsF titleMetrics(fonts.title, &printer);
+    const QFontMetricsF smallMetrics(fonts.small, &printer);
+    const qreal gap = smallMetrics.height() * 0.6;
+    const qreal headerHeight = titleMetrics.height() + smallMetrics.height() + 2 * gap;
+    const qreal footerHeight = smallMetrics.height() + gap;
+    const qreal bodyHeight = page.height() - headerHeight - footerHeight;
+    const bool hasRows = !doc.isEmpty();
+    const qreal top = hasRows ? setter.captionsHeight() : 0;
+
+    // Count the pages: each line goes where it fits; a group's heading is
+    // kept with the line after it.
+    QList<QList<Placed>> pages(1);
+    qreal y = top;
+    auto place = [&](qsizetype line, qreal h, qreal keepRoom) {
+        if (y + h + keepRoom > bodyHeight && !pages.last().isEmpty()) {
+            pages.append(QList<Placed>());
+            y = top;
+        }
+        pages.last().append(Placed{line, y, h});
+        y += h;
+    };
+    if (hasRows) {
+        QList<qreal> heights;
+        heights.reserve(doc.lines.size());
+        for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+            heights << setter.height(doc.lines.at(i));
+            if (progress && i % LinesPerProgress == LinesPerProgress - 1 && !progress(0, 0)) {
+                painter.end();
+                return 0;
+            }
+        }
+        for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+            const bool heading = doc.lines.at(i).kind == Kind::Group;
+            place(i, heights.at(i), heading ? heights.value(i + 1) : 0);
+        }
+        if (doc.hasMarks)
+            place(-1, setter.noteHeight(), 0);
+    }
+    const int pageCount = int(pages.size());
+
+    const QString subtitle = reportSubtitle(doc);
+    const QPen pen(Qt::black, printer.resolution() / 96.0);
+    for (int p = 0; p < pageCount; ++p) {
+        if (progress && !progress(p, pageCount)) {
+            painter.end();
+            return 0;
+        }
+        if (p > 0)
+            printer.newPage();
+        // Page coordinates start at the paint rectangle's corner.
+        painter.setPen(pen);
+        painter.setFont(fonts.title);
+        painter.drawText(QRectF(0, 0, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                         doc.title);
+        painter.setFont(fonts.small);
+        painter.drawText(QRectF(0, titleMetrics.height(), width, smallMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop, subtitle);
+        const qreal rule = headerHeight - gap;
+        painter.drawLine(QPointF(0, rule), QPointF(width, rule));
+        painter.drawText(
+            QRectF(0, page.height() - smallMetrics.height(), width, smallMetrics.height()),
+            Qt::AlignHCenter | Qt::AlignBottom,
+            QStringLiteral("Page %1 of %2").arg(p + 1).arg(pageCount));
+
+        painter.save();
+        painter.translate(0, headerHeight);
+        painter.setClipRect(QRectF(0, 0, width, bodyHeight));
+        if (!hasRows) {
+            painter.setFont(fonts.body);
+            painter.drawText(QRectF(0, 0, width, bodyHeight), Qt::AlignLeft | Qt::AlignTop,
+                             NothingToReport);
+        } else {
+            setter.paintCaptions(painter, 0);
+            for (const Placed& placed : pages.at(p)) {
+                if (placed.line < 0)
+                    setter.paintNote(painter, placed.y);
+                else
+                    setter.paint(painter, doc.lines.at(placed.line), placed.y, placed.height);
+            }
+        }
+        painter.restore();
+    }
+    painter.end();
+    if (progress)
+        progress(pageCount, pageCount);
+    return pageCount;
+}
+
+} // namespace iw
