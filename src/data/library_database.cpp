@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
@@ -51,6 +52,11 @@ LibraryDatabase::LibraryDatabase()
 LibraryDatabase::~LibraryDatabase()
 {
     close();
+}
+
+QString LibraryDatabase::lockFilePath(const QString& path)
+{
+    return path + QStringLiteral(".lock");
 }
 
 QString LibraryDatabase::checkLibraryFile(const QString& path)
@@ -153,6 +159,24 @@ bool LibraryDatabase::open(const QString& path, QString* error)
                                    "write to and open the library there.")
                         .arg(quotedFile(path), quotedFile(path + QStringLiteral("-journal"))));
 
+    if (!readOnly) {
+        // A copy of the program that died left its lock behind: the lock
+        // names its process, which is then gone, and the lock is taken over.
+        auto lock = std::make_unique<QLockFile>(lockFilePath(info.absoluteFilePath()));
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0)) {
+            if (lock->error() == QLockFile::LockFailedError)
+                return fail(QStringLiteral("The library %1 is open in another copy of the "
+                                           "program. Close it there first, or open another "
+                                           "library here.")
+                                .arg(quotedFile(path)));
+            // No lock can be made beside it (a full disk, say): the library
+            // itself tells below whether it can be used.
+        } else {
+            m_lock = std::move(lock);
+        }
+    }
+
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         // mode=rw: an existing file only, never a new empty one.
@@ -225,6 +249,8 @@ void LibraryDatabase::close()
         }
         QSqlDatabase::removeDatabase(m_connection);
     }
+    // Only once the connection is gone may another copy have the library.
+    m_lock.reset();
 }
 
 bool LibraryDatabase::isOpen() const

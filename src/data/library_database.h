@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QLockFile;
+
 namespace iw
 {
 
@@ -14,6 +18,10 @@ struct IndexSpec {
 };
 
 // One collection library file, open on one long-lived connection.
+//
+// While open, the lock file `lockFilePath()` beside it keeps other copies of
+// the program out (not in a folder that cannot be written to: such a library
+// is only looked at).
 //
 // Opening never creates a file and refuses anything that is not a library
 // (a text file, an empty or truncated file, another program's database).
@@ -47,6 +55,8 @@ public:
     // SQLite left a journal beside `path` that it would play back (its header
     // is not all zeros), or a write-ahead log: an interrupted save to recover.
     static bool hasUnfinishedChanges(const QString& path);
+    // The lock file that says a copy of the program has `path` open.
+    static QString lockFilePath(const QString& path);
     // The text for the user about a library that cannot be changed.
     static QString readOnlyText(const QString& path);
 
@@ -76,6 +86,10 @@ private:
 
     QString m_connection;
     QString m_path;
+    // Held while the library is open, so that a second copy of the program
+    // does not open it too; released on close, or by the system when the
+    // program dies.
+    std::unique_ptr<QLockFile> m_lock;
     QStringList m_tables;
     bool m_readOnly = false;
 };

@@ -16,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace iw;
 using iw::test::Immutable;
@@ -24,6 +27,12 @@ using iw::test::LibraryFixture;
 
 namespace
 {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // A library with a series of issues and their publishers, closed again.
 void fillLibrary(LibraryFixture& f)
@@ -336,6 +345,51 @@ private slots:
             QVERIFY(library.open(f.path(), &error));
         }
         QSqlDatabase::removeDatabase("holder");
+    }
+
+    // A second copy of the program is kept out while the first has the
+    // library open; once the first is gone, even killed, the library opens.
+    void secondCopyOfTheProgramIsKeptOut()
+    {
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        f.library.close();
+        int ready[2];
+        int release[2];
+        QVERIFY(pipe(ready) == 0 && pipe(release) == 0);
+        const pid_t first = fork();
+        QVERIFY(first >= 0);
+        if (first == 0) {
+            LibraryDatabase library;
+            const char ok = library.open(f.path()) ? 'y' : 'n';
+            (void)!write(ready[1], &ok, 1);
+            char wait;
+            (void)!read(release[0], &wait, 1); // until killed
+            _exit(0);
+        }
+        char opened = 0;
+        QCOMPARE(read(ready[0], &opened, 1), ssize_t(1));
+        QCOMPARE(opened, 'y');
+        const QByteArray bytes = fileBytes(f.path());
+
+        LibraryDatabase second;
+        QString error;
+        QVERIFY(!second.open(f.path(), &error));
+        QCOMPARE(error, QStringLiteral("The library ''test.iwl'' is open in another copy of the "
+                                       "program. Close it there first, or open another library "
+                                       "here."));
+        QVERIFY(!second.isOpen());
+        QCOMPARE(fileBytes(f.path()), bytes);
+
+        kill(first, SIGKILL);
+        int status = 0;
+        QCOMPARE(waitpid(first, &status, 0), first);
+        QVERIFY2(second.open(f.path(), &error), qPrintable(error));
+        QVERIFY(QFile::exists(LibraryDatabase::lockFilePath(f.path())));
+        second.close();
+        QVERIFY(!QFile::exists(LibraryDatabase::lockFilePath(f.path())));
+        for (int fd : {ready[0], ready[1], release[0], release[1]})
+            ::close(fd);
     }
 
     void readOnlyLibraryOpensForLooking_data()

@@ -18,6 +18,9 @@ inline QString templatePath()
 // A fresh library in a temporary folder, copied from the built template.
 class LibraryFixture
 {
+    // First made, last gone: the library closes before its folder goes.
+    QTemporaryDir m_dir;
+
 public:
     LibraryFixture(const QString& fileName = QStringLiteral("test.iwl"))
     {
@@ -35,7 +38,6 @@ public:
     QString error;
 
 private:
-    QTemporaryDir m_dir;
     QString m_path;
     bool m_ok = false;
 };
