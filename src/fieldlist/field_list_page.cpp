@@ -220,7 +220,8 @@ void FieldListPage::ShowFieldList(int index)
         m_session.state.FieldListColumn = view.column;
         m_field->setMaxLength(MaxNameLength);
         fillNameList();
-        m_nameList->setFocus();
+        if (isPageShown())
+            m_nameList->setFocus();
     }
     m_field->clear();
 }

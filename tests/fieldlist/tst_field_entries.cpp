@@ -360,6 +360,8 @@ private slots:
         }
         const QStringList before = l.tablesInFile();
         const QStringList listedBefore = l.session.library.tables();
+        // Were the question asked, the answer would be Yes; it must not be asked.
+        l.prompter.answer(true, true);
         QCOMPARE(RenameSeriesEntry(l.session, "1  Xmen", "ymen", answerType(SeriesType::Regular)),
                  EntryOutcome::Failed);
         QCOMPARE(l.prompter.allTexts(), QStringList{NotUpdated});

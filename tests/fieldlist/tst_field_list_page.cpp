@@ -183,6 +183,16 @@ private slots:
         QCOMPARE(p.field()->text(), QString());
     }
 
+    void enterInTheEntryMovesOnToAddNew()
+    {
+        Page p;
+        p.type("Hellboy");
+        QTest::keyClick(p.field(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), p.find("FbtnAdd"));
+        QVERIFY(p.prompter.messages.isEmpty());
+        QCOMPARE(p.field()->text(), QStringLiteral("Hellboy"));
+    }
+
     void choosingACharacterShowsItsLeaning()
     {
         Page p;
