@@ -1,6 +1,7 @@
 #include "shell/page_registry.h"
 
 #include "edit/edit_page.h"
+#include "fieldlist/field_list_page.h"
 #include "input/input_page.h"
 #include "reports/reports_page.h"
 #include "shell/info_page.h"
@@ -36,7 +37,7 @@ QList<PageEntry> programPages()
         {QStringLiteral("Wish List"), QStringLiteral("mnuWish"), QStringLiteral("Wish List Page"),
          blank},
         {QStringLiteral("Field List Edit"), QStringLiteral("mnuField"),
-         QStringLiteral("Field Collection Edit Page"), blank},
+         QStringLiteral("Field Collection Edit Page"), make<FieldListPage>},
         {QStringLiteral("Auto/Reports"), QStringLiteral("mnuReports"),
          QStringLiteral("Reports Page"), make<ReportsPage>},
     };
