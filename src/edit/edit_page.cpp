@@ -249,6 +249,27 @@ void EditPage::ShowSeriesIssues()
     m_grid->resizeColumnsToContents();
 }
 
+bool EditPage::showIssue(SeriesType type, const QString& seriesName, qint64 rowid)
+{
+    ShowEditSeriesType(typeDigit(type) - 1);
+    const auto found = m_series->findItems(seriesName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found.isEmpty())
+        return false;
+    m_series->setCurrentItem(found.first());
+    if (m_shownSeries != seriesName)
+        ShowSeriesIssues();
+    for (int row = 0; row < m_rows->rowCount(); ++row) {
+        if (m_rows->rowId(row) != rowid)
+            continue;
+        // The whole row, as a click on its record selector selects it.
+        m_grid->selectRow(row);
+        m_grid->scrollTo(m_rows->index(row, 0));
+        m_grid->setFocus();
+        return true;
+    }
+    return false;
+}
+
 QMenu* EditPage::popupMenu()
 {
     if (m_popup)

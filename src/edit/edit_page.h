@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/series_type.h"
 #include "shell/window_page.h"
 
 #include <QString>
@@ -39,6 +40,9 @@ public:
     void ShowSeriesIssues();
     void DeleteIssue();
     void OpenIssueEditor();
+    // Shows one issue: its series type, its series selected and its row
+    // selected in the grid. False when the series or the row is not there.
+    bool showIssue(SeriesType type, const QString& seriesName, qint64 rowid);
 
     EditRowSet* rows() const { return m_rows; }
     QTableView* grid() const { return m_grid; }

@@ -59,50 +59,6 @@ QVariant keyValue(const QString& key)
     return key.isEmpty() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(key.toLongLong());
 }
 
-struct SeekColumn {
-    QString column;
-    QVariant value;
-    bool text;
-};
-
-// The row of the same copy on the columns of the index ID. An empty value
-// matches an absent one: an empty text matches NULL or "", an absent key NULL.
-// Rows without an issue number (trades, numberless miscellaneous items) are
-// told apart by their title, letter case ignored: `title` is then set.
-std::optional<qint64> seekSameCopy(const LibraryDatabase& library, const QString& table,
-                                   const QList<SeekColumn>& columns,
-                                   const std::optional<QString>& title, QString* storedCopies,
-                                   QString* storedAutographs)
-{
-    QStringList where;
-    QVariantList values;
-    for (const SeekColumn& c : columns) {
-        const QString column = quoteIdentifier(c.column);
-        const bool empty = c.value.isNull() || (c.text && c.value.toString().isEmpty());
-        if (empty) {
-            where << (c.text ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
-                             : QStringLiteral("%1 IS NULL").arg(column));
-        } else {
-            where << QStringLiteral("%1 = ?").arg(column);
-            values << c.value;
-        }
-    }
-    QSqlQuery row =
-        runSql(library.database(),
-               QStringLiteral("SELECT rowid, \"Copies\", \"Autograph\", \"Title\" FROM %1 WHERE %2 "
-                              "ORDER BY rowid")
-                   .arg(quoteIdentifier(table), where.join(QStringLiteral(" AND "))),
-               values);
-    while (row.next()) {
-        if (title && !sameName(row.value(3).toString().trimmed(), title->trimmed()))
-            continue;
-        *storedCopies = row.value(1).toString();
-        *storedAutographs = row.value(2).toString();
-        return row.value(0).toLongLong();
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 QString requiredPhrase(SeriesType seriesType)
@@ -142,6 +98,78 @@ RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
     return RequiredField::None;
 }
 
+QString seriesNameRefusal(const LibraryDatabase& library, SharedState& state, const QString& name,
+                          QString* encoded)
+{
+    const QString trimmed = name.trimmed();
+    QString probe = trimmed;
+    FindSeriesTable(library, state, probe);
+    if (encoded)
+        *encoded = probe;
+    const QString problem = seriesNameProblem(trimmed);
+    if (!problem.isEmpty() && (state.SeriesState == 2 || trimmed.contains(QLatin1Char('*'))))
+        return problem;
+    return {};
+}
+
+SeriesForIssues prepareSeriesTable(LibraryDatabase& library, SharedState& state,
+                                   const QString& name)
+{
+    const SeriesType type = state.CurrentSeriesType;
+    SeriesForIssues series;
+    QString encoded = name.trimmed();
+    state.SeriesState = 2;
+    FindSeriesTable(library, state, encoded);
+    switch (state.SeriesState) {
+    case 0:
+        break;
+    case 1:
+        library.renameTable(SeriesTableName(type, 1, encoded), SeriesTableName(type, 0, encoded));
+        state.SeriesState = 0;
+        series.filled = true;
+        break;
+    default:
+        state.SeriesState = 0;
+        CreateSeriesTable(library, state, encoded, 0);
+        series.created = true;
+        break;
+    }
+    series.table = SeriesTableName(type, 0, encoded);
+    return series;
+}
+
+std::optional<StoredCopy> seekSameCopy(const LibraryDatabase& library, const QString& table,
+                                       const QList<SeekColumn>& columns,
+                                       const std::optional<QString>& title)
+{
+    QStringList where;
+    QVariantList values;
+    for (const SeekColumn& c : columns) {
+        const QString column = quoteIdentifier(c.column);
+        const bool empty = c.value.isNull() || (c.text && c.value.toString().isEmpty());
+        if (empty) {
+            where << (c.text ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column)
+                             : QStringLiteral("%1 IS NULL").arg(column));
+        } else {
+            where << QStringLiteral("%1 = ?").arg(column);
+            values << c.value;
+        }
+    }
+    QSqlQuery row =
+        runSql(library.database(),
+               QStringLiteral("SELECT rowid, \"Copies\", \"Autograph\", \"Title\" FROM %1 WHERE %2 "
+                              "ORDER BY rowid")
+                   .arg(quoteIdentifier(table), where.join(QStringLiteral(" AND "))),
+               values);
+    while (row.next()) {
+        if (title && !sameName(row.value(3).toString().trimmed(), title->trimmed()))
+            continue;
+        return StoredCopy{row.value(0).toLongLong(), row.value(1).toString(),
+                          row.value(2).toString()};
+    }
+    return std::nullopt;
+}
+
 AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
 {
     // A library that cannot be written is refused before anything is tried.
@@ -170,20 +198,14 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
 
     // A new series becomes a table named after it: refuse what cannot be one
     // before anything is written.
-    QString probe = result.seriesName;
-    FindSeriesTable(library, state, probe);
-    const int probedState = state.SeriesState;
-    {
-        const QString problem = seriesNameProblem(result.seriesName);
-        // A "*" is refused even when a table answers to the name: that table
-        // is the series with "." in its place.
-        if (!problem.isEmpty() &&
-            (state.SeriesState == 2 || result.seriesName.contains(QLatin1Char('*')))) {
-            session.prompter.inform(problem, BoxTitle::Message, MessageIcon::Information);
-            result.outcome = AddOutcome::BadSeriesName;
-            return result;
-        }
+    QString probe;
+    if (const QString problem = seriesNameRefusal(library, state, result.seriesName, &probe);
+        !problem.isEmpty()) {
+        session.prompter.inform(problem, BoxTitle::Message, MessageIcon::Information);
+        result.outcome = AddOutcome::BadSeriesName;
+        return result;
     }
+    const int probedState = state.SeriesState;
 
     const QString copies = request.copies.isEmpty() ? QStringLiteral("1") : request.copies;
     const QString seriesNo = request.seriesNo.isEmpty() ? QStringLiteral("1") : request.seriesNo;
@@ -243,17 +265,13 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
         QString name = result.seriesName;
         state.SeriesState = 2;
         FindSeriesTable(library, state, name);
-        std::optional<qint64> sameCopy;
-        QString storedCopies;
-        QString storedAutographs;
-        switch (state.SeriesState) {
-        case 0: {
-            const QString table = SeriesTableName(type, 0, name);
+        std::optional<StoredCopy> sameCopy;
+        if (state.SeriesState == 0) {
             const QString pubKey =
                 KeyOfName(library, QStringLiteral("Pub"), request.publisher.trimmed());
             const QString catKey = KeyOfName(library, QStringLiteral("Catagory"), category);
             const QVariant issueValue = integerOrText(issue);
-            sameCopy = seekSameCopy(library, table,
+            sameCopy = seekSameCopy(library, SeriesTableName(type, 0, name),
                                     {{QStringLiteral("SeriesNo"), seriesNo, true},
                                      {QStringLiteral("PubID"), keyValue(pubKey), false},
                                      {QStringLiteral("Issue"), issueValue, false},
@@ -261,11 +279,10 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
                                      {QStringLiteral("CondID"), int(state.CurrentCondID), false},
                                      {QStringLiteral("CatID"), keyValue(catKey), false}},
                                     issueValue.isNull() ? std::optional<QString>(request.title)
-                                                        : std::nullopt,
-                                    &storedCopies, &storedAutographs);
+                                                        : std::nullopt);
             if (sameCopy) {
                 const bool yes = session.prompter.ask(
-                    QStringLiteral("Issue already has ") + storedCopies +
+                    QStringLiteral("Issue already has ") + sameCopy->copies +
                         QStringLiteral(" copies in your collection. Would you like to add this "
                                        "as an additional copy"),
                     BoxTitle::IssueControl, true, MessageIcon::None);
@@ -273,20 +290,11 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
                     throw AddCancelled{};
                 additionalCopy = true;
             }
-            break;
         }
-        case 1:
-            library.renameTable(SeriesTableName(type, 1, name), SeriesTableName(type, 0, name));
-            state.SeriesState = 0;
-            result.seriesFilled = true;
-            break;
-        default:
-            state.SeriesState = 0;
-            CreateSeriesTable(library, state, name, 0);
-            result.seriesCreated = true;
-            break;
-        }
-        const QString table = SeriesTableName(type, 0, name);
+        const SeriesForIssues series = prepareSeriesTable(library, state, result.seriesName);
+        result.seriesFilled = series.filled;
+        result.seriesCreated = series.created;
+        const QString& table = series.table;
 
         // Every name counts one more use, also for an additional copy.
         QVariantMap keys;
@@ -325,11 +333,12 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
 
         if (additionalCopy) {
             IssueRow counts;
-            counts.set(u"Copies", QString::number(wholeNumber(storedCopies) + wholeNumber(copies)));
+            counts.set(u"Copies",
+                       QString::number(wholeNumber(sameCopy->copies) + wholeNumber(copies)));
             if (request.autographValue > QLatin1String("$"))
-                counts.set(u"Autograph", QString::number(wholeNumber(storedAutographs) +
+                counts.set(u"Autograph", QString::number(wholeNumber(sameCopy->autographs) +
                                                          wholeNumber(autographs)));
-            updateIssue(library, table, *sameCopy, counts, narrower);
+            updateIssue(library, table, sameCopy->rowid, counts, narrower);
         } else {
             IssueRow row = entered;
             for (auto it = keys.cbegin(); it != keys.cend(); ++it)

@@ -4,12 +4,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
 
 namespace iw
 {
 
+class LibraryDatabase;
 class Prompter;
 struct Session;
+struct SharedState;
 
 // The entry fields of the input page, as texts, for one add.
 struct AddIssueRequest {
@@ -82,6 +87,46 @@ struct AddIssueResult {
         return outcome == AddOutcome::Added || outcome == AddOutcome::CopiesAdded;
     }
 };
+
+// The steps an add of one issue shares with an add of a block of them.
+
+// Why `name` (trimmed) cannot take issues as a series of CurrentSeriesType:
+// the message for the user, or the empty text. A new series becomes a table
+// named after it; a "*" is refused even when a table answers to the name,
+// since that table is the series with "." in its place. Sets
+// state.SeriesState; `encoded` receives the name as its tables spell it.
+QString seriesNameRefusal(const LibraryDatabase& library, SharedState& state, const QString& name,
+                          QString* encoded = nullptr);
+
+// The series table that takes the issues of `name` (trimmed), inside the
+// caller's transaction: an empty series is moved to the state with issues, a
+// new one is created. Leaves state.SeriesState at 0. Throws DbError.
+struct SeriesForIssues {
+    QString table;
+    bool created = false; // the series got its table now
+    bool filled = false;  // an empty series is about to get its first issues
+};
+SeriesForIssues prepareSeriesTable(LibraryDatabase& library, SharedState& state,
+                                   const QString& name);
+
+// One column of a seek for the same copy, as the series table's indexes see it.
+struct SeekColumn {
+    QString column;
+    QVariant value;
+    bool text;
+};
+struct StoredCopy {
+    qint64 rowid = 0;
+    QString copies;     // as stored
+    QString autographs; // as stored
+};
+// The row of the same copy on `columns`. An empty value matches an absent
+// one: an empty text matches NULL or "", an absent key NULL. Rows without an
+// issue number (trades, numberless miscellaneous items) are told apart by
+// their title, letter case ignored: `title` is then set. Throws DbError.
+std::optional<StoredCopy> seekSameCopy(const LibraryDatabase& library, const QString& table,
+                                       const QList<SeekColumn>& columns,
+                                       const std::optional<QString>& title = std::nullopt);
 
 // Adds the issue of `request` to the series of that name under
 // CurrentSeriesType in CurrentCondID, all in one transaction: finds or makes

@@ -1,6 +1,7 @@
 #include "input/input_page.h"
 
 #include "data/db_error.h"
+#include "data/grades.h"
 #include "data/name_order.h"
 #include "data/session.h"
 #include "input/add_issue.h"
@@ -103,6 +104,8 @@ void InputPage::addIssue()
         return;
     }
     finishFieldBeingEdited();
+    // The grade is this page's own: another form may have picked one since.
+    ReadCondition(m_session.state, NcdbCondition->currentText());
     const AddIssueResult result = AddIssue(m_session, gatherRequest());
     switch (result.outcome) {
     case AddOutcome::MissingInput: {

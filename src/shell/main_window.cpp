@@ -1,7 +1,10 @@
 #include "shell/main_window.h"
 
+#include "block/block_form.h"
 #include "data/prompter.h"
+#include "edit/edit_page.h"
 #include "priceupdate/auto_update_form.h"
+#include "search/search_form.h"
 #include "shell/about_box.h"
 #include "shell/library_files.h"
 #include "shell/window_helpers.h"
@@ -126,13 +129,17 @@ void MainWindow::buildMenus()
             [this](bool checked) { m_session.state.ConfirmDeletes = !checked; });
     options->addSeparator()->setObjectName(QStringLiteral("mnuLine2"));
     // The forms connect themselves to these items.
-    addItem(options, QStringLiteral("mnuMulti"), QStringLiteral("&Multiple Issues Adding Form"),
-            QKeySequence(Qt::Key_F9), QStringLiteral("Input multiple issues into collection"));
+    connect(addItem(options, QStringLiteral("mnuMulti"),
+                    QStringLiteral("&Multiple Issues Adding Form"), QKeySequence(Qt::Key_F9),
+                    QStringLiteral("Input multiple issues into collection")),
+            &QAction::triggered, this, &MainWindow::openBlockForm);
     connect(addItem(options, QStringLiteral("mnuAuto"),
                     QStringLiteral("&AutoUpdate Collection Form"), QKeySequence(Qt::Key_F11),
                     QStringLiteral("Automatically Updates your Issue Collection")),
             &QAction::triggered, this, &MainWindow::openAutoUpdate);
-    addItem(options, QStringLiteral("mnuSearch"), QStringLiteral("&Search Collection Form"));
+    connect(
+        addItem(options, QStringLiteral("mnuSearch"), QStringLiteral("&Search Collection Form")),
+        &QAction::triggered, this, &MainWindow::openSearchForm);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -222,11 +229,7 @@ void MainWindow::pageChanged(int page)
 {
     const int left = m_page;
     m_page = page;
-    if (!m_session.library.isOpen()) {
-        m_session.prompter.inform(QStringLiteral("You must open a Collection Library first."),
-                                  BoxTitle::App, MessageIcon::Information);
-        m_files->OpenLibrary();
-    }
+    insistOnLibrary();
     if (WindowPage* entered = m_pages.value(page))
         entered->pageEntered();
     // The page left lets go of what it shows only after the new page is in.
@@ -234,6 +237,16 @@ void MainWindow::pageChanged(int page)
         if (WindowPage* leaving = m_pages.value(left))
             leaving->pageLeft();
     }
+}
+
+bool MainWindow::insistOnLibrary()
+{
+    if (m_session.library.isOpen())
+        return true;
+    m_session.prompter.inform(QStringLiteral("You must open a Collection Library first."),
+                              BoxTitle::App, MessageIcon::Information);
+    m_files->OpenLibrary();
+    return m_session.library.isOpen();
 }
 
 void MainWindow::Exit()
@@ -264,6 +277,32 @@ void MainWindow::openAutoUpdate()
         if (WindowPage* info = m_pages.value(PageInfo))
             info->libraryChanged();
     }
+}
+
+void MainWindow::openBlockForm()
+{
+    if (!insistOnLibrary())
+        return;
+    BlockForm form(m_session, this);
+    form.exec();
+}
+
+void MainWindow::openSearchForm()
+{
+    if (!insistOnLibrary())
+        return;
+    std::optional<SearchHit> hit;
+    {
+        SearchForm form(m_session, this);
+        form.exec();
+        hit = form.issueToShow();
+    }
+    if (!hit)
+        return;
+    // The page first, which shows its first series; then the issue's own.
+    m_tabs->setCurrentIndex(PageEdit);
+    if (auto* edit = qobject_cast<EditPage*>(m_pages.value(PageEdit)))
+        edit->showIssue(hit->type, hit->seriesName, hit->rowid);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -55,6 +55,10 @@ public:
     // The price-update form, modal; the info page shows the month of a run
     // it completed.
     void openAutoUpdate();
+    // The block-add form, modal.
+    void openBlockForm();
+    // The search form, modal; Go To Issue shows the issue found on the edit page.
+    void openSearchForm();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +69,8 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
                      const QKeySequence& shortcut = {}, const QString& description = {});
     void pageChanged(int page);
+    // True when a library is open; otherwise says so and offers Open Library.
+    bool insistOnLibrary();
     void libraryChanged();
     // The key is the shortcut of one of the window's menu items.
     bool isMenuShortcut(const QKeyEvent& key) const;

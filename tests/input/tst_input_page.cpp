@@ -1328,6 +1328,21 @@ private slots:
                  QStringList({"Batman", "Beast", "Hulk", "Thor"}));
     }
 
+    // The add takes the grade its own picker shows, whatever another form
+    // picked since.
+    void addReadsTheGradeOfItsOwnPicker()
+    {
+        Page p;
+        p.typeInto(QStringLiteral("NcdbSeries"), QStringLiteral("Hulk"));
+        p.typeInto(QStringLiteral("NcdbPub"), QStringLiteral("Marvel"));
+        p.typeInto(QStringLiteral("NtxtIssue"), QStringLiteral("3"));
+        QComboBox* grade = p.combo(QStringLiteral("NcdbCondition"));
+        grade->setCurrentIndex(grade->findText(QStringLiteral("Very Fine")));
+        p.session.state.CurrentCondID = 6; // picked on another form
+        p.add();
+        QCOMPARE(p.value(QStringLiteral("SELECT CondID FROM \"10Hulk\"")).toInt(), 2);
+    }
+
     void addWhileThePageIsNotShownOnlyResets()
     {
         Page p;

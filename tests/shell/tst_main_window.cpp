@@ -598,7 +598,8 @@ private slots:
             shell.prompter.files << QString(); // the file dialog, cancelled
         // A form opens modally: note which, and close it.
         QString formShown;
-        if (item == "mnuAuto")
+        const bool opensForm = item == "mnuAuto" || item == "mnuMulti";
+        if (opensForm)
             QTimer::singleShot(0, &shell.window, [&formShown] {
                 if (QWidget* form = QApplication::activeModalWidget()) {
                     formShown = form->objectName();
@@ -609,8 +610,9 @@ private slots:
         QTest::keySequence(QApplication::focusWidget(), keys);
 
         QCOMPARE(triggered.count(), 1);
-        if (item == "mnuAuto")
-            QCOMPARE(formShown, QStringLiteral("AutoUpdate"));
+        if (opensForm)
+            QCOMPARE(formShown,
+                     item == "mnuAuto" ? QStringLiteral("AutoUpdate") : QStringLiteral("frmBlock"));
         if (item == "mnuExit") {
             QCOMPARE(shell.prompter.messages.size(), 1);
             QCOMPARE(shell.prompter.messages.first().text, ExitQuestion);
