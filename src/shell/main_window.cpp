@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "data/prompter.h"
+#include "help/help_desk.h"
 #include "priceupdate/auto_update_form.h"
 #include "shell/about_box.h"
 #include "shell/library_files.h"
@@ -43,6 +44,7 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
 
     buildMenus();
+    new HelpDesk(this, [this] { return m_helpFile; });
     statusBar()->setSizeGripEnabled(false);
     // The window's size is fixed; only a system font too large for the pages
     // makes it grow past it, so that no field is ever cut off.
