@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "edit/opened_issue.h"
 #include "edit/save_edited_issue.h"
+#include "help/help_topics.h"
 #include "input/guest_step.h"
 #include "shell/window_helpers.h"
 #include "widgets/date_edit.h"
@@ -59,6 +60,7 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
       m_session(session), m_rowid(rowid), m_row(row)
 {
     setObjectName(QStringLiteral("frmUpdate"));
+    setHelpTopic(this, HelpTopic::ComicForm);
     setWindowTitle(QStringLiteral("Individual Comic Information"));
     SharedState& state = session.state;
     const bool misc = state.CurrentSeriesType == SeriesType::Misc;

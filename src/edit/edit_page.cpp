@@ -8,6 +8,7 @@
 #include "edit/delete_issue.h"
 #include "edit/edit_rows.h"
 #include "edit/opened_issue.h"
+#include "help/help_topics.h"
 #include "widgets/field_keys.h"
 
 #include <QAction>
@@ -75,6 +76,7 @@ public:
 EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
 {
     setObjectName(QStringLiteral("EditPage"));
+    setHelpTopic(this, HelpTopic::EditPage);
     auto* layout = new QHBoxLayout(this);
 
     auto* left = new QVBoxLayout;

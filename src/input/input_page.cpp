@@ -6,6 +6,7 @@
 #include "data/prompter.h"
 #include "data/series_tables.h"
 #include "data/session.h"
+#include "help/help_topics.h"
 #include "input/guest_step.h"
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
@@ -100,6 +101,7 @@ void keepPlaceWhenHidden(QWidget* widget)
 InputPage::InputPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
 {
     setObjectName(QStringLiteral("InputPage"));
+    setHelpTopic(this, HelpTopic::InputPage);
     // Many fields share a small page: a slightly smaller type keeps them readable.
     QFont compact = font();
     compact.setPointSizeF(std::max<qreal>(8.0, compact.pointSizeF() - 1.0));
@@ -265,6 +267,7 @@ QWidget* InputPage::buildPriceInformation()
 {
     auto* page = new QWidget;
     NmxDate = named(new DateEdit, QStringLiteral("NmxDate"));
+    setWhatsThisTopic(NmxDate, HelpTopic::IssueDate);
     NmxDate->setFixedWidth(56);
     NtxtCopies = textField(QStringLiteral("NtxtCopies"), issueFieldLength("Copies"));
     NtxtCopies->setFixedWidth(56);

@@ -1,6 +1,7 @@
 #include "input/series_type_form.h"
 
 #include "data/shared_state.h"
+#include "help/help_topics.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,6 +17,7 @@ SeriesTypeForm::SeriesTypeForm(SharedState& state, QWidget* parent)
     : QDialog(parent), m_state(state)
 {
     setObjectName(QStringLiteral("NTypeFrm"));
+    setHelpTopic(this, HelpTopic::SeriesTypeForm);
     setWindowTitle(QStringLiteral("Series Identification"));
     setModal(true);
     // A small question of its own: no help button, no entry in the task bar.

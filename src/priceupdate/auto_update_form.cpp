@@ -1,6 +1,7 @@
 #include "priceupdate/auto_update_form.h"
 
 #include "data/session.h"
+#include "help/help_topics.h"
 #include "priceupdate/price_update.h"
 #include "shell/library_info.h"
 #include "shell/window_helpers.h"
@@ -45,6 +46,7 @@ AutoUpdate::AutoUpdate(Session& session, LastAutoSetting lastAuto, QWidget* pare
       m_session(session), m_lastAuto(std::move(lastAuto))
 {
     setObjectName(QStringLiteral("AutoUpdate"));
+    setHelpTopic(this, HelpTopic::PriceUpdate);
     setWindowTitle(QStringLiteral("Inkwarden AutoUpdate Engine"));
     setModal(true);
 

@@ -1,6 +1,7 @@
 #include "reports/report_box.h"
 
 #include "data/prompter.h"
+#include "help/help_topics.h"
 #include "reports/report_output.h"
 
 #include <QAction>
@@ -81,6 +82,7 @@ ReportBox::ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent)
     : QPrintPreviewDialog(parent), m_doc(std::move(doc)), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("ReportBox"));
+    setHelpTopic(this, HelpTopic::ReportWindow);
     setWindowTitle(m_doc.title);
     printer()->setDocName(m_doc.title);
     printer()->setPageSize(QPageSize(QPageSize::A4));

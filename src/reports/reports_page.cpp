@@ -3,6 +3,7 @@
 #include "data/name_order.h"
 #include "data/prompter.h"
 #include "data/session.h"
+#include "help/help_topics.h"
 #include "priceupdate/price_report_box.h"
 #include "reports/report_box.h"
 #include "reports/report_catalogue.h"
@@ -68,6 +69,7 @@ protected:
 ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
 {
     setObjectName(QStringLiteral("ReportsPage"));
+    setHelpTopic(this, HelpTopic::ReportsPage);
     auto* page = new QVBoxLayout(this);
 
     // The price-update panel: the form, and the reports on its last run.

@@ -1,6 +1,7 @@
 #include "shell/info_page.h"
 
 #include "data/session.h"
+#include "help/help_topics.h"
 #include "shell/library_info.h"
 #include "shell/window_helpers.h"
 #include "widgets/product_picture.h"
@@ -20,6 +21,7 @@ const QString NotYetAutoUpdated = QStringLiteral("Not Yet AutoUpdated");
 
 InfoPage::InfoPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
 {
+    setHelpTopic(this, HelpTopic::InfoPage);
     auto* banner = new PictureWidget(PictureWidget::Kind::Product, this);
     banner->setObjectName(QStringLiteral("picProduct"));
     auto* emblem = new PictureWidget(PictureWidget::Kind::Calendar, this);

@@ -3,6 +3,7 @@
 #include "block/block_form.h"
 #include "data/prompter.h"
 #include "edit/edit_page.h"
+#include "help/help_desk.h"
 #include "priceupdate/auto_update_form.h"
 #include "search/search_form.h"
 #include "shell/about_box.h"
@@ -46,6 +47,7 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
 
     buildMenus();
+    new HelpDesk(this, [this] { return m_helpFile; });
     statusBar()->setSizeGripEnabled(false);
     // The window's size is fixed; only a system font too large for the pages
     // makes it grow past it, so that no field is ever cut off.
