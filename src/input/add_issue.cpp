@@ -120,6 +120,29 @@ QString requiredPhrase(SeriesType seriesType)
     return QStringLiteral("an Issue Number.");
 }
 
+SeriesMadeReady MakeSeriesReady(LibraryDatabase& library, SharedState& state, QString& encodedName)
+{
+    const SeriesType type = state.CurrentSeriesType;
+    SeriesMadeReady ready;
+    switch (state.SeriesState) {
+    case 0:
+        break;
+    case 1:
+        library.renameTable(SeriesTableName(type, 1, encodedName),
+                            SeriesTableName(type, 0, encodedName));
+        ready.filled = true;
+        break;
+    default:
+        state.SeriesState = 0;
+        CreateSeriesTable(library, state, encodedName, 0);
+        ready.created = true;
+        break;
+    }
+    state.SeriesState = 0;
+    ready.table = SeriesTableName(type, 0, encodedName);
+    return ready;
+}
+
 RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
                                   const QString& publisher, const QString& third,
                                   const QString& phrase)
@@ -275,16 +298,12 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
             }
             break;
         }
-        case 1:
-            library.renameTable(SeriesTableName(type, 1, name), SeriesTableName(type, 0, name));
-            state.SeriesState = 0;
-            result.seriesFilled = true;
+        default: {
+            const SeriesMadeReady ready = MakeSeriesReady(library, state, name);
+            result.seriesFilled = ready.filled;
+            result.seriesCreated = ready.created;
             break;
-        default:
-            state.SeriesState = 0;
-            CreateSeriesTable(library, state, name, 0);
-            result.seriesCreated = true;
-            break;
+        }
         }
         const QString table = SeriesTableName(type, 0, name);
 

@@ -8,8 +8,10 @@
 namespace iw
 {
 
+class LibraryDatabase;
 class Prompter;
 struct Session;
+struct SharedState;
 
 // The entry fields of the input page, as texts, for one add.
 struct AddIssueRequest {
@@ -82,6 +84,19 @@ struct AddIssueResult {
         return outcome == AddOutcome::Added || outcome == AddOutcome::CopiesAdded;
     }
 };
+
+// What making a series ready for an issue did.
+struct SeriesMadeReady {
+    QString table;        // the series table, in the state with issues
+    bool created = false; // a new series got its table
+    bool filled = false;  // an empty series' table took the state with issues
+};
+
+// Inside the caller's transaction, after FindSeriesTable probed `encodedName`
+// under CurrentSeriesType: the table of the series in the state with issues,
+// renamed from the empty state or created as the probe found it. SeriesState
+// is 0 afterwards. Throws DbError; the caller's rollback undoes it all.
+SeriesMadeReady MakeSeriesReady(LibraryDatabase& library, SharedState& state, QString& encodedName);
 
 // Adds the issue of `request` to the series of that name under
 // CurrentSeriesType in CurrentCondID, all in one transaction: finds or makes
