@@ -1,9 +1,11 @@
 #pragma once
 
+#include "edit/delete_issue.h"
 #include "shell/window_page.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -39,6 +41,8 @@ public:
     void ShowSeriesIssues();
     void DeleteIssue();
     void OpenIssueEditor();
+    // The selected issue leaves the collection for the wish list.
+    void TransferToWishList();
 
     EditRowSet* rows() const { return m_rows; }
     QTableView* grid() const { return m_grid; }
@@ -49,6 +53,9 @@ private:
     // The rowid of the row the user selected whole; nothing otherwise.
     std::optional<qint64> selectedRowId() const;
     void letGo();
+    // Removes the selected issue with `remove` and shows what is left.
+    void removeSelected(
+        const std::function<DeleteOutcome(const QString&, std::optional<qint64>)>& remove);
 
     Session& m_session;
     int m_typeIndex = 0;

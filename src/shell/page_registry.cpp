@@ -4,6 +4,7 @@
 #include "input/input_page.h"
 #include "reports/reports_page.h"
 #include "shell/info_page.h"
+#include "wish/wish_page.h"
 
 namespace iw
 {
@@ -34,7 +35,7 @@ QList<PageEntry> programPages()
         {QStringLiteral("Edit\\Update"), QStringLiteral("mnuUpdate"),
          QStringLiteral("Edit and Update Page"), make<EditPage>},
         {QStringLiteral("Wish List"), QStringLiteral("mnuWish"), QStringLiteral("Wish List Page"),
-         blank},
+         make<WishPage>},
         {QStringLiteral("Field List Edit"), QStringLiteral("mnuField"),
          QStringLiteral("Field Collection Edit Page"), blank},
         {QStringLiteral("Auto/Reports"), QStringLiteral("mnuReports"),
