@@ -6,6 +6,7 @@
 #include "data/lookup_tables.h"
 #include "data/series_tables.h"
 #include "data/session.h"
+#include "help/help_topics.h"
 #include "input/series_issues.h"
 #include "shell/window_helpers.h"
 #include "widgets/busy_cursor.h"
@@ -68,6 +69,7 @@ BlockForm::BlockForm(Session& session, QWidget* parent)
       m_keptGrade(session.state.CurrentCondID)
 {
     setObjectName(QStringLiteral("frmBlock"));
+    setHelpTopic(this, HelpTopic::BlockAddForm);
     setWindowTitle(QStringLiteral("Multiple Issue Adding Form"));
     setModal(true);
     SharedState& state = m_session.state;

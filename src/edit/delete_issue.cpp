@@ -25,6 +25,27 @@ DbError rowGone()
 
 } // namespace
 
+bool RemoveIssue(LibraryDatabase& library, SeriesType type, const QString& seriesName, qint64 rowid)
+{
+    const QString encoded = EncodeSeriesName(seriesName.trimmed());
+    const QString table = SeriesTableName(type, 0, encoded);
+    const auto row = readIssueRow(library, table, rowid);
+    if (!row)
+        throw rowGone();
+    const QVariant guestKey = row->value(QStringLiteral("GuestID"));
+    if (!guestKey.isNull())
+        ReleaseGuestRecord(library, guestKey.toString());
+    ReleaseIssueKeys(library, table, rowid);
+    QSqlQuery left = runSql(library.database(),
+                            QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)));
+    const bool emptied = left.next() && left.value(0).toLongLong() == 0;
+    left.finish();
+    // Only a table that holds no rows any more changes its name.
+    if (emptied)
+        library.renameTable(table, SeriesTableName(type, 1, encoded));
+    return emptied;
+}
+
 DeleteOutcome DeleteIssue(Session& session, const QString& seriesName, std::optional<qint64> rowid)
 {
     LibraryDatabase& library = session.library;
@@ -57,21 +78,7 @@ DeleteOutcome DeleteIssue(Session& session, const QString& seriesName, std::opti
     bool emptied = false;
     try {
         Transaction transaction(library);
-        const auto row = readIssueRow(library, table, *rowid);
-        if (!row)
-            throw rowGone();
-        const QVariant guestKey = row->value(QStringLiteral("GuestID"));
-        if (!guestKey.isNull())
-            ReleaseGuestRecord(library, guestKey.toString());
-        ReleaseIssueKeys(library, table, *rowid);
-        QSqlQuery left =
-            runSql(library.database(),
-                   QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)));
-        emptied = left.next() && left.value(0).toLongLong() == 0;
-        left.finish();
-        // Only a table that holds no rows any more changes its name.
-        if (emptied)
-            library.renameTable(table, SeriesTableName(type, 1, encoded));
+        emptied = RemoveIssue(library, type, seriesName, *rowid);
         transaction.commit();
     } catch (const DbError& error) {
         // Rolled back: the list of tables follows the file again.

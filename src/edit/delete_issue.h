@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/series_type.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,6 +9,7 @@
 namespace iw
 {
 
+class LibraryDatabase;
 struct Session;
 
 enum class DeleteOutcome {
@@ -25,5 +28,13 @@ enum class DeleteOutcome {
 // of it in one transaction: a failure rolls everything back and is reported
 // with ShowUpdateError. Nothing selected: `rowid` is empty.
 DeleteOutcome DeleteIssue(Session& session, const QString& seriesName, std::optional<qint64> rowid);
+
+// The changes of a delete, inside the caller's transaction: releases the
+// guest set and the names of the issue `rowid` of the series `seriesName`
+// (as listed) of `type`, deletes the row and, when it was the last one,
+// gives the table the empty state's name. Returns true when the series was
+// emptied. Throws DbError (also when the row is gone); the caller rolls back.
+bool RemoveIssue(LibraryDatabase& library, SeriesType type, const QString& seriesName,
+                 qint64 rowid);
 
 } // namespace iw

@@ -10,6 +10,7 @@
 #include "edit/opened_issue.h"
 #include "help/help_topics.h"
 #include "widgets/field_keys.h"
+#include "wish/wish_list.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -296,7 +297,7 @@ QMenu* EditPage::popupMenu()
     if (QAction* remove = item("mnuPopDelete"))
         connect(remove, &QAction::triggered, this, &EditPage::DeleteIssue);
     if (QAction* wish = item("mnuPopWish"))
-        wish->setEnabled(false); // the wish list page is still to come
+        connect(wish, &QAction::triggered, this, &EditPage::TransferToWishList);
     return m_popup;
 }
 
@@ -315,11 +316,26 @@ std::optional<qint64> EditPage::selectedRowId() const
 
 void EditPage::DeleteIssue()
 {
+    removeSelected([this](const QString& series, std::optional<qint64> rowid) {
+        return iw::DeleteIssue(m_session, series, rowid);
+    });
+}
+
+void EditPage::TransferToWishList()
+{
+    removeSelected([this](const QString& series, std::optional<qint64> rowid) {
+        return iw::TransferToWishList(m_session, series, rowid);
+    });
+}
+
+void EditPage::removeSelected(
+    const std::function<DeleteOutcome(const QString&, std::optional<qint64>)>& remove)
+{
     const std::optional<qint64> rowid = selectedRowId();
     const QString series = m_shownSeries;
     letGo(); // the pending cell first, and no rows held while the table changes
     m_shownSeries = series;
-    const DeleteOutcome outcome = iw::DeleteIssue(m_session, series, rowid);
+    const DeleteOutcome outcome = remove(series, rowid);
     if (outcome == DeleteOutcome::SeriesEmptied) {
         ShowEditSeriesType(m_typeIndex);
         return;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "data/series_type.h"
+#include "edit/delete_issue.h"
 #include "shell/window_page.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -43,6 +45,8 @@ public:
     // Shows one issue: its series type, its series selected and its row
     // selected in the grid. False when the series or the row is not there.
     bool showIssue(SeriesType type, const QString& seriesName, qint64 rowid);
+    // The selected issue leaves the collection for the wish list.
+    void TransferToWishList();
 
     EditRowSet* rows() const { return m_rows; }
     QTableView* grid() const { return m_grid; }
@@ -53,6 +57,9 @@ private:
     // The rowid of the row the user selected whole; nothing otherwise.
     std::optional<qint64> selectedRowId() const;
     void letGo();
+    // Removes the selected issue with `remove` and shows what is left.
+    void removeSelected(
+        const std::function<DeleteOutcome(const QString&, std::optional<qint64>)>& remove);
 
     Session& m_session;
     int m_typeIndex = 0;

@@ -5,6 +5,7 @@
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "fieldlist/field_entries.h"
+#include "help/help_topics.h"
 #include "input/series_type_form.h"
 #include "widgets/field_keys.h"
 
@@ -57,6 +58,7 @@ FieldListPage::FieldListPage(Session& session, QWidget* parent)
     : WindowPage(parent), m_session(session)
 {
     setObjectName(QStringLiteral("FieldListPage"));
+    setHelpTopic(this, HelpTopic::FieldListPage);
     auto* layout = new QHBoxLayout(this);
 
     auto* buttons = new QVBoxLayout;

@@ -115,26 +115,33 @@ QString seriesNameRefusal(const LibraryDatabase& library, SharedState& state, co
 SeriesForIssues prepareSeriesTable(LibraryDatabase& library, SharedState& state,
                                    const QString& name)
 {
-    const SeriesType type = state.CurrentSeriesType;
-    SeriesForIssues series;
     QString encoded = name.trimmed();
     state.SeriesState = 2;
     FindSeriesTable(library, state, encoded);
+    return MakeSeriesReady(library, state, encoded);
+}
+
+SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state,
+                                QString encodedName)
+{
+    const SeriesType type = state.CurrentSeriesType;
+    SeriesForIssues series;
     switch (state.SeriesState) {
     case 0:
         break;
     case 1:
-        library.renameTable(SeriesTableName(type, 1, encoded), SeriesTableName(type, 0, encoded));
-        state.SeriesState = 0;
+        library.renameTable(SeriesTableName(type, 1, encodedName),
+                            SeriesTableName(type, 0, encodedName));
         series.filled = true;
         break;
     default:
         state.SeriesState = 0;
-        CreateSeriesTable(library, state, encoded, 0);
+        CreateSeriesTable(library, state, encodedName, 0);
         series.created = true;
         break;
     }
-    series.table = SeriesTableName(type, 0, encoded);
+    state.SeriesState = 0;
+    series.table = SeriesTableName(type, 0, encodedName);
     return series;
 }
 

@@ -108,6 +108,10 @@ struct SeriesForIssues {
 };
 SeriesForIssues prepareSeriesTable(LibraryDatabase& library, SharedState& state,
                                    const QString& name);
+// The same, for a series FindSeriesTable has already probed: `encodedName`
+// is the name as its tables spell it.
+SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state,
+                                QString encodedName);
 
 // One column of a seek for the same copy, as the series table's indexes see it.
 struct SeekColumn {

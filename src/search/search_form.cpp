@@ -2,6 +2,7 @@
 
 #include "data/prompter.h"
 #include "data/session.h"
+#include "help/help_topics.h"
 #include "shell/window_helpers.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/field_keys.h"
@@ -56,6 +57,7 @@ SearchForm::SearchForm(Session& session, QWidget* parent)
       m_session(session)
 {
     setObjectName(QStringLiteral("Search"));
+    setHelpTopic(this, HelpTopic::SearchForm);
     setWindowTitle(QStringLiteral("Inkwarden Search Engine"));
     setModal(true);
 

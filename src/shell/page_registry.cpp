@@ -5,6 +5,7 @@
 #include "input/input_page.h"
 #include "reports/reports_page.h"
 #include "shell/info_page.h"
+#include "wish/wish_page.h"
 
 namespace iw
 {
@@ -15,12 +16,6 @@ namespace
 template <typename P> WindowPage* make(Session& session, QWidget* parent)
 {
     return new P(session, parent);
-}
-
-// Stands in for a page still to come, so that the tabs and the View menu keep their order.
-WindowPage* blank(Session&, QWidget* parent)
-{
-    return new WindowPage(parent);
 }
 
 } // namespace
@@ -35,7 +30,7 @@ QList<PageEntry> programPages()
         {QStringLiteral("Edit\\Update"), QStringLiteral("mnuUpdate"),
          QStringLiteral("Edit and Update Page"), make<EditPage>},
         {QStringLiteral("Wish List"), QStringLiteral("mnuWish"), QStringLiteral("Wish List Page"),
-         blank},
+         make<WishPage>},
         {QStringLiteral("Field List Edit"), QStringLiteral("mnuField"),
          QStringLiteral("Field Collection Edit Page"), make<FieldListPage>},
         {QStringLiteral("Auto/Reports"), QStringLiteral("mnuReports"),
