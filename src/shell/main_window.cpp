@@ -10,13 +10,17 @@
 #include "shell/library_files.h"
 #include "shell/window_helpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -227,10 +231,45 @@ void MainWindow::RefreshLibraryMenu()
     m_recentLine->setVisible(any);
 }
 
+// A menu title whose Alt+letter a control of the page in front also claims
+// gives the letter up while that page is shown: the control the user is
+// looking at wins, and no letter is claimed twice (which would make it do
+// nothing at all).
+void MainWindow::yieldMenuLetters(QWidget* page)
+{
+    QSet<QString> taken;
+    const auto claim = [&taken](const QString& text) {
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (!key.isEmpty())
+            taken.insert(key);
+    };
+    if (page) {
+        for (const auto* button : page->findChildren<QAbstractButton*>())
+            claim(button->text());
+        for (const auto* label : page->findChildren<QLabel*>()) {
+            if (label->buddy())
+                claim(label->text());
+        }
+        for (const auto* box : page->findChildren<QGroupBox*>())
+            claim(box->title());
+    }
+    for (QAction* menu : menuBar()->actions()) {
+        QVariant title = menu->property("fullTitle");
+        if (!title.isValid()) {
+            title = menu->text();
+            menu->setProperty("fullTitle", title);
+        }
+        const QString full = title.toString();
+        const bool clash = taken.contains(QKeySequence::mnemonic(full).toString());
+        menu->setText(clash ? QString(full).remove(QLatin1Char('&')) : full);
+    }
+}
+
 void MainWindow::pageChanged(int page)
 {
     const int left = m_page;
     m_page = page;
+    yieldMenuLetters(m_pages.value(page));
     insistOnLibrary();
     if (WindowPage* entered = m_pages.value(page))
         entered->pageEntered();

@@ -69,6 +69,7 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
                      const QKeySequence& shortcut = {}, const QString& description = {});
     void pageChanged(int page);
+    void yieldMenuLetters(QWidget* page);
     // True when a library is open; otherwise says so and offers Open Library.
     bool insistOnLibrary();
     void libraryChanged();

@@ -12,9 +12,11 @@
 #include "data/db_error.h"
 #include "data/issue_row.h"
 #include "data/library_database.h"
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -555,6 +557,66 @@ private slots:
 
     // The menu shortcuts work while a text field has the focus, also a
     // field that would keep the key for itself.
+    // On every page, each Alt+letter belongs to one control or menu only: a
+    // letter claimed twice does nothing when pressed.
+    void everyMnemonicOnAPageIsItsOwn()
+    {
+        Shell shell;
+        showInputPage(shell);
+        for (int page = 0; page < shell.window.tabMain()->count(); ++page) {
+            shell.window.tabMain()->setCurrentIndex(page);
+            QWidget* shown = shell.window.tabMain()->currentWidget();
+            QStringList menus;
+            for (QAction* menu : shell.window.menuBar()->actions())
+                menus << QKeySequence::mnemonic(menu->text()).toString();
+            QMap<QString, QString> owners;
+            for (const QString& m : menus)
+                owners.insert(m, QStringLiteral("menu"));
+            const auto check = [&](QWidget* w, const QString& text) {
+                const QString key = QKeySequence::mnemonic(text).toString();
+                if (key.isEmpty() || !w->isVisibleTo(shown))
+                    return;
+                QVERIFY2(!owners.contains(key),
+                         qPrintable(QStringLiteral("page %1: %2 of %3 is also %4")
+                                        .arg(page)
+                                        .arg(key, w->objectName(), owners.value(key))));
+                owners.insert(key, w->objectName());
+            };
+            for (auto* button : shown->findChildren<QAbstractButton*>())
+                check(button, button->text());
+            for (auto* label : shown->findChildren<QLabel*>()) {
+                if (label->buddy())
+                    check(label, label->text());
+            }
+            for (auto* box : shown->findChildren<QGroupBox*>())
+                check(box, box->title());
+        }
+    }
+
+    // Alt+H on the Field List Edit page lists the characters, from inside its
+    // entry field too; the Help menu takes the letter back on other pages.
+    void pageLetterWinsOverAMenuTitle()
+    {
+        Shell shell;
+        showInputPage(shell);
+        QAction* helpMenu = nullptr;
+        for (QAction* menu : shell.window.menuBar()->actions()) {
+            if (menu->text().remove('&') == QLatin1String("Help"))
+                helpMenu = menu;
+        }
+        QVERIFY(helpMenu);
+        QCOMPARE(helpMenu->text(), QStringLiteral("&Help"));
+        shell.window.tabMain()->setCurrentIndex(MainWindow::PageField);
+        QCOMPARE(helpMenu->text(), QStringLiteral("Help"));
+        auto* field = shell.window.findChild<QLineEdit*>("FtxtField");
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_H, Qt::AltModifier);
+        auto* frame = shell.window.findChild<QGroupBox*>("frField");
+        QTRY_COMPARE(frame->title(), QStringLiteral("Charactor"));
+        shell.window.tabMain()->setCurrentIndex(MainWindow::PageInput);
+        QCOMPARE(helpMenu->text(), QStringLiteral("&Help"));
+    }
+
     void menuShortcutsWorkFromEveryField_data()
     {
         QTest::addColumn<QString>("field");
