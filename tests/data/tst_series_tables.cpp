@@ -151,8 +151,12 @@ private slots:
                                           "WHERE %1")
                                .arg(QLatin1String(seek))));
             QVERIFY(q.next());
-            QVERIFY2(q.value(3).toString().contains(QLatin1String("USING INDEX")),
-                     qPrintable(q.value(3).toString()));
+            // A seek on all four columns of the index, not a scan.
+            const QString plan = q.value(3).toString();
+            QVERIFY2(plan.startsWith(QLatin1String("SEARCH")) &&
+                         plan.contains(QLatin1String("INDEX")) &&
+                         plan.contains(QLatin1String("Print=?")),
+                     qPrintable(plan));
         }
     }
 

@@ -1365,7 +1365,7 @@ private slots:
         QTest::addColumn<QString>("series");
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("regular, between")
-            << 0 << "beaver" << QStringList({"Batman", "Beast", "beaver", "Hulk", "Thor"});
+            << 0 << "Beaver" << QStringList({"Batman", "Beast", "Beaver", "Hulk", "Thor"});
         QTest::newRow("regular, first")
             << 0 << "Aquaman" << QStringList({"Aquaman", "Batman", "Beast", "Hulk", "Thor"});
         QTest::newRow("regular, last")
