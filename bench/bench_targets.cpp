@@ -403,7 +403,7 @@ SizeResult measureSize(QTextStream& out, const QString& self, QTemporaryDir& dir
     }
 
     copyFresh(made, work);
-    result.floor = measureFloor(work, std::max(3, runs));
+    result.floor = measureFloor(work, std::max(5, runs));
 
     // The collection report, on the program's own engine.
     {
