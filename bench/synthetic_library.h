@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QTextStream;
 
@@ -15,6 +16,9 @@ struct BenchSize {
 };
 BenchSize benchSize(int argc, char** argv, int defaultSeries, int defaultIssues = 20);
 
+// The shared hero names that can be series names.
+QStringList heroNames();
+
 // makeSyntheticLibrary from the program's template and the hero names, with
 // the time it took written to `out`.
 void generateLibrary(QTextStream& out, const QString& path, BenchSize size,
@@ -22,8 +26,9 @@ void generateLibrary(QTextStream& out, const QString& path, BenchSize size,
 
 // Builds a library at `path` from the template with `seriesCount` series
 // (names from the shared hero names, varied to stay unique, spread over the
-// four types, one in ten without issues) and `issuesPerSeries` issues each,
-// with names in every list. With `regularOnly` every series is a regular
+// four types, one in ten without issues, those too of every type) and `issuesPerSeries` issues each,
+// with names in every list, grades of every kind and a guest set on one
+// issue in five. One transaction, prepared statements. With `regularOnly` every series is a regular
 // series with issues.
 void makeSyntheticLibrary(const QString& templatePath, const QString& heroNamesPath,
                           const QString& path, int seriesCount, int issuesPerSeries,

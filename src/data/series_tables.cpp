@@ -79,13 +79,16 @@ void CreateSeriesTable(LibraryDatabase& library, const SharedState& state, QStri
                        int seriesState)
 {
     name = EncodeSeriesName(name);
-    const QStringList autoColumns = {QStringLiteral("SeriesNo"), QStringLiteral("PubID"),
-                                     QStringLiteral("Issue"), QStringLiteral("Print")};
+    // One unique index on Auto's four columns serves ID as well: a row unique
+    // on the four is unique on ID's six, which begin with them, and every seek
+    // on the six finds its one row through the four. Each index more is one
+    // schema entry more per series, parsed at every open and rewritten by every
+    // rename.
     library.createTable(SeriesTableName(state.CurrentSeriesType, seriesState, name),
                         seriesColumnsSql(),
-                        {{QStringLiteral("ID"), autoColumns + QStringList{QStringLiteral("CondID"),
-                                                                          QStringLiteral("CatID")}},
-                         {QStringLiteral("Auto"), autoColumns}});
+                        {{QStringLiteral("Auto"),
+                          {QStringLiteral("SeriesNo"), QStringLiteral("PubID"),
+                           QStringLiteral("Issue"), QStringLiteral("Print")}}});
 }
 
 std::optional<SeriesType> seriesTypeOfTable(const QString& tableName)

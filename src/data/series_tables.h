@@ -48,8 +48,8 @@ QString seriesNameProblem(const QString& name);
 void FindSeriesTable(const LibraryDatabase& library, SharedState& state, QString& name);
 
 // Creates the table SeriesTableName(CurrentSeriesType, seriesState, name) with
-// the issue layout and its indexes ID and Auto; `name` is changed in place to
-// its encoded form. Throws DbError when the engine refuses.
+// the issue layout and the unique index Auto, which serves the seeks of ID
+// too; `name` is changed in place to its encoded form. Throws DbError when the engine refuses.
 void CreateSeriesTable(LibraryDatabase& library, const SharedState& state, QString& name,
                        int seriesState);
 

@@ -493,6 +493,9 @@ void InputPage::connectFields()
 
 void InputPage::pageEntered()
 {
+    // Other pages and forms add names and series too; the lists are read once
+    // here, not after each add.
+    fillNameLists();
     enterPage();
 }
 

@@ -38,6 +38,29 @@ void insertSorted(QListWidget* list, const QString& name)
     list->insertItem(sortedPosition(items, name), name);
 }
 
+// A series just made joins the series field where the case-blind order puts
+// it, once: a name another type already has is on offer already.
+void insertSeriesName(QComboBox* box, const QString& name)
+{
+    int low = 0;
+    int high = box->count();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (lessCaseBlind(name, box->itemText(mid)))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    for (int i : {low - 1, low}) {
+        if (i >= 0 && i < box->count() && sameName(box->itemText(i), name))
+            return;
+    }
+    const QSignalBlocker quiet(box);
+    const QString text = box->currentText();
+    box->insertItem(low, name);
+    box->setEditText(text);
+}
+
 } // namespace
 
 // ---- clearing and adding --------------------------------------------------------
@@ -48,9 +71,8 @@ void InputPage::clearInputPage()
     NcdbLoc->setEditText(QString());
     for (QComboBox* creator : NcdbCreators)
         creator->setEditText(QString());
-    // The series list is built afresh, so that it also holds a series just added.
+    // The series list keeps its names: an add puts its new series in place.
     NcdbSeries->setEditText(QString());
-    fillSeriesField();
     NtxtSeriesNo->setText(QStringLiteral("1"));
     NtxtIssue->clear();
     NtxtIssueNo->clear();
@@ -150,6 +172,8 @@ void InputPage::addIssue()
     if (result.stored()) {
         if (result.seriesCreated || result.seriesFilled)
             insertSorted(NlbxSeries, result.seriesName);
+        if (result.seriesCreated)
+            insertSeriesName(NcdbSeries, result.seriesName);
         for (const QString& name : result.newCategories) {
             addSortedName(NcdbCatagory, name);
             addSortedName(NcdlCatagory, name);
@@ -183,11 +207,9 @@ void InputPage::finishFieldBeingEdited()
 
 void InputPage::finalSteps(const QString& seriesName)
 {
+    // The library's list of tables already follows every create, rename and
+    // rollback; reading it again would cost a pass over every series.
     setQuiet(true);
-    try {
-        m_session.library.refreshTables();
-    } catch (const DbError&) {
-    }
     selectSeriesInList(seriesName);
     NcdbSeries->setFocus();
     clearInputPage();

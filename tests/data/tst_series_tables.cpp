@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace iw;
@@ -111,6 +112,52 @@ private slots:
         QCOMPARE(ListSeriesOfType(f.library, state, SeriesListMode::EditPage), QStringList());
         QCOMPARE(ListSeriesOfType(f.library, state, SeriesListMode::InputPage),
                  QStringList({"Spider-Man"}));
+    }
+
+    // A series table's one unique index keeps both index rules: a second row
+    // with the same series number, publisher, issue and printing is refused
+    // whatever its grade and category, and a seek on ID's six columns or on
+    // Auto's four goes through the index, not through every row.
+    void seriesIndexKeepsTheRulesOfIdAndAuto_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("same four, other grade") << "'1', 7, 5, 'B', 3, NULL" << false;
+        QTest::newRow("same four, other category") << "'1', 7, 5, 'B', 2, 9" << false;
+        QTest::newRow("other printing") << "'1', 7, 5, 'C', 2, NULL" << true;
+        QTest::newRow("other issue") << "'1', 7, 6, 'B', 2, NULL" << true;
+        QTest::newRow("other series number") << "'2', 7, 5, 'B', 2, NULL" << true;
+        QTest::newRow("no printing twice") << "'1', 7, 5, NULL, 2, NULL" << true;
+    }
+    void seriesIndexKeepsTheRulesOfIdAndAuto()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, accepted);
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        makeSeries(f, 1, 0, "Daredevil");
+        QSqlQuery q(f.library.database());
+        const QString insert = QStringLiteral("INSERT INTO \"10Daredevil\" (SeriesNo, PubID, "
+                                              "Issue, Print, CondID, CatID) VALUES (%1)");
+        QVERIFY(q.exec(insert.arg("'1', 7, 5, 'B', 2, NULL")));
+        QVERIFY(q.exec(insert.arg("'1', 7, 5, NULL, 2, NULL")));
+        QCOMPARE(q.exec(insert.arg(row)), accepted);
+
+        for (const char* seek :
+             {"SeriesNo = '1' AND PubID = 7 AND Issue = 5 AND Print = 'B'",
+              "SeriesNo = '1' AND PubID = 7 AND Issue = 5 AND Print = 'B' AND CondID = 2 AND "
+              "CatID IS NULL"}) {
+            QVERIFY(q.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM \"10Daredevil\" "
+                                          "WHERE %1")
+                               .arg(QLatin1String(seek))));
+            QVERIFY(q.next());
+            // A seek on all four columns of the index, not a scan.
+            const QString plan = q.value(3).toString();
+            QVERIFY2(plan.startsWith(QLatin1String("SEARCH")) &&
+                         plan.contains(QLatin1String("INDEX")) &&
+                         plan.contains(QLatin1String("Print=?")),
+                     qPrintable(plan));
+        }
     }
 
     void typeWords()

@@ -1357,6 +1357,55 @@ private slots:
         QCOMPARE(p.line("NtxtIssue")->text(), QString());
     }
 
+    // After an add the series field is not read again: a new series joins it
+    // where the case-blind order puts it, once, as a fresh read would have it.
+    void newSeriesJoinsTheSeriesFieldInOrder_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("regular, between")
+            << 0 << "Beaver" << QStringList({"Batman", "Beast", "Beaver", "Hulk", "Thor"});
+        QTest::newRow("regular, first")
+            << 0 << "Aquaman" << QStringList({"Aquaman", "Batman", "Beast", "Hulk", "Thor"});
+        QTest::newRow("regular, last")
+            << 0 << "zorro" << QStringList({"Batman", "Beast", "Hulk", "Thor", "zorro"});
+        QTest::newRow("regular, named as an annual")
+            << 0 << "hulk" << QStringList({"Batman", "Beast", "Hulk", "Thor"});
+        QTest::newRow("annual") << 1 << "Batman" << QStringList({"Batman", "Hulk"});
+    }
+    void newSeriesJoinsTheSeriesFieldInOrder()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, series);
+        QFETCH(QStringList, listed);
+        Page p(seedCollection);
+        p.clickType(type);
+        p.typeInto("NcdbSeries", series);
+        p.typeInto("NcdbPub", QStringLiteral("Marvel"));
+        p.typeInto("NtxtIssue", QStringLiteral("1"));
+        p.add();
+        QVERIFY(p.prompter.messages.isEmpty());
+        QCOMPARE(Page::items(p.combo("NcdbSeries")), listed);
+        QCOMPARE(p.combo("NcdbSeries")->currentText(), QString());
+    }
+
+    // Other pages and forms add names and series too (the wish transfer, the
+    // block form); entering the page again lists them.
+    void enteringThePageListsNamesMadeElsewhere()
+    {
+        Page p(seedCollection);
+        p.keyOf(QStringLiteral("Pub"), QStringLiteral("Image"));
+        p.keyOf(QStringLiteral("Writer"), QStringLiteral("Moore"));
+        QString spawn = QStringLiteral("Spawn");
+        CreateSeriesTable(p.session.library, p.session.state, spawn, 0);
+        p.page->pageEntered();
+        QCOMPARE(Page::items(p.combo("NcdbPub")), QStringList({"DC", "Image", "Marvel"}));
+        QCOMPARE(Page::items(p.combo("NcdbCreators0")), QStringList{"Moore"});
+        QVERIFY(Page::items(p.combo("NcdbSeries")).contains(QStringLiteral("Spawn")));
+        QVERIFY(Page::items(p.list("NlbxSeries")).contains(QStringLiteral("Spawn")));
+    }
+
     void nameListsAreFilledEachOnItsOwn()
     {
         Page p(seedCollection);
