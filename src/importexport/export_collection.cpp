@@ -170,7 +170,7 @@ bool ExportCollection(Session& session)
                                 BoxTitle::App, MessageIcon::Warning);
         return false;
     }
-    session.prompter.inform(QStringLiteral("%1 issues written to ''%2''.").arg(count).arg(name),
+    session.prompter.inform(QStringLiteral("Issues written to ''%1'': %2.").arg(name).arg(count),
                             BoxTitle::App, MessageIcon::Information);
     return true;
 }
