@@ -17,12 +17,6 @@ namespace iw
 namespace
 {
 
-// Leaves the add for the failure path without a statement having failed.
-struct AddCancelled {
-};
-struct NotAWholeNumber {
-};
-
 // A count field read as a whole number; the empty text counts none.
 qlonglong wholeNumber(const QString& text)
 {
@@ -32,7 +26,7 @@ qlonglong wholeNumber(const QString& text)
     bool ok = false;
     const qlonglong value = trimmed.toLongLong(&ok);
     if (!ok)
-        throw NotAWholeNumber{};
+        throw CountNotWhole{};
     return value;
 }
 
@@ -76,26 +70,33 @@ QString requiredPhrase(SeriesType seriesType)
     return QStringLiteral("an Issue Number.");
 }
 
+namespace
+{
+
+// The first of the three fields that is empty after trimming, with its message.
+std::pair<RequiredField, QString> missingRequiredInput(const QString& series,
+                                                       const QString& publisher,
+                                                       const QString& third, const QString& phrase)
+{
+    if (series.trimmed().isEmpty())
+        return {RequiredField::Series, QStringLiteral("Need to fill Series Box")};
+    if (publisher.trimmed().isEmpty())
+        return {RequiredField::Publisher, QStringLiteral("Need to fill in Publishers Name.")};
+    if (third.trimmed().isEmpty())
+        return {RequiredField::Third, QStringLiteral("You need to specify ") + phrase};
+    return {RequiredField::None, QString()};
+}
+
+} // namespace
+
 RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
                                   const QString& publisher, const QString& third,
                                   const QString& phrase)
 {
-    if (series.trimmed().isEmpty()) {
-        prompter.inform(QStringLiteral("Need to fill Series Box"), BoxTitle::Message,
-                        MessageIcon::Information);
-        return RequiredField::Series;
-    }
-    if (publisher.trimmed().isEmpty()) {
-        prompter.inform(QStringLiteral("Need to fill in Publishers Name."), BoxTitle::Message,
-                        MessageIcon::Information);
-        return RequiredField::Publisher;
-    }
-    if (third.trimmed().isEmpty()) {
-        prompter.inform(QStringLiteral("You need to specify ") + phrase, BoxTitle::Message,
-                        MessageIcon::Information);
-        return RequiredField::Third;
-    }
-    return RequiredField::None;
+    const auto [missing, message] = missingRequiredInput(series, publisher, third, phrase);
+    if (missing != RequiredField::None)
+        prompter.inform(message, BoxTitle::Message, MessageIcon::Information);
+    return missing;
 }
 
 QString seriesNameRefusal(const LibraryDatabase& library, SharedState& state, const QString& name,
@@ -121,8 +122,7 @@ SeriesForIssues prepareSeriesTable(LibraryDatabase& library, SharedState& state,
     return MakeSeriesReady(library, state, encoded);
 }
 
-SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state,
-                                QString encodedName)
+SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state, QString encodedName)
 {
     const SeriesType type = state.CurrentSeriesType;
     SeriesForIssues series;
@@ -177,6 +177,192 @@ std::optional<StoredCopy> seekSameCopy(const LibraryDatabase& library, const QSt
     return std::nullopt;
 }
 
+namespace
+{
+
+// The values an add writes, from the entry fields: the empty counts and
+// series number have their defaults, and the fields a series type does not
+// use are left out whatever the hidden fields still hold.
+struct EnteredIssue {
+    QString seriesName; // trimmed, as entered
+    QString copies;
+    QString seriesNo;
+    QString autographs;
+    QString issue;    // empty for trade paperbacks
+    QString category; // trimmed; empty but for miscellaneous issues
+    IssueRow row;     // every column the add writes but the keys
+};
+
+EnteredIssue enteredIssue(const SharedState& state, const AddIssueRequest& request)
+{
+    const SeriesType type = state.CurrentSeriesType;
+    EnteredIssue e;
+    e.seriesName = request.series.trimmed();
+    e.copies = request.copies.isEmpty() ? QStringLiteral("1") : request.copies;
+    e.seriesNo = request.seriesNo.isEmpty() ? QStringLiteral("1") : request.seriesNo;
+    e.autographs = request.autographs.isEmpty() ? QStringLiteral("0") : request.autographs;
+    e.issue = hasIssueNumbers(type) ? request.issue : QString();
+    e.category = hasCategories(type) ? request.category.trimmed() : QString();
+    const QString sale = request.sale.isEmpty() ? QStringLiteral("0") : request.sale;
+
+    const QString date = storedDate(request.date);
+    if (!date.isEmpty())
+        e.row.set(u"Date", date);
+    if (hasIssueNumbers(type))
+        e.row.set(u"Issue", integerOrText(e.issue));
+    const QList<std::pair<QString, QString>> texts = {
+        {QStringLiteral("Title"), request.title},
+        {QStringLiteral("SeriesNo"), e.seriesNo},
+        {QStringLiteral("Print"), request.print},
+        {QStringLiteral("Autograph"), e.autographs},
+        {QStringLiteral("AutographValue"), request.autographValue},
+        {QStringLiteral("SalePrice"), request.salePrice},
+        {QStringLiteral("Copies"), e.copies},
+        {QStringLiteral("Comments"), request.comments},
+        {QStringLiteral("Cost"), request.price},
+        {QStringLiteral("NMValue"), request.nearMint},
+        {QStringLiteral("Value"), request.conditionValue},
+    };
+    for (const auto& [column, text] : texts)
+        e.row.set(column, textValue(text));
+    e.row.set(u"Sale", integerOrText(sale));
+    e.row.set(u"CondID", int(state.CurrentCondID));
+    return e;
+}
+
+// The narrower widths of the table the series probed as `probedState` has.
+NarrowerWidths probedWidths(const LibraryDatabase& library, SeriesType type, int probedState,
+                            const QString& encodedName)
+{
+    try {
+        if (probedState != 2)
+            return narrowerWidths(library, SeriesTableName(type, probedState, encodedName));
+    } catch (const DbError&) {
+        // Unreadable now: the writes meet the same failure and report it.
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<AddRefusal> addRefusal(const LibraryDatabase& library, SharedState& state,
+                                     const AddIssueRequest& request)
+{
+    const SeriesType type = state.CurrentSeriesType;
+    const QString& third = !hasIssueNumbers(type) ? request.title
+                           : hasCategories(type)  ? request.category
+                                                  : request.issue;
+    if (auto [missing, message] =
+            missingRequiredInput(request.series, request.publisher, third, requiredPhrase(type));
+        missing != RequiredField::None)
+        return AddRefusal{AddOutcome::MissingInput, missing, QString(), message};
+
+    // A new series becomes a table named after it: refuse what cannot be one
+    // before anything is written.
+    QString probe;
+    if (QString problem = seriesNameRefusal(library, state, request.series, &probe);
+        !problem.isEmpty())
+        return AddRefusal{AddOutcome::BadSeriesName, RequiredField::None, QString(), problem};
+
+    // The row as entered, checked against the widths and ranges of the series
+    // table before anything is written; a value that does not fit keeps the
+    // entries for the user to mend.
+    const EnteredIssue entered = enteredIssue(state, request);
+    if (const auto problem =
+            issueRowProblem(entered.row, probedWidths(library, type, state.SeriesState, probe)))
+        return AddRefusal{AddOutcome::ValueRefused, RequiredField::None, problem->column,
+                          problem->message};
+    return std::nullopt;
+}
+
+AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
+                            const AddIssueRequest& request, const CountAgain& countAgain)
+{
+    const SeriesType type = state.CurrentSeriesType;
+    const EnteredIssue entered = enteredIssue(state, request);
+    AddIssueResult result;
+    result.seriesName = entered.seriesName;
+
+    QString name = entered.seriesName;
+    state.SeriesState = 2;
+    FindSeriesTable(library, state, name);
+    const NarrowerWidths narrower = probedWidths(library, type, state.SeriesState, name);
+    std::optional<StoredCopy> sameCopy;
+    if (state.SeriesState == 0) {
+        const QString pubKey =
+            KeyOfName(library, QStringLiteral("Pub"), request.publisher.trimmed());
+        const QString catKey = KeyOfName(library, QStringLiteral("Catagory"), entered.category);
+        const QVariant issueValue = integerOrText(entered.issue);
+        sameCopy = seekSameCopy(library, SeriesTableName(type, 0, name),
+                                {{QStringLiteral("SeriesNo"), entered.seriesNo, true},
+                                 {QStringLiteral("PubID"), keyValue(pubKey), false},
+                                 {QStringLiteral("Issue"), issueValue, false},
+                                 {QStringLiteral("Print"), request.print, true},
+                                 {QStringLiteral("CondID"), int(state.CurrentCondID), false},
+                                 {QStringLiteral("CatID"), keyValue(catKey), false}},
+                                issueValue.isNull() ? std::optional<QString>(request.title)
+                                                    : std::nullopt);
+        if (sameCopy && !countAgain(*sameCopy))
+            throw AddDeclined{};
+    }
+    const bool additionalCopy = sameCopy.has_value();
+    const SeriesForIssues series = prepareSeriesTable(library, state, entered.seriesName);
+    result.seriesFilled = series.filled;
+    result.seriesCreated = series.created;
+    const QString& table = series.table;
+
+    // Every name counts one more use, also for an additional copy.
+    QVariantMap keys;
+    auto resolve = [&](const QString& text, const QString& lookup, const QString& column,
+                       QStringList& created) {
+        const QString trimmed = text.trimmed();
+        const QString key = KeyForName(library, state, trimmed, lookup);
+        keys.insert(column, key.toLongLong());
+        if (state.NewKeyCreated)
+            created << trimmed;
+    };
+    if (hasCategories(type))
+        resolve(entered.category, QStringLiteral("Catagory"), QStringLiteral("CatID"),
+                result.newCategories);
+    resolve(request.publisher, QStringLiteral("Pub"), QStringLiteral("PubID"),
+            result.newPublishers);
+    if (!request.location.trimmed().isEmpty())
+        resolve(request.location, QStringLiteral("Location"), QStringLiteral("LocID"),
+                result.newLocations);
+    if (!request.penciller.trimmed().isEmpty())
+        resolve(request.penciller, QStringLiteral("Artist"), QStringLiteral("ArtistID"),
+                result.newPencillers);
+    if (!request.inker.trimmed().isEmpty())
+        resolve(request.inker, QStringLiteral("Inker"), QStringLiteral("InkID"), result.newInkers);
+    if (!request.writer.trimmed().isEmpty())
+        resolve(request.writer, QStringLiteral("Writer"), QStringLiteral("WriterID"),
+                result.newWriters);
+
+    if (request.guestsChanged) {
+        const StoredGuestSet guests = StoreGuestSet(library, state, request.guests);
+        result.newCharacters = guests.newCharacters;
+        // An additional copy keeps the guest set of the stored row.
+        keys.insert(QStringLiteral("GuestID"), guests.guestId);
+    }
+
+    if (additionalCopy) {
+        IssueRow counts;
+        counts.set(u"Copies",
+                   QString::number(wholeNumber(sameCopy->copies) + wholeNumber(entered.copies)));
+        if (request.autographValue > QLatin1String("$"))
+            counts.set(u"Autograph", QString::number(wholeNumber(sameCopy->autographs) +
+                                                     wholeNumber(entered.autographs)));
+        updateIssue(library, table, sameCopy->rowid, counts, narrower);
+    } else {
+        IssueRow row = entered.row;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            row.set(it.key(), it.value());
+        insertIssue(library, table, row, narrower);
+    }
+    result.outcome = additionalCopy ? AddOutcome::CopiesAdded : AddOutcome::Added;
+    return result;
+}
+
 AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
 {
     // A library that cannot be written is refused before anything is tried.
@@ -189,203 +375,47 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
     }
     SharedState& state = session.state;
     LibraryDatabase& library = session.library;
-    const SeriesType type = state.CurrentSeriesType;
     AddIssueResult result;
     result.seriesName = request.series.trimmed();
 
-    const QString& third = !hasIssueNumbers(type) ? request.title
-                           : hasCategories(type)  ? request.category
-                                                  : request.issue;
-    result.missing = CheckRequiredInputs(session.prompter, request.series, request.publisher, third,
-                                         requiredPhrase(type));
-    if (result.missing != RequiredField::None) {
-        result.outcome = AddOutcome::MissingInput;
+    if (const auto refusal = addRefusal(library, state, request)) {
+        session.prompter.inform(refusal->message, BoxTitle::Message, MessageIcon::Information);
+        result.outcome = refusal->outcome;
+        result.missing = refusal->missing;
+        result.refusedColumn = refusal->refusedColumn;
         return result;
     }
 
-    // A new series becomes a table named after it: refuse what cannot be one
-    // before anything is written.
-    QString probe;
-    if (const QString problem = seriesNameRefusal(library, state, result.seriesName, &probe);
-        !problem.isEmpty()) {
-        session.prompter.inform(problem, BoxTitle::Message, MessageIcon::Information);
-        result.outcome = AddOutcome::BadSeriesName;
-        return result;
-    }
-    const int probedState = state.SeriesState;
-
-    const QString copies = request.copies.isEmpty() ? QStringLiteral("1") : request.copies;
-    const QString seriesNo = request.seriesNo.isEmpty() ? QStringLiteral("1") : request.seriesNo;
-    const QString sale = request.sale.isEmpty() ? QStringLiteral("0") : request.sale;
-    const QString autographs =
-        request.autographs.isEmpty() ? QStringLiteral("0") : request.autographs;
-    // Trade paperbacks have no issue number, and only miscellaneous issues a
-    // category, whatever the hidden fields still hold.
-    const QString issue = hasIssueNumbers(type) ? request.issue : QString();
-    const QString category = hasCategories(type) ? request.category.trimmed() : QString();
-
-    // The row as entered, checked against the widths and ranges of the series
-    // table before anything is written; a value that does not fit keeps the
-    // entries for the user to mend.
-    IssueRow entered;
-    const QString date = storedDate(request.date);
-    if (!date.isEmpty())
-        entered.set(u"Date", date);
-    if (hasIssueNumbers(type))
-        entered.set(u"Issue", integerOrText(issue));
-    const QList<std::pair<QString, QString>> texts = {
-        {QStringLiteral("Title"), request.title},
-        {QStringLiteral("SeriesNo"), seriesNo},
-        {QStringLiteral("Print"), request.print},
-        {QStringLiteral("Autograph"), autographs},
-        {QStringLiteral("AutographValue"), request.autographValue},
-        {QStringLiteral("SalePrice"), request.salePrice},
-        {QStringLiteral("Copies"), copies},
-        {QStringLiteral("Comments"), request.comments},
-        {QStringLiteral("Cost"), request.price},
-        {QStringLiteral("NMValue"), request.nearMint},
-        {QStringLiteral("Value"), request.conditionValue},
+    const auto askToCountAgain = [&session](const StoredCopy& stored) {
+        return session.prompter.ask(
+            QStringLiteral("Issue already has ") + stored.copies +
+                QStringLiteral(" copies in your collection. Would you like to add this "
+                               "as an additional copy"),
+            BoxTitle::IssueControl, true, MessageIcon::None);
     };
-    for (const auto& [column, text] : texts)
-        entered.set(column, textValue(text));
-    entered.set(u"Sale", integerOrText(sale));
-    entered.set(u"CondID", int(state.CurrentCondID));
-    NarrowerWidths narrower;
-    try {
-        if (probedState != 2)
-            narrower = narrowerWidths(library, SeriesTableName(type, probedState, probe));
-    } catch (const DbError&) {
-        // Unreadable now: the add below meets the same failure and reports it.
-    }
-    if (const auto problem = issueRowProblem(entered, narrower)) {
-        session.prompter.inform(problem->message, BoxTitle::Message, MessageIcon::Information);
-        result.outcome = AddOutcome::ValueRefused;
-        result.refusedColumn = problem->column;
-        return result;
-    }
-
-    AddIssueResult names; // created names, kept until the add is stored
-    bool additionalCopy = false;
     try {
         Transaction transaction(library);
-
-        QString name = result.seriesName;
-        state.SeriesState = 2;
-        FindSeriesTable(library, state, name);
-        std::optional<StoredCopy> sameCopy;
-        if (state.SeriesState == 0) {
-            const QString pubKey =
-                KeyOfName(library, QStringLiteral("Pub"), request.publisher.trimmed());
-            const QString catKey = KeyOfName(library, QStringLiteral("Catagory"), category);
-            const QVariant issueValue = integerOrText(issue);
-            sameCopy = seekSameCopy(library, SeriesTableName(type, 0, name),
-                                    {{QStringLiteral("SeriesNo"), seriesNo, true},
-                                     {QStringLiteral("PubID"), keyValue(pubKey), false},
-                                     {QStringLiteral("Issue"), issueValue, false},
-                                     {QStringLiteral("Print"), request.print, true},
-                                     {QStringLiteral("CondID"), int(state.CurrentCondID), false},
-                                     {QStringLiteral("CatID"), keyValue(catKey), false}},
-                                    issueValue.isNull() ? std::optional<QString>(request.title)
-                                                        : std::nullopt);
-            if (sameCopy) {
-                const bool yes = session.prompter.ask(
-                    QStringLiteral("Issue already has ") + sameCopy->copies +
-                        QStringLiteral(" copies in your collection. Would you like to add this "
-                                       "as an additional copy"),
-                    BoxTitle::IssueControl, true, MessageIcon::None);
-                if (!yes)
-                    throw AddCancelled{};
-                additionalCopy = true;
-            }
-        }
-        const SeriesForIssues series = prepareSeriesTable(library, state, result.seriesName);
-        result.seriesFilled = series.filled;
-        result.seriesCreated = series.created;
-        const QString& table = series.table;
-
-        // Every name counts one more use, also for an additional copy.
-        QVariantMap keys;
-        auto resolve = [&](const QString& text, const QString& lookup, const QString& column,
-                           QStringList& created) {
-            const QString trimmed = text.trimmed();
-            const QString key = KeyForName(library, state, trimmed, lookup);
-            keys.insert(column, key.toLongLong());
-            if (state.NewKeyCreated)
-                created << trimmed;
-        };
-        if (hasCategories(type))
-            resolve(category, QStringLiteral("Catagory"), QStringLiteral("CatID"),
-                    names.newCategories);
-        resolve(request.publisher, QStringLiteral("Pub"), QStringLiteral("PubID"),
-                names.newPublishers);
-        if (!request.location.trimmed().isEmpty())
-            resolve(request.location, QStringLiteral("Location"), QStringLiteral("LocID"),
-                    names.newLocations);
-        if (!request.penciller.trimmed().isEmpty())
-            resolve(request.penciller, QStringLiteral("Artist"), QStringLiteral("ArtistID"),
-                    names.newPencillers);
-        if (!request.inker.trimmed().isEmpty())
-            resolve(request.inker, QStringLiteral("Inker"), QStringLiteral("InkID"),
-                    names.newInkers);
-        if (!request.writer.trimmed().isEmpty())
-            resolve(request.writer, QStringLiteral("Writer"), QStringLiteral("WriterID"),
-                    names.newWriters);
-
-        if (request.guestsChanged) {
-            const StoredGuestSet guests = StoreGuestSet(library, state, request.guests);
-            names.newCharacters = guests.newCharacters;
-            // An additional copy keeps the guest set of the stored row.
-            keys.insert(QStringLiteral("GuestID"), guests.guestId);
-        }
-
-        if (additionalCopy) {
-            IssueRow counts;
-            counts.set(u"Copies",
-                       QString::number(wholeNumber(sameCopy->copies) + wholeNumber(copies)));
-            if (request.autographValue > QLatin1String("$"))
-                counts.set(u"Autograph", QString::number(wholeNumber(sameCopy->autographs) +
-                                                         wholeNumber(autographs)));
-            updateIssue(library, table, sameCopy->rowid, counts, narrower);
-        } else {
-            IssueRow row = entered;
-            for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-                row.set(it.key(), it.value());
-            insertIssue(library, table, row, narrower);
-        }
+        AddIssueResult added = addIssueRows(library, state, request, askToCountAgain);
         transaction.commit();
-        result.outcome = additionalCopy ? AddOutcome::CopiesAdded : AddOutcome::Added;
+        return added;
     } catch (const IssueRowRefused& refused) {
         // Rolled back; the entries stay for the user to mend.
         session.prompter.inform(refused.description(), BoxTitle::Message, MessageIcon::Information);
-        result.seriesCreated = false;
-        result.seriesFilled = false;
         result.outcome = AddOutcome::ValueRefused;
         result.refusedColumn = refused.column();
         return result;
     } catch (const DbError&) {
         result.outcome = AddOutcome::Failed;
-    } catch (const NotAWholeNumber&) {
+    } catch (const CountNotWhole&) {
         result.outcome = AddOutcome::Failed;
-    } catch (const AddCancelled&) {
+    } catch (const AddDeclined&) {
         result.outcome = AddOutcome::Cancelled;
     }
 
-    if (!result.stored()) {
-        // The transaction is rolled back by now, table changes included.
-        result.seriesCreated = false;
-        result.seriesFilled = false;
-        session.prompter.inform(
-            QStringLiteral("Unable to enter issue or canceled. Addition was unsuccessful."),
-            BoxTitle::Error, MessageIcon::Information);
-        return result;
-    }
-    result.newCategories = names.newCategories;
-    result.newPublishers = names.newPublishers;
-    result.newLocations = names.newLocations;
-    result.newPencillers = names.newPencillers;
-    result.newInkers = names.newInkers;
-    result.newWriters = names.newWriters;
-    result.newCharacters = names.newCharacters;
+    // The transaction is rolled back by now, table changes included.
+    session.prompter.inform(
+        QStringLiteral("Unable to enter issue or canceled. Addition was unsuccessful."),
+        BoxTitle::Error, MessageIcon::Information);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace iw
@@ -110,8 +111,7 @@ SeriesForIssues prepareSeriesTable(LibraryDatabase& library, SharedState& state,
                                    const QString& name);
 // The same, for a series FindSeriesTable has already probed: `encodedName`
 // is the name as its tables spell it.
-SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state,
-                                QString encodedName);
+SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state, QString encodedName);
 
 // One column of a seek for the same copy, as the series table's indexes see it.
 struct SeekColumn {
@@ -131,6 +131,39 @@ struct StoredCopy {
 std::optional<StoredCopy> seekSameCopy(const LibraryDatabase& library, const QString& table,
                                        const QList<SeekColumn>& columns,
                                        const std::optional<QString>& title = std::nullopt);
+
+// Why the add of `request` under CurrentSeriesType in CurrentCondID cannot
+// be tried, with the message for the user: a required field is empty, a new
+// series has a name that cannot be a table, or a value does not fit its
+// column. Asks nothing and writes nothing; probes the series (sets
+// state.SeriesState). Nothing when the add can be tried.
+struct AddRefusal {
+    AddOutcome outcome = AddOutcome::MissingInput; // MissingInput, BadSeriesName or ValueRefused
+    RequiredField missing = RequiredField::None;
+    QString refusedColumn;
+    QString message;
+};
+std::optional<AddRefusal> addRefusal(const LibraryDatabase& library, SharedState& state,
+                                     const AddIssueRequest& request);
+
+// Thrown by addIssueRows when `countAgain` declines to count the copy again.
+struct AddDeclined {
+};
+// Thrown by addIssueRows when a count to add up is not a whole number.
+struct CountNotWhole {
+};
+
+// The writes of one add, inside the caller's transaction, for a request that
+// addRefusal let pass: finds or makes the series table, turns every name into
+// its key (creating new names, counting every use), stores the guest set when
+// the guest rows were touched, and writes the row. When the same copy is
+// owned already, `countAgain` decides whether the entered copies are counted
+// onto it. Returns the outcome (Added or CopiesAdded), the series changes and
+// the names created. Throws DbError (IssueRowRefused for a value that does
+// not fit), AddDeclined or CountNotWhole; the caller rolls back.
+using CountAgain = std::function<bool(const StoredCopy& stored)>;
+AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
+                            const AddIssueRequest& request, const CountAgain& countAgain);
 
 // Adds the issue of `request` to the series of that name under
 // CurrentSeriesType in CurrentCondID, all in one transaction: finds or makes

@@ -4,6 +4,8 @@
 #include "data/prompter.h"
 #include "edit/edit_page.h"
 #include "help/help_desk.h"
+#include "importexport/export_collection.h"
+#include "importexport/import_form.h"
 #include "priceupdate/auto_update_form.h"
 #include "search/search_form.h"
 #include "shell/about_box.h"
@@ -113,6 +115,19 @@ void MainWindow::buildMenus()
     connect(addItem(file, QStringLiteral("mnuDeleteLib"), QStringLiteral("Delete Library"), {},
                     QStringLiteral("Delete a selected Library")),
             &QAction::triggered, m_files.get(), &LibraryFiles::DeleteLibrary);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuLineImport"));
+    connect(addItem(file, QStringLiteral("mnuImport"), QStringLiteral("Import Collection..."), {},
+                    QStringLiteral("Add the issues of a spreadsheet (CSV) file")),
+            &QAction::triggered, this, [this] {
+                if (insistOnLibrary() && ImportCollection(m_session, this))
+                    libraryChanged();
+            });
+    connect(addItem(file, QStringLiteral("mnuExport"), QStringLiteral("Export Collection..."), {},
+                    QStringLiteral("Write every issue to a spreadsheet (CSV) file")),
+            &QAction::triggered, this, [this] {
+                if (insistOnLibrary())
+                    ExportCollection(m_session);
+            });
     connect(addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"),
                     QKeySequence(Qt::CTRL | Qt::Key_E)),
             &QAction::triggered, this, &MainWindow::Exit);

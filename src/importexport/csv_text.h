@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace iw
+{
+
+// One record of a CSV file and the line of the file it starts on (1 is the
+// first line), so that a message can point at it.
+struct CsvRecord {
+    int line = 0;
+    QStringList cells;
+
+    // Every cell is empty after trimming: a blank line of a spreadsheet.
+    bool isBlank() const;
+};
+
+// A CSV file read whole: its first record as the headers, the others as rows.
+struct CsvTable {
+    QChar delimiter = QLatin1Char(',');
+    QStringList headers;
+    QList<CsvRecord> rows;
+};
+
+// Reads CSV text (RFC 4180: quoted cells may hold delimiters, line breaks and
+// doubled quotes; CRLF or LF line ends). The delimiter is a comma or a
+// semicolon, whichever the first line holds more of outside quotes, as
+// spreadsheets set to a decimal comma write semicolons. A leading byte-order
+// mark is dropped. An unclosed quote runs to the end of the text.
+CsvTable parseCsv(const QString& text);
+
+// Reads a CSV file as UTF-8; `error` says why not when it cannot be read.
+std::optional<CsvTable> readCsvFile(const QString& path, QString* error);
+
+// One record written as RFC 4180 text with its CRLF: a cell holding the
+// delimiter, a quote, a line break or surrounding spaces is quoted.
+QString csvRecordText(const QStringList& cells, QChar delimiter = QLatin1Char(','));
+
+} // namespace iw

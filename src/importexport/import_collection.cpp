@@ -1,0 +1,272 @@
+#include "importexport/import_collection.h"
+
+#include "block/add_issue_block.h"
+#include "data/db_error.h"
+#include "data/entry_text.h"
+#include "data/grades.h"
+#include "data/library_database.h"
+#include "data/series_tables.h"
+#include "data/shared_state.h"
+
+namespace iw
+{
+
+namespace
+{
+
+// A cell without the spaces around it; titles and comments are kept as
+// written, as their fields on the input page keep them.
+QString cellOf(const CsvRecord& row, const ColumnMapping& mapping, IssueField field)
+{
+    const int column = mapping.column(field);
+    if (column < 0)
+        return QString();
+    const QString cell = row.cells.value(column);
+    if (field == IssueField::Title || field == IssueField::Comments)
+        return cell;
+    return cell.trimmed();
+}
+
+std::optional<SeriesType> typeOfText(const QString& text)
+{
+    if (text.isEmpty())
+        return SeriesType::Regular;
+    bool isNumber = false;
+    const int digit = text.toInt(&isNumber);
+    if (isNumber)
+        return seriesTypeOfDigit(digit);
+    // The type's word, the caption of its option and the long names.
+    const std::pair<const char*, SeriesType> words[] = {{"Series Issue", SeriesType::Regular},
+                                                        {"Regular", SeriesType::Regular},
+                                                        {"Trade Paperback", SeriesType::Trade},
+                                                        {"Miscellaneous", SeriesType::Misc}};
+    for (const auto& [word, type] : words) {
+        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return type;
+    }
+    for (const SeriesType type : AllSeriesTypes) {
+        if (text.compare(SeriesTypeName(type), Qt::CaseInsensitive) == 0)
+            return type;
+    }
+    return std::nullopt;
+}
+
+bool isWholeNumber(const QString& text)
+{
+    bool ok = false;
+    return text.toLongLong(&ok) >= 0 && ok;
+}
+
+// A savepoint inside the import's transaction: one row's writes, undone
+// alone when the library refuses that row.
+class RowSavepoint
+{
+public:
+    explicit RowSavepoint(LibraryDatabase& library) : m_library(library)
+    {
+        runSql(m_library.database(), QStringLiteral("SAVEPOINT import_row"));
+    }
+    ~RowSavepoint()
+    {
+        if (!m_done) {
+            try {
+                rollback();
+            } catch (const DbError&) {
+                // The transaction's own rollback follows.
+            }
+        }
+    }
+    void release()
+    {
+        runSql(m_library.database(), QStringLiteral("RELEASE import_row"));
+        m_done = true;
+    }
+    void rollback()
+    {
+        m_done = true;
+        runSql(m_library.database(), QStringLiteral("ROLLBACK TO import_row"));
+        runSql(m_library.database(), QStringLiteral("RELEASE import_row"));
+        // A series table made for the row is gone again.
+        m_library.refreshTables();
+    }
+
+private:
+    LibraryDatabase& m_library;
+    bool m_done = false;
+};
+
+QString refusalOfLibrary(const DbError& error)
+{
+    if (const auto* refused = dynamic_cast<const IssueRowRefused*>(&error))
+        return refused->description();
+    if (error.description().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive))
+        return QStringLiteral("The series holds this issue already in another condition.");
+    return QStringLiteral("The library refused the row: ") + error.description();
+}
+
+} // namespace
+
+RowReading readImportRow(const CsvRecord& row, const ColumnMapping& mapping,
+                         const ImportOptions& options)
+{
+    auto cell = [&](IssueField field) { return cellOf(row, mapping, field); };
+    auto refuse = [](const QString& text) { return RowReading{std::nullopt, text}; };
+    auto quoted = [](IssueField field, const QString& text) {
+        return fieldHeader(field) + QStringLiteral(" ''") + text + QStringLiteral("''");
+    };
+
+    ImportedIssue issue;
+    const QString typeText = cell(IssueField::SeriesType);
+    const auto type = typeOfText(typeText);
+    if (!type)
+        return refuse(quoted(IssueField::SeriesType, typeText) +
+                      QStringLiteral(" is not Issue, Annual, Trade or Misc."));
+    issue.type = *type;
+
+    const QString gradeText = cell(IssueField::Condition);
+    if (gradeText.isEmpty()) {
+        if (!options.gradeWhenEmpty)
+            return refuse(QStringLiteral("The Condition is empty."));
+        issue.grade = *options.gradeWhenEmpty;
+    } else if (const auto grade = gradeOfName(gradeText)) {
+        issue.grade = *grade;
+    } else {
+        return refuse(quoted(IssueField::Condition, gradeText) +
+                      QStringLiteral(" is not a grade (") +
+                      gradeNames().join(QStringLiteral(", ")) + QStringLiteral(")."));
+    }
+
+    for (const IssueField field : {IssueField::Copies, IssueField::Sale, IssueField::Autographs}) {
+        const QString text = cell(field);
+        if (!text.isEmpty() && !isWholeNumber(text))
+            return refuse(quoted(field, text) + QStringLiteral(" is not a whole number."));
+    }
+    const QString issueNumber = cell(IssueField::Issue);
+    bool isNumber = false;
+    issueNumber.toInt(&isNumber);
+    if (hasIssueNumbers(issue.type) && !issueNumber.isEmpty() && !isNumber)
+        return refuse(quoted(IssueField::Issue, issueNumber) +
+                      QStringLiteral(" is not a whole number."));
+    const QString date = cell(IssueField::Date);
+    const qsizetype digits = dateDigits(date).size();
+    if (!date.isEmpty() && digits != 3 && digits != 4)
+        return refuse(quoted(IssueField::Date, date) +
+                      QStringLiteral(" is not a month and year such as 09/97."));
+
+    // Amounts as the money fields show them.
+    QString money[5];
+    const IssueField moneyFields[5] = {IssueField::Price, IssueField::NearMint, IssueField::Value,
+                                       IssueField::SalePrice, IssueField::AutographValue};
+    for (int i = 0; i < 5; ++i) {
+        const QString text = cell(moneyFields[i]);
+        if (text.isEmpty())
+            continue;
+        if (!parseMoney(text))
+            return refuse(quoted(moneyFields[i], text) + QStringLiteral(" is not an amount."));
+        money[i] = moneyShownText(text);
+    }
+    // The condition value follows the near-mint value, as on the input page.
+    if (money[2].isEmpty() && !money[1].isEmpty())
+        money[2] = moneyShownText(ConditionValue(money[1], int(issue.grade)));
+
+    AddIssueRequest& r = issue.request;
+    r.series = cell(IssueField::Series);
+    r.seriesNo = cell(IssueField::SeriesNo);
+    r.publisher = cell(IssueField::Publisher);
+    r.issue = issueNumber;
+    r.print = cell(IssueField::Print);
+    r.title = cell(IssueField::Title);
+    r.category = cell(IssueField::Category);
+    r.date = date;
+    r.copies = cell(IssueField::Copies);
+    r.price = money[0];
+    r.nearMint = money[1];
+    r.conditionValue = money[2];
+    r.salePrice = money[3];
+    r.autographValue = money[4];
+    r.sale = cell(IssueField::Sale);
+    r.autographs = cell(IssueField::Autographs);
+    r.location = cell(IssueField::Location);
+    r.writer = cell(IssueField::Writer);
+    r.penciller = cell(IssueField::Penciller);
+    r.inker = cell(IssueField::Inker);
+    r.comments = cell(IssueField::Comments);
+    for (int slot = 0; slot < 5; ++slot) {
+        GuestSlot& guest = r.guests[slot];
+        guest.name = cell(guestField(slot));
+        guest.hero =
+            cell(leaningField(slot)).compare(QLatin1String("Hero"), Qt::CaseInsensitive) == 0;
+        if (!guest.name.isEmpty())
+            r.guestsChanged = true;
+    }
+    return RowReading{issue, QString()};
+}
+
+ImportReport importCollection(LibraryDatabase& library, const SharedState& callerState,
+                              const CsvTable& table, const ColumnMapping& mapping,
+                              const ImportOptions& options, bool keep)
+{
+    SharedState state = callerState;
+    ImportReport report;
+    Transaction transaction(library);
+    const auto countAgain = [](const StoredCopy&) { return true; };
+    for (const CsvRecord& row : table.rows) {
+        if (row.isBlank())
+            continue;
+        RowVerdict verdict;
+        verdict.line = row.line;
+        verdict.series = cellOf(row, mapping, IssueField::Series);
+        verdict.issue = cellOf(row, mapping, IssueField::Issue);
+        if (verdict.issue.isEmpty())
+            verdict.issue = cellOf(row, mapping, IssueField::Title);
+
+        const RowReading reading = readImportRow(row, mapping, options);
+        if (reading.issue) {
+            state.CurrentSeriesType = reading.issue->type;
+            state.CurrentCondID = reading.issue->grade;
+            if (const auto refusal = addRefusal(library, state, reading.issue->request)) {
+                verdict.reason = refusal->message;
+            } else {
+                RowSavepoint savepoint(library);
+                try {
+                    const AddIssueResult added =
+                        addIssueRows(library, state, reading.issue->request, countAgain);
+                    savepoint.release();
+                    verdict.outcome = added.outcome == AddOutcome::CopiesAdded
+                                          ? RowOutcome::CopiesAdded
+                                          : RowOutcome::Added;
+                } catch (const DbError& error) {
+                    if (!error.isRowLevel())
+                        throw;
+                    savepoint.rollback();
+                    verdict.reason = refusalOfLibrary(error);
+                } catch (const CountNotWhole&) {
+                    savepoint.rollback();
+                    verdict.reason =
+                        QStringLiteral("The copies stored of this issue are not a whole number.");
+                }
+            }
+        } else {
+            verdict.reason = reading.refusal;
+        }
+        switch (verdict.outcome) {
+        case RowOutcome::Added:
+            ++report.added;
+            break;
+        case RowOutcome::CopiesAdded:
+            ++report.copiesAdded;
+            break;
+        case RowOutcome::Refused:
+            ++report.refused;
+            break;
+        }
+        report.rows << verdict;
+    }
+    if (keep)
+        transaction.commit();
+    else
+        transaction.rollback();
+    return report;
+}
+
+} // namespace iw

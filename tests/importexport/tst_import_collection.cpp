@@ -1,0 +1,331 @@
+#include "importexport/collection_columns.h"
+#include "importexport/csv_text.h"
+#include "importexport/export_collection.h"
+#include "importexport/import_collection.h"
+#include "input/add_issue.h"
+#include "input/collection_fixture.h"
+#include "library_dump.h"
+
+#include <QtTest>
+
+using namespace iw;
+using iw::test::Library;
+using iw::test::libraryDump;
+
+Q_DECLARE_METATYPE(iw::IssueField)
+
+namespace
+{
+
+CsvTable messyCollection()
+{
+    QString error;
+    const auto table = readCsvFile(QStringLiteral(IW_TEST_FILES "/messy_collection.csv"), &error);
+    if (!table)
+        qFatal("fixture: %s", qPrintable(error));
+    return *table;
+}
+
+ImportReport import(Library& lib, const CsvTable& table, bool keep = true,
+                    const ImportOptions& options = {})
+{
+    return importCollection(lib.session.library, lib.session.state, table,
+                            guessMapping(table.headers), options, keep);
+}
+
+// The verdicts as "line outcome reason" lines.
+QStringList verdicts(const ImportReport& report)
+{
+    QStringList lines;
+    for (const RowVerdict& row : report.rows) {
+        const char* outcome = row.outcome == RowOutcome::Added         ? "added"
+                              : row.outcome == RowOutcome::CopiesAdded ? "copy"
+                                                                       : "refused";
+        lines << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(row.line)
+                     .arg(row.series, row.issue, QLatin1String(outcome), row.reason)
+                     .trimmed();
+    }
+    return lines;
+}
+
+// One issue typed in on the input page and added with its button.
+AddIssueResult typeIn(Library& lib, SeriesType type, quint8 grade, const AddIssueRequest& request)
+{
+    lib.session.state.CurrentSeriesType = type;
+    lib.session.state.CurrentCondID = grade;
+    return AddIssue(lib.session, request);
+}
+
+} // namespace
+
+class TestImportCollection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void headersNameTheirFields_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<IssueField>("field");
+        // The export's own headers.
+        for (int f = 0; f < IssueFieldCount; ++f)
+            QTest::addRow("export %d", f) << fieldHeader(IssueField(f)) << IssueField(f);
+        // Captions of the input page and the edit grid, other letter case, spaces.
+        QTest::newRow("grid Current Value") << "current value" << IssueField::Value;
+        QTest::newRow("grid Asking Price") << "Asking Price" << IssueField::SalePrice;
+        QTest::newRow("grid autograph copies") << "# Of Autograph Copies" << IssueField::Autographs;
+        QTest::newRow("grid Copies For Sale") << "Copies For Sale" << IssueField::Sale;
+        QTest::newRow("grid Issue") << "ISSUE" << IssueField::Issue;
+        QTest::newRow("grid Date") << "date" << IssueField::Date;
+        QTest::newRow("page Print letter") << "Print Letter" << IssueField::Print;
+        QTest::newRow("Grade") << "  grade " << IssueField::Condition;
+        QTest::newRow("Category spelt right") << "Category" << IssueField::Category;
+        QTest::newRow("column name") << "NMValue" << IssueField::NearMint;
+        QTest::newRow("Artist") << "artist" << IssueField::Penciller;
+    }
+    void headersNameTheirFields()
+    {
+        QFETCH(QString, header);
+        QFETCH(IssueField, field);
+        const ColumnMapping mapping = guessMapping({QStringLiteral("Unknown"), header});
+        QCOMPARE(mapping.column(field), 1);
+        for (int f = 0; f < IssueFieldCount; ++f) {
+            if (IssueField(f) != field)
+                QCOMPARE(mapping.column(IssueField(f)), -1);
+        }
+    }
+
+    // A column serves one field, the first column naming a field wins.
+    void aColumnServesOneField()
+    {
+        const ColumnMapping mapping = guessMapping(
+            {QStringLiteral("Value"), QStringLiteral("Condition Value"), QStringLiteral("Notes")});
+        QCOMPARE(mapping.column(IssueField::Value), 0);
+        QCOMPARE(mapping.column(IssueField::Comments), 2);
+    }
+
+    // Each row refused names why; blank rows are passed over; a row met
+    // twice counts a second copy; names in other letter case are the same.
+    void previewTellsEveryRow()
+    {
+        Library lib;
+        const QStringList before = libraryDump(lib.session.library);
+        const QStringList tables = lib.tablesInFile();
+        const QStringList listed = lib.session.library.tables();
+
+        const ImportReport preview = import(lib, messyCollection(), false);
+
+        const QStringList expected = {
+            "2 Amazing Spider-Man 5 added",
+            "3 amazing spider-man 6 added",
+            "5 Amazing Spider-Man 5 copy",
+            "7 Batman 7 refused Condition ''Fair'' is not a grade (Mint, Near Mint, Very Fine, "
+            "Very Good, Good, Fine, Poor).",
+            "8 Watchmen Watchmen, Deluxe added",
+            "10 Batman 8a refused Issue# ''8a'' is not a whole number.",
+            "11 Batman 9 refused Need to fill in Publishers Name.",
+            "12 Batman 1 added",
+            "13 Amazing Spider-Man 5 refused The series holds this issue already in another "
+            "condition.",
+            "14 Batman 10 refused Price Paid ''cheap'' is not an amount.",
+        };
+        QCOMPARE(verdicts(preview), expected);
+        QCOMPARE(preview.added, 4);
+        QCOMPARE(preview.copiesAdded, 1);
+        QCOMPARE(preview.refused, 5);
+        // The preview changed nothing, tables and the shared values included.
+        QCOMPARE(libraryDump(lib.session.library), before);
+        QCOMPARE(lib.tablesInFile(), tables);
+        QCOMPARE(lib.session.library.tables(), listed);
+        QCOMPARE(lib.session.state.CurrentSeriesType, SeriesType::Regular);
+        QCOMPARE(lib.session.state.CurrentCondID, quint8(0));
+
+        const ImportReport done = import(lib, messyCollection(), true);
+        QCOMPARE(verdicts(done), expected);
+        QVERIFY(lib.tablesInFile().contains(QStringLiteral("10Amazing Spider-Man")));
+        QVERIFY(!lib.tablesInFile().contains(QStringLiteral("10Batman")));
+        QVERIFY(lib.prompter.messages.isEmpty());
+        QVERIFY(lib.prompter.unexpected.isEmpty());
+    }
+
+    // The import goes through the rules of the input page's add: the library
+    // after it is the library after the same issues typed in and added.
+    void importEqualsTypingIn()
+    {
+        Library imported(QStringLiteral("imported.iwl"));
+        import(imported, messyCollection());
+
+        Library typed(QStringLiteral("typed.iwl"));
+        AddIssueRequest spider;
+        spider.series = QStringLiteral("Amazing Spider-Man");
+        spider.seriesNo = QStringLiteral("1");
+        spider.issue = QStringLiteral("5");
+        spider.publisher = QStringLiteral("Marvel");
+        spider.price = QStringLiteral("$1.50");
+        spider.nearMint = QStringLiteral("$20.00");
+        spider.conditionValue = QStringLiteral("$20.00");
+        spider.comments = QStringLiteral("Signed, with COA");
+        spider.writer = QStringLiteral("Stan Lee");
+        spider.location = QStringLiteral("Box 1");
+        spider.guestsChanged = true;
+        spider.guests[0] = {QStringLiteral("Doctor Doom"), false};
+        QVERIFY(typeIn(typed, SeriesType::Regular, 1, spider).stored());
+
+        AddIssueRequest six;
+        six.series = QStringLiteral("amazing spider-man");
+        six.seriesNo = QStringLiteral("1");
+        six.issue = QStringLiteral("6");
+        six.publisher = QStringLiteral("marvel");
+        six.copies = QStringLiteral("2");
+        six.price = QStringLiteral("$1.25");
+        six.nearMint = QStringLiteral("$12.00");
+        six.conditionValue = QStringLiteral("$8.40");
+        six.comments = QStringLiteral("He said \"wow\"");
+        six.writer = QStringLiteral("stan lee");
+        six.location = QStringLiteral("box 1");
+        QVERIFY(typeIn(typed, SeriesType::Regular, 2, six).stored());
+
+        AddIssueRequest again = spider;
+        again.publisher = QStringLiteral("MARVEL");
+        typed.prompter.answer(true, true);
+        QCOMPARE(typeIn(typed, SeriesType::Regular, 1, again).outcome, AddOutcome::CopiesAdded);
+
+        AddIssueRequest watchmen;
+        watchmen.series = QStringLiteral("Watchmen");
+        watchmen.seriesNo = QStringLiteral("1");
+        watchmen.publisher = QStringLiteral("DC");
+        watchmen.price = QStringLiteral("$20.00");
+        watchmen.nearMint = QStringLiteral("$1,234.50");
+        watchmen.conditionValue = QStringLiteral("$1,851.75");
+        watchmen.comments = QStringLiteral("first printing\r\nslipcase");
+        watchmen.writer = QStringLiteral("Alan Moore");
+        watchmen.title = QStringLiteral("Watchmen, Deluxe");
+        QVERIFY(typeIn(typed, SeriesType::Trade, 0, watchmen).stored());
+
+        AddIssueRequest annual;
+        annual.series = QStringLiteral("Batman");
+        annual.seriesNo = QStringLiteral("1");
+        annual.issue = QStringLiteral("1");
+        annual.publisher = QStringLiteral("dc");
+        annual.copies = QStringLiteral("1");
+        QVERIFY(typeIn(typed, SeriesType::Annual, 6, annual).stored());
+
+        const QStringList dump = libraryDump(typed.session.library);
+        QCOMPARE(libraryDump(imported.session.library), dump);
+        // The dump sees what it is meant to: the copy counted, the names kept
+        // as first written and counted per use.
+        QVERIFY(dump.contains(QStringLiteral("Pub: Marvel x3 ")));
+        QVERIFY(dump.contains(QStringLiteral("Charactor: Doctor Doom x2 0")));
+        QVERIFY(dump.filter(QStringLiteral("Copies=2")).size() == 2);
+    }
+
+    // An export read back into an empty library gives the same library and
+    // the same file again: every field, every series type, guests by name.
+    void exportRoundTrips()
+    {
+        Library first(QStringLiteral("first.iwl"));
+        import(first, messyCollection());
+        AddIssueRequest misc;
+        misc.series = QStringLiteral("Con Specials");
+        misc.seriesNo = QStringLiteral("2");
+        misc.issue = QStringLiteral("3");
+        misc.print = QStringLiteral("B");
+        misc.title = QStringLiteral("Ashcan; preview");
+        misc.category = QStringLiteral("Promo");
+        misc.publisher = QStringLiteral("Image");
+        misc.date = QStringLiteral("09/97");
+        misc.copies = QStringLiteral("3");
+        misc.price = QStringLiteral("$2.00");
+        misc.nearMint = QStringLiteral("$10.00");
+        misc.conditionValue = QStringLiteral("$7.00");
+        misc.sale = QStringLiteral("1");
+        misc.salePrice = QStringLiteral("$9.00");
+        misc.autographs = QStringLiteral("1");
+        misc.autographValue = QStringLiteral("$25.00");
+        misc.location = QStringLiteral("Shelf");
+        misc.penciller = QStringLiteral("Jim Lee");
+        misc.inker = QStringLiteral("Scott Williams");
+        misc.writer = QStringLiteral("Alan Moore");
+        misc.comments = QStringLiteral("  spaced  ");
+        misc.guestsChanged = true;
+        misc.guests[1] = {QStringLiteral("Spawn"), true};
+        misc.guests[3] = {QStringLiteral("Doctor Doom"), false};
+        QVERIFY(typeIn(first, SeriesType::Misc, 2, misc).stored());
+
+        int count = 0;
+        const QString text = collectionCsv(first.session.library, &count);
+        QCOMPARE(count, 5);
+        const CsvTable table = parseCsv(text);
+        // Its headers are the import's field names.
+        for (int f = 0; f < IssueFieldCount; ++f)
+            QCOMPARE(guessMapping(table.headers).column(IssueField(f)), f);
+
+        Library second(QStringLiteral("second.iwl"));
+        const ImportReport report = import(second, table);
+        QCOMPARE(report.refused, 0);
+        QCOMPARE(report.added, 5);
+        QCOMPARE(libraryDump(second.session.library, true),
+                 libraryDump(first.session.library, true));
+        QCOMPARE(collectionCsv(second.session.library), text);
+        QVERIFY(text.contains(QStringLiteral(
+            "Con Specials,Misc,2,3,B,Ashcan; preview,Image,Promo,09/97,3,Very Fine,$2.00,$10.00,"
+            "$7.00,1,$9.00,1,$25.00,Shelf,Alan Moore,Jim Lee,Scott Williams,,,Spawn,Hero,,,"
+            "Doctor Doom,Villain,,,\"  spaced  \"\r\n")));
+    }
+
+    void rowsWithoutAGradeTakeTheChosenOne()
+    {
+        Library lib;
+        const CsvTable table = parseCsv(QStringLiteral("Series,Issue,Publisher,Grade,NM Value\n"
+                                                       "Hulk,1,Marvel,,$10\n"));
+        QCOMPARE(verdicts(import(lib, table, false)),
+                 QStringList{"2 Hulk 1 refused The Condition is empty."});
+        ImportOptions options;
+        options.gradeWhenEmpty = 3;
+        QCOMPARE(verdicts(import(lib, table, true, options)), QStringList{"2 Hulk 1 added"});
+        QCOMPARE(lib.value(QStringLiteral("SELECT \"CondID\" || ' ' || \"Value\" FROM \"10Hulk\""))
+                     .toString(),
+                 QStringLiteral("3 $5.00"));
+    }
+
+    void badCellsAreRefusedWithTheirField_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("type") << "Hulk,Comic,1,Marvel,Mint,,,"
+                              << "Series Type ''Comic'' is not Issue, Annual, Trade or Misc.";
+        QTest::newRow("copies") << "Hulk,,1,Marvel,Mint,two,,"
+                                << "Total Copies ''two'' is not a whole number.";
+        QTest::newRow("negative copies") << "Hulk,,1,Marvel,Mint,-1,,"
+                                         << "Total Copies ''-1'' is not a whole number.";
+        QTest::newRow("date") << "Hulk,,1,Marvel,Mint,,1997-09-01,"
+                              << "Issue Date ''1997-09-01'' is not a month and year such as 09/97.";
+        QTest::newRow("trade without title") << "Hulk,Trade,1,Marvel,Mint,,,"
+                                             << "You need to specify the Title of the book.";
+        QTest::newRow("misc without category") << "Hulk,4,1,Marvel,Mint,,,"
+                                               << "You need to specify what Catagory its in.";
+        QTest::newRow("series that cannot be a table") << "Hulk*,,1,Marvel,Mint,,," << QString();
+        QTest::newRow("title too long") << "Hulk,,1,Marvel,Mint,,," + QString(51, 'x') << QString();
+    }
+    void badCellsAreRefusedWithTheirField()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, reason);
+        Library lib;
+        const CsvTable table = parseCsv(
+            QStringLiteral("Series,Series Type,Issue#,Publisher,Condition,Copies,Date,Title\n") +
+            row);
+        const ImportReport report = import(lib, table);
+        QCOMPARE(report.rows.size(), 1);
+        QCOMPARE(report.rows.first().outcome, RowOutcome::Refused);
+        if (!reason.isEmpty())
+            QCOMPARE(report.rows.first().reason, reason);
+        else
+            QVERIFY(!report.rows.first().reason.isEmpty());
+        QCOMPARE(lib.rows(QStringLiteral("Pub")), 0);
+        QVERIFY(!lib.tablesInFile().contains(QStringLiteral("10Hulk")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportCollection)
+#include "tst_import_collection.moc"
