@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "backup/restore_backup_box.h"
 #include "block/block_form.h"
 #include "data/prompter.h"
 #include "edit/edit_page.h"
@@ -109,6 +110,14 @@ void MainWindow::buildMenus()
     connect(addItem(file, QStringLiteral("mnuDeleteLib"), QStringLiteral("Delete Library"), {},
                     QStringLiteral("Delete a selected Library")),
             &QAction::triggered, m_files.get(), &LibraryFiles::DeleteLibrary);
+    connect(addItem(file, QStringLiteral("mnuRestore"), QStringLiteral("Restore Backup..."), {},
+                    QStringLiteral("Put a backup in place of the open Library")),
+            &QAction::triggered, this, [this] {
+                if (!insistOnLibrary())
+                    return;
+                RestoreBackupBox box(m_session, *m_files, this);
+                box.exec();
+            });
     connect(addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"),
                     QKeySequence(Qt::CTRL | Qt::Key_E)),
             &QAction::triggered, this, &MainWindow::Exit);
@@ -180,7 +189,7 @@ QMenu* MainWindow::popupMenu(const QString& name) const
     return nullptr;
 }
 
-void MainWindow::load()
+void MainWindow::load(const QString& libraryPath)
 {
     CentreForm(this);
     SharedState& state = m_session.state;
@@ -190,7 +199,10 @@ void MainWindow::load()
     state.GuestsChanged = false;
     m_confirmSwitch->setChecked(false);
 
-    m_files->OpenStartLibrary();
+    if (libraryPath.isEmpty())
+        m_files->OpenStartLibrary();
+    else
+        m_files->OpenGivenLibrary(libraryPath);
     for (WindowPage* page : m_pages)
         page->libraryChanged();
     RefreshLibraryMenu();
@@ -287,6 +299,9 @@ void MainWindow::openBlockForm()
         return;
     BlockForm form(m_session, this);
     form.exec();
+    // The form opens over any page, the info page's totals too.
+    if (WindowPage* info = m_pages.value(PageInfo))
+        info->libraryChanged();
 }
 
 void MainWindow::openSearchForm()

@@ -281,9 +281,10 @@ private slots:
         auto menu = [&](const char* name) {
             return actionNames(shell.window.findChild<QMenu*>(name)->actions());
         };
-        QCOMPARE(menu("mnuFile"), (QStringList{"mnuNew", "mnuOpen", "mnuRename", "mnuLine",
-                                               "mnuLib1", "mnuLib2", "mnuLib3", "mnuLib4",
-                                               "mnuLib5", "mnuLine1", "mnuDeleteLib", "mnuExit"}));
+        QCOMPARE(menu("mnuFile"),
+                 (QStringList{"mnuNew", "mnuOpen", "mnuRename", "mnuLine", "mnuLib1", "mnuLib2",
+                              "mnuLib3", "mnuLib4", "mnuLib5", "mnuLine1", "mnuDeleteLib",
+                              "mnuRestore", "mnuExit"}));
         QCOMPARE(menu("mnuView"), (QStringList{"mnuComic", "mnuInput", "mnuUpdate", "mnuWish",
                                                "mnuField", "mnuReports"}));
         QCOMPARE(menu("mnuOptions"),
