@@ -5,6 +5,7 @@
 #include "shell/widget_prompter.h"
 #include "shell/window_helpers.h"
 
+#include <QIcon>
 #include <QSettings>
 
 #include <exception>
@@ -15,6 +16,14 @@ int main(int argc, char** argv)
     // Names the user's data folder; the window captions never show it.
     QCoreApplication::setOrganizationName(QString::fromLatin1(iw::SettingsOrganisation));
     QCoreApplication::setApplicationName(QStringLiteral("Inkwarden"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("inkwarden"));
+    QIcon icon(QStringLiteral(":/icons/inkwarden.svg"));
+    for (const char* size : {"32", "64", "256"})
+        icon.addFile(QStringLiteral(":/icons/inkwarden-%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
+    // "inkwarden <library>": the library to open, as a double-click on one gives it.
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString givenLibrary = arguments.size() > 1 ? arguments.at(1) : QString();
 
     iw::SplashWindow splash;
     iw::CentreForm(&splash);
@@ -30,7 +39,7 @@ int main(int argc, char** argv)
     try {
         iw::MainWindow window(prompter, settings, QCoreApplication::applicationDirPath());
         prompter.setOwner(&window);
-        window.load();
+        window.load(givenLibrary);
         window.show();
         splash.close();
         return app.exec();

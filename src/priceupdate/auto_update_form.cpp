@@ -1,5 +1,6 @@
 #include "priceupdate/auto_update_form.h"
 
+#include "backup/library_backup.h"
 #include "data/session.h"
 #include "help/help_topics.h"
 #include "priceupdate/price_update.h"
@@ -170,6 +171,14 @@ void AutoUpdate::setRunning(bool running)
 void AutoUpdate::start()
 {
     if (m_running)
+        return;
+    // A run changes values all through the library: a backup comes first.
+    // Without a file, or with a library that cannot change, the run refuses
+    // by itself.
+    if (m_session.library.isOpen() && !m_session.library.isReadOnly() &&
+        !AtxtPath->text().trimmed().isEmpty() &&
+        !backups::backUpBefore(m_session.library.path(), m_session.prompter,
+                               QStringLiteral("the price update is not run.")))
         return;
     m_cancelRequested = false;
     setRunning(true);

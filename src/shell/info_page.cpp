@@ -2,6 +2,7 @@
 
 #include "data/session.h"
 #include "help/help_topics.h"
+#include "shell/collection_totals.h"
 #include "shell/library_info.h"
 #include "shell/window_helpers.h"
 #include "widgets/product_picture.h"
@@ -47,6 +48,11 @@ InfoPage::InfoPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     boxLayout->addStretch();
     boxLayout->addWidget(caption, 0, Qt::AlignHCenter);
     boxLayout->addWidget(m_lastAuto, 0, Qt::AlignHCenter);
+    m_totals = new QLabel(this);
+    m_totals->setObjectName(QStringLiteral("lblTotals"));
+    m_totals->setAlignment(Qt::AlignHCenter);
+    boxLayout->addSpacing(m_totals->fontMetrics().height() / 2);
+    boxLayout->addWidget(m_totals, 0, Qt::AlignHCenter);
     boxLayout->addStretch();
 
     auto* lower = new QHBoxLayout;
@@ -63,6 +69,23 @@ void InfoPage::libraryChanged()
 {
     const QString lastUpdated = LastUpdatedOf(m_session.library);
     m_lastAuto->setText(lastUpdated.isEmpty() ? NotYetAutoUpdated : lastUpdated);
+    showTotals();
+}
+
+// Every change to the collection is made on another page or form, so the
+// totals are read each time the page comes into view.
+void InfoPage::pageEntered()
+{
+    showTotals();
+}
+
+void InfoPage::showTotals()
+{
+    if (!m_session.library.isOpen()) {
+        m_totals->clear();
+        return;
+    }
+    m_totals->setText(CollectionTotalsText(CollectionTotalsOf(m_session.library)));
 }
 
 } // namespace iw

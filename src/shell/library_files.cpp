@@ -1,5 +1,6 @@
 #include "shell/library_files.h"
 
+#include "backup/library_backup.h"
 #include "data/library_database.h"
 #include "data/prompter.h"
 #include "data/session.h"
@@ -330,7 +331,20 @@ bool LibraryFiles::switchTo(const QString& path)
         tellAboutFile(error, path);
     else if (m_session.library.isReadOnly())
         tellAboutFile(LibraryDatabase::readOnlyText(path), path);
+    else
+        backUpOnOpening();
     return opened;
+}
+
+// A library that can change gets a backup on its first opening of the day.
+void LibraryFiles::backUpOnOpening()
+{
+    const QString path = m_session.library.path();
+    QString error;
+    if (!backups::backUpOncePerDay(path, &error))
+        tellAboutFile(QStringLiteral("No backup of the library %1 could be made: %2")
+                          .arg(quoted(path), error),
+                      backups::folderOf(path));
 }
 
 // The open library becomes the one to open at the next start; one that no
@@ -411,6 +425,18 @@ void LibraryFiles::OpenStartLibrary()
             }
         }
     }
+    ShowLibraryCaption();
+    emit libraryMenuChanged();
+}
+
+void LibraryFiles::OpenGivenLibrary(const QString& path)
+{
+    const Operation operation(*this);
+    if (!switchTo(cleanPath(path))) {
+        OpenStartLibrary();
+        return;
+    }
+    recordOpenedLibrary();
     ShowLibraryCaption();
     emit libraryMenuChanged();
 }
@@ -586,6 +612,10 @@ void LibraryFiles::RenameLibrary()
         }
     }
 
+    if (!backups::backUpBefore(oldPath, m_session.prompter,
+                               QStringLiteral("the library keeps its name.")))
+        return;
+
     // A library is moved only when nothing holds it open, with SQLite's own
     // files beside it; a clean close leaves none of those behind.
     const QStringList heldSlots = slotsForLibrary(oldPath);
@@ -604,6 +634,7 @@ void LibraryFiles::RenameLibrary()
                       oldPath);
         return;
     }
+    backups::followRename(oldPath, newPath);
     if (!heldSlots.isEmpty()) {
         for (const QString& slot : heldSlots)
             setSetting(slot, newPath);
@@ -647,6 +678,8 @@ void LibraryFiles::DeleteLibrary()
         if (!m_session.prompter.ask(QStringLiteral("Are you sure you want to Delete Library ''") +
                                         path + QStringLiteral("'' ?"),
                                     BoxTitle::Delete, false, MessageIcon::Question))
+            return;
+        if (!backups::backUpBefore(path, m_session.prompter, QStringLiteral("it is not deleted.")))
             return;
         if (!deleteLibraryFile(path))
             return;
@@ -719,6 +752,43 @@ bool LibraryFiles::deleteLibraryFile(const QString& path)
     if (wasOpen)
         emit libraryChanged();
     return true;
+}
+
+bool LibraryFiles::RestoreBackup(const QString& backupPath)
+{
+    const Operation operation(*this);
+    if (!m_session.library.isOpen())
+        return false;
+    const QString path = m_session.library.path();
+    if (m_session.library.isReadOnly()) {
+        tellAboutFile(LibraryDatabase::readOnlyText(path), path);
+        return false;
+    }
+    const QString refused = QStringLiteral("The library %1 is left as it was: %2");
+    QString error;
+    // The backup is copied out first: the backup of the library taken next
+    // may push the oldest one out of the ten kept.
+    const QString staged = backups::stageRestore(backupPath, path, &error);
+    if (staged.isEmpty()) {
+        tellAboutFile(refused.arg(quoted(path), error), backupPath);
+        return false;
+    }
+    if (!backups::backUpBefore(path, m_session.prompter,
+                               QStringLiteral("the backup is not restored."))) {
+        QFile::remove(staged);
+        return false;
+    }
+    closeCurrent();
+    const bool replaced = backups::putStagedInPlace(staged, path, &error);
+    QString openError;
+    const bool opened = m_session.library.open(path, &openError);
+    emit libraryChanged();
+    ShowLibraryCaption();
+    if (!replaced)
+        tellAboutFile(refused.arg(quoted(path), error), path);
+    else if (!opened)
+        tellAboutFile(openError, path);
+    return replaced && opened;
 }
 
 void LibraryFiles::OpenRecentLibrary(const QString& path)

@@ -65,12 +65,20 @@ public:
     QString libraryFolder() const;
 
     void OpenStartLibrary();
+    // At start, a library named on the command line (a double-clicked file):
+    // it is opened and recorded as any opened library; one that cannot be
+    // opened is reported and the start library opens as usual.
+    void OpenGivenLibrary(const QString& path);
     void OpenLibrary();
     void NewLibrary();
     void RenameLibrary();
     void DeleteLibrary();
     // A recorded library chosen from the File menu.
     void OpenRecentLibrary(const QString& path);
+    // Puts the backup at `backupPath` in place of the open library, after
+    // backing up the library as it is; reopens it either way. True when the
+    // backup is now the open library; otherwise told why, the library as it was.
+    bool RestoreBackup(const QString& backupPath);
     // Closes the open library, if any (at the end of the program).
     void CloseLibrary();
 
@@ -98,6 +106,7 @@ private:
     bool isOpenLibrary(const QString& path) const;
     bool createLibraryFile(const QString& path);
     bool switchTo(const QString& path);
+    void backUpOnOpening();
     void closeCurrent();
     void recordOpenedLibrary();
     QString newLibraryPath(const QString& name);

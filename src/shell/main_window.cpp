@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "backup/restore_backup_box.h"
 #include "block/block_form.h"
 #include "data/prompter.h"
 #include "edit/edit_page.h"
@@ -115,6 +116,14 @@ void MainWindow::buildMenus()
     connect(addItem(file, QStringLiteral("mnuDeleteLib"), QStringLiteral("Delete Library"), {},
                     QStringLiteral("Delete a selected Library")),
             &QAction::triggered, m_files.get(), &LibraryFiles::DeleteLibrary);
+    connect(addItem(file, QStringLiteral("mnuRestore"), QStringLiteral("Restore Backup..."), {},
+                    QStringLiteral("Put a backup in place of the open Library")),
+            &QAction::triggered, this, [this] {
+                if (!insistOnLibrary())
+                    return;
+                RestoreBackupBox box(m_session, *m_files, this);
+                box.exec();
+            });
     file->addSeparator()->setObjectName(QStringLiteral("mnuLineImport"));
     connect(addItem(file, QStringLiteral("mnuImport"), QStringLiteral("Import Collection..."), {},
                     QStringLiteral("Add the issues of a spreadsheet (CSV) file")),
@@ -199,7 +208,7 @@ QMenu* MainWindow::popupMenu(const QString& name) const
     return nullptr;
 }
 
-void MainWindow::load()
+void MainWindow::load(const QString& libraryPath)
 {
     CentreForm(this);
     SharedState& state = m_session.state;
@@ -209,7 +218,10 @@ void MainWindow::load()
     state.GuestsChanged = false;
     m_confirmSwitch->setChecked(false);
 
-    m_files->OpenStartLibrary();
+    if (libraryPath.isEmpty())
+        m_files->OpenStartLibrary();
+    else
+        m_files->OpenGivenLibrary(libraryPath);
     for (WindowPage* page : m_pages)
         page->libraryChanged();
     RefreshLibraryMenu();
@@ -341,6 +353,9 @@ void MainWindow::openBlockForm()
         return;
     BlockForm form(m_session, this);
     form.exec();
+    // The form opens over any page, the info page's totals too.
+    if (WindowPage* info = m_pages.value(PageInfo))
+        info->libraryChanged();
 }
 
 void MainWindow::openSearchForm()

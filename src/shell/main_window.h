@@ -38,7 +38,8 @@ public:
 
     // The load of the window: shared values, the start library, the date of
     // the last price update, the input page's name lists, the recent entries.
-    void load();
+    // A `libraryPath` (from the command line) is opened in place of the start library.
+    void load(const QString& libraryPath = {});
 
     Session& session() { return m_session; }
     LibraryFiles& libraryFiles() { return *m_files; }

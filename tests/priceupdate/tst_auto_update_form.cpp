@@ -1,3 +1,4 @@
+#include "backup/library_backup.h"
 #include "priceupdate/auto_update_form.h"
 #include "priceupdate/price_update.h"
 #include "shell/main_window.h"
@@ -150,6 +151,27 @@ private slots:
         QCOMPARE(f.rows("NewPrice"), 3);
         QCOMPARE(f.rows("AutoNoMatch"), 3);
         QVERIFY(f.form->libraryUpdated());
+    }
+
+    // The library as it was before the run is kept as a backup.
+    void startBacksUpFirst()
+    {
+        Form f;
+        const QString before = f.batman5();
+        f.startWith(f.updatePath);
+        QTRY_COMPARE(f.prompter.messages.size(), 1);
+        QVERIFY(f.batman5() != before);
+        const QList<BackupFile> kept = backups::listOf(f.session.library.path());
+        QCOMPARE(kept.size(), 1);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "backup");
+        db.setDatabaseName(kept.first().path);
+        QVERIFY(db.open());
+        QSqlQuery old(db);
+        QVERIFY(old.exec("SELECT Value FROM \"10Batman\" WHERE Issue = 5") && old.next());
+        QCOMPARE(old.value(0).toString(), before);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("backup"));
     }
 
     void emptyPathChangesNothing()

@@ -286,7 +286,8 @@ private slots:
         QCOMPARE(menu("mnuFile"),
                  (QStringList{"mnuNew", "mnuOpen", "mnuRename", "mnuLine", "mnuLib1", "mnuLib2",
                               "mnuLib3", "mnuLib4", "mnuLib5", "mnuLine1", "mnuDeleteLib",
-                              "mnuLineImport", "mnuImport", "mnuExport", "mnuExit"}));
+                              "mnuRestore", "mnuLineImport", "mnuImport", "mnuExport",
+                              "mnuExit"}));
         QCOMPARE(menu("mnuView"), (QStringList{"mnuComic", "mnuInput", "mnuUpdate", "mnuWish",
                                                "mnuField", "mnuReports"}));
         QCOMPARE(menu("mnuOptions"),

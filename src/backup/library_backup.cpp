@@ -1,0 +1,278 @@
+#include "backup/library_backup.h"
+
+#include "data/library_database.h"
+#include "data/prompter.h"
+#include "shell/collection_totals.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace iw::backups
+{
+
+namespace
+{
+
+const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
+const QString Extension = QStringLiteral(".iwl");
+// A copy under way; never listed as a backup.
+const QString PartSuffix = QStringLiteral(".part");
+
+// How long a copy waits for a writer that is committing on another connection.
+constexpr int BusyRetries = 200;
+constexpr int BusyPauseMs = 50;
+
+QString baseNameOf(const QString& libraryPath)
+{
+    return QFileInfo(libraryPath).completeBaseName();
+}
+
+// Root ignores file modes, so a folder is writable when a file can be made in it.
+bool canWriteIn(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".probe-XXXXXX")));
+    return probe.open();
+}
+
+QString sqliteText(sqlite3* db, int code)
+{
+    if (db != nullptr && sqlite3_errcode(db) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(code));
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error != nullptr)
+        *error = text;
+}
+
+} // namespace
+
+QString folderOf(const QString& libraryPath)
+{
+    const QFileInfo library(libraryPath);
+    const QString beside = QDir(library.absolutePath()).filePath(QStringLiteral("backups"));
+    if (canWriteIn(beside))
+        return beside;
+    // One data folder serves libraries of many folders: each folder gets its own.
+    const QByteArray key = QCryptographicHash::hash(
+        QDir::cleanPath(library.absolutePath()).toUtf8(), QCryptographicHash::Sha1);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString fallback =
+        QDir(data).filePath(QStringLiteral("backups/") + QString::fromLatin1(key.toHex().left(12)));
+    QDir().mkpath(fallback);
+    return fallback;
+}
+
+bool copyDatabase(const QString& from, const QString& to, QString* error)
+{
+    if (!QFileInfo(from).isFile()) {
+        setError(error, QStringLiteral("The file %1 is not there.").arg(from));
+        return false;
+    }
+    const QString part = to + PartSuffix;
+    QFile::remove(part);
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    // Read-write where it can, so that a journal left by a crash is played
+    // back before the copy, as the program's own opening does; a library in
+    // a folder that cannot be written to is copied as it lies.
+    int rc = sqlite3_open_v2(from.toUtf8().constData(), &source, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(source);
+        source = nullptr;
+        rc = sqlite3_open_v2(from.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_open_v2(part.toUtf8().constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString failure;
+    if (rc != SQLITE_OK) {
+        failure = sqliteText(target != nullptr ? target : source, rc);
+    } else if (sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main")) {
+        // A writer committing on another connection holds the file for a
+        // moment; the copy waits for it. A change made meanwhile through
+        // another connection restarts the copy, so it is always consistent.
+        int waits = 0;
+        do {
+            rc = sqlite3_backup_step(backup, -1);
+            if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waits++ < BusyRetries)
+                sqlite3_sleep(BusyPauseMs);
+        } while (rc == SQLITE_OK ||
+                 ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waits <= BusyRetries));
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            failure = QString::fromUtf8(sqlite3_errstr(rc));
+    } else {
+        failure = sqliteText(target, SQLITE_ERROR);
+    }
+    sqlite3_close(target);
+    sqlite3_close(source);
+    if (failure.isEmpty()) {
+        // rename() replaces nothing here: a backup's name is always new.
+        if (!QFile::rename(part, to))
+            failure = QStringLiteral("the copy could not be given its name");
+    }
+    if (!failure.isEmpty()) {
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+        setError(error, failure);
+        return false;
+    }
+    return true;
+}
+
+QList<BackupFile> listOf(const QString& libraryPath)
+{
+    const QString folder = folderOf(libraryPath);
+    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6}-\\d{3})%2$")
+                                         .arg(QRegularExpression::escape(baseNameOf(libraryPath)),
+                                              QRegularExpression::escape(Extension)));
+    QList<BackupFile> found;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+        const QRegularExpressionMatch match = pattern.match(file.fileName());
+        if (!match.hasMatch())
+            continue;
+        const QDateTime taken = QDateTime::fromString(match.captured(1), StampFormat);
+        if (!taken.isValid())
+            continue;
+        found << BackupFile{file.absoluteFilePath(), taken, file.size()};
+    }
+    std::sort(found.begin(), found.end(),
+              [](const BackupFile& a, const BackupFile& b) { return a.taken > b.taken; });
+    return found;
+}
+
+QString backUp(const QString& libraryPath, QString* error, const QDateTime& now)
+{
+    const QString folder = folderOf(libraryPath);
+    const QString base = baseNameOf(libraryPath);
+    QDateTime stamp = now;
+    QString target;
+    // Two backups in one millisecond get distinct names.
+    do {
+        target = QDir(folder).filePath(base + QLatin1Char('-') + stamp.toString(StampFormat) +
+                                       Extension);
+        stamp = stamp.addMSecs(1);
+    } while (QFileInfo::exists(target));
+    if (!copyDatabase(libraryPath, target, error))
+        return {};
+    const QList<BackupFile> all = listOf(libraryPath);
+    for (qsizetype n = KeptPerLibrary; n < all.size(); ++n)
+        QFile::remove(all.at(n).path);
+    return target;
+}
+
+bool backUpOncePerDay(const QString& libraryPath, QString* error, const QDateTime& now)
+{
+    const QList<BackupFile> all = listOf(libraryPath);
+    if (!all.isEmpty() && all.first().taken.date() == now.date())
+        return true;
+    return !backUp(libraryPath, error, now).isEmpty();
+}
+
+bool backUpBefore(const QString& libraryPath, Prompter& prompter, const QString& refusal)
+{
+    QString error;
+    if (!backUp(libraryPath, &error).isEmpty())
+        return true;
+    prompter.inform(QStringLiteral("No backup of the library ''%1'' could be made (%2), so %3")
+                            .arg(QFileInfo(libraryPath).fileName(), error, refusal) +
+                        QStringLiteral("\n\n") + QDir::toNativeSeparators(folderOf(libraryPath)),
+                    BoxTitle::App, MessageIcon::Warning);
+    return false;
+}
+
+qint64 issueCountOf(const QString& backupPath)
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("iw-backup-count-%1").arg(++serial);
+    qint64 issues = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(backupPath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (QFileInfo(backupPath).isFile() && db.open()) {
+            try {
+                issues = CollectionTotalsOf(db).issues;
+            } catch (const std::exception&) {
+                issues = -1;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return issues;
+}
+
+void followRename(const QString& oldPath, const QString& newPath)
+{
+    const QString folder = folderOf(newPath);
+    const QString base = baseNameOf(newPath);
+    for (const BackupFile& backup : listOf(oldPath)) {
+        const QString name =
+            base + QLatin1Char('-') + backup.taken.toString(StampFormat) + Extension;
+        const QString target = QDir(folder).filePath(name);
+        if (QFileInfo::exists(target))
+            continue;
+        // Across file systems a rename fails; the backup stays under the old name.
+        QFile::rename(backup.path, target);
+    }
+}
+
+QString stageRestore(const QString& backupPath, const QString& libraryPath, QString* error)
+{
+    const QString problem = LibraryDatabase::checkLibraryFile(backupPath);
+    if (!problem.isEmpty()) {
+        setError(error, problem);
+        return {};
+    }
+    const QString staged = libraryPath + QStringLiteral(".restoring");
+    QFile::remove(staged);
+    if (!copyDatabase(backupPath, staged, error))
+        return {};
+    const QString stagedProblem = LibraryDatabase::checkLibraryFile(staged);
+    if (!stagedProblem.isEmpty()) {
+        QFile::remove(staged);
+        setError(error, stagedProblem);
+        return {};
+    }
+    return staged;
+}
+
+bool putStagedInPlace(const QString& stagedPath, const QString& libraryPath, QString* error)
+{
+    // A journal of the old file would be played into the new one.
+    if (LibraryDatabase::hasUnfinishedChanges(libraryPath)) {
+        QFile::remove(stagedPath);
+        setError(error, QStringLiteral("the library has unfinished changes beside it"));
+        return false;
+    }
+    // POSIX rename replaces the old file in one step.
+    if (std::rename(QFile::encodeName(stagedPath).constData(),
+                    QFile::encodeName(libraryPath).constData()) != 0) {
+        QFile::remove(stagedPath);
+        setError(error, QStringLiteral("the backup could not take the library's place"));
+        return false;
+    }
+    QFile::setPermissions(libraryPath,
+                          QFile::permissions(libraryPath) | QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+} // namespace iw::backups

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace iw
+{
+
+class Prompter;
+
+// One backup of a library: a complete library file of its own.
+struct BackupFile {
+    QString path;
+    QDateTime taken; // local time, from the file's name
+    qint64 size = 0;
+};
+
+// Backups of a library lie in the folder "backups" beside it, named
+// "<library name>-<yyyyMMdd-HHmmss-zzz>.iwl", the last ten of each library
+// kept. Every copy is made with SQLite's online backup, so it is whole and
+// consistent even while the library is open and being written to.
+namespace backups
+{
+
+inline constexpr int KeptPerLibrary = 10;
+
+// "backups" beside the library; when that folder cannot be made or written
+// to (a read-only folder), one under the user's data folder that belongs to
+// the library's folder.
+QString folderOf(const QString& libraryPath);
+
+// Copies the SQLite database at `from` into a new file `to` through the
+// online backup. The copy appears under its name only when it is complete;
+// `from` is never changed. False with `error` set when it cannot be done.
+bool copyDatabase(const QString& from, const QString& to, QString* error);
+
+// Takes a backup of the library at `libraryPath` and keeps the last ten.
+// The path of the new backup, or the empty text with `error` set.
+QString backUp(const QString& libraryPath, QString* error,
+               const QDateTime& now = QDateTime::currentDateTime());
+
+// At most one backup a day on opening: takes one unless the library already
+// has one from `now`'s day. True when there was one or it was taken.
+bool backUpOncePerDay(const QString& libraryPath, QString* error,
+                      const QDateTime& now = QDateTime::currentDateTime());
+
+// A backup before a change that cannot be undone; when none can be made the
+// user is told why, with `refusal` (what is therefore not done), and false
+// comes back.
+bool backUpBefore(const QString& libraryPath, Prompter& prompter, const QString& refusal);
+
+// The backups of the library at `libraryPath`, newest first.
+QList<BackupFile> listOf(const QString& libraryPath);
+
+// The number of issues in a backup; -1 when it cannot be read.
+qint64 issueCountOf(const QString& backupPath);
+
+// After a library was renamed: its backups follow it under its new name.
+void followRename(const QString& oldPath, const QString& newPath);
+
+// The first half of a restore, while the library is still open: the backup
+// is copied (and checked to be a library) into a file beside the library.
+// The path of that file, or the empty text with `error` set.
+QString stageRestore(const QString& backupPath, const QString& libraryPath, QString* error);
+// The second half, with the library closed: the staged file takes the
+// library's place in one rename, so the library is either the old file or
+// the backup, never a mix. The staged file is removed on failure.
+bool putStagedInPlace(const QString& stagedPath, const QString& libraryPath, QString* error);
+
+} // namespace backups
+
+} // namespace iw

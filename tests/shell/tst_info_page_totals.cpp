@@ -1,0 +1,61 @@
+#include "data/series_tables.h"
+#include "data/sql_names.h"
+#include "gui_test_main.h"
+#include "shell/library_files.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "support/scripted_prompter.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace iw;
+using iw::test::ShellFolders;
+
+// Page 0's totals follow changes made on the other pages and forms.
+class TestInfoPageTotals : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void followTheCollection();
+};
+
+void TestInfoPageTotals::followTheCollection()
+{
+    ShellFolders folders;
+    QSettings settings{folders.settingsFile(), QSettings::IniFormat};
+    test::ScriptedPrompter prompter;
+    const QString path = ShellFolders::makeLibrary(folders.inProgram("a.iwl"));
+    test::writeSettings(settings, {{"LibAmount", "1"}, {"Lib1", path}, {"LastLib", "Lib1"}});
+    MainWindow window(prompter, settings, folders.program());
+    window.load();
+    auto* totals = window.findChild<QLabel*>(QStringLiteral("lblTotals"));
+    QVERIFY(totals);
+    QCOMPARE(totals->text(), QStringLiteral("0 issues, 0 copies, 0 series\nTotal value $0.00"));
+
+    // An issue added while another page is shown.
+    window.tabMain()->setCurrentIndex(MainWindow::PageEdit);
+    Session& session = window.session();
+    session.state.CurrentSeriesType = SeriesType::Regular;
+    QString name = QStringLiteral("Batman");
+    FindSeriesTable(session.library, session.state, name);
+    CreateSeriesTable(session.library, session.state, name, 0);
+    QSqlQuery insert(session.library.database());
+    QVERIFY(insert.exec(QStringLiteral("INSERT INTO %1 (Issue, Value, Copies) VALUES (5, "
+                                       "'$1,000.05', '2')")
+                            .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name)))));
+    window.tabMain()->setCurrentIndex(MainWindow::PageInfo);
+    QCOMPARE(totals->text(), QStringLiteral("1 issue, 2 copies, 1 series\nTotal value $1,000.05"));
+
+    // No library: no totals.
+    window.libraryFiles().CloseLibrary();
+    QCOMPARE(totals->text(), QString());
+}
+
+IW_GUI_TEST_MAIN(TestInfoPageTotals)
+#include "tst_info_page_totals.moc"
