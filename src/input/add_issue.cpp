@@ -121,8 +121,7 @@ SeriesForIssues prepareSeriesTable(LibraryDatabase& library, SharedState& state,
     return MakeSeriesReady(library, state, encoded);
 }
 
-SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state,
-                                QString encodedName)
+SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state, QString encodedName)
 {
     const SeriesType type = state.CurrentSeriesType;
     SeriesForIssues series;
@@ -262,6 +261,33 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
         result.outcome = AddOutcome::ValueRefused;
         result.refusedColumn = problem->column;
         return result;
+    }
+    // A name too long for its list would fail only at the write, with the
+    // one failure message that does not say which field.
+    struct TypedName {
+        QString label;
+        QString column; // the issue row's column of its key, for the field to mend
+        QString name;
+    };
+    QList<TypedName> typedNames = {
+        {QStringLiteral("Publisher"), QStringLiteral("PubID"), request.publisher},
+        {QStringLiteral("Catagory"), QStringLiteral("CatID"), request.category},
+        {QStringLiteral("Location"), QStringLiteral("LocID"), request.location},
+        {QStringLiteral("Artist"), QStringLiteral("ArtistID"), request.penciller},
+        {QStringLiteral("Inker"), QStringLiteral("InkID"), request.inker},
+        {QStringLiteral("Writer"), QStringLiteral("WriterID"), request.writer}};
+    if (request.guestsChanged) {
+        for (const GuestSlot& guest : request.guests)
+            typedNames.append({QStringLiteral("Charactor"), QStringLiteral("GuestID"), guest.name});
+    }
+    for (const TypedName& typed : typedNames) {
+        if (const QString problem = nameLengthProblem(typed.label, typed.name.trimmed());
+            !problem.isEmpty()) {
+            session.prompter.inform(problem, BoxTitle::Message, MessageIcon::Information);
+            result.outcome = AddOutcome::ValueRefused;
+            result.refusedColumn = typed.column;
+            return result;
+        }
     }
 
     AddIssueResult names; // created names, kept until the add is stored
