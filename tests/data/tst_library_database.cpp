@@ -486,6 +486,39 @@ private slots:
 
     // A second copy of the program is kept out while the first has the
     // library open; once the first is gone, even killed, the library opens.
+    // A copy killed as it made its lock leaves it empty: once it is clearly
+    // no lock being written this moment, the library opens again.
+    void lockLeftEmptyByAKilledCopy_data()
+    {
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("left a minute ago") << 60 << true;
+        QTest::newRow("being written now") << 0 << false;
+    }
+    void lockLeftEmptyByAKilledCopy()
+    {
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, opens);
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        f.library.close();
+        const QString lockPath =
+            LibraryDatabase::lockFilePath(QFileInfo(f.path()).absoluteFilePath());
+        {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                     QFileDevice::FileModificationTime));
+        }
+        LibraryDatabase library;
+        QString error;
+        QCOMPARE(library.open(f.path(), &error), opens);
+        if (!opens)
+            QVERIFY2(error.contains("is open in another copy"), qPrintable(error));
+        library.close();
+        QCOMPARE(QFile::exists(lockPath), !opens);
+    }
+
     void secondCopyOfTheProgramIsKeptOut()
     {
         LibraryFixture f;

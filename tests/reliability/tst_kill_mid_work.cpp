@@ -12,9 +12,11 @@
 #include "block/add_issue_block.h"
 #include "priceupdate/price_update.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -211,6 +213,14 @@ private slots:
             int status = 0;
             QCOMPARE(waitpid(child, &status, 0), child);
             const bool killed = WIFSIGNALED(status);
+            // The program is started again later than a starting copy could
+            // be writing its lock: one left empty by the kill is then stale.
+            {
+                QFile lock(LibraryDatabase::lockFilePath(QFileInfo(work).absoluteFilePath()));
+                if (lock.exists() && lock.open(QIODevice::ReadWrite))
+                    lock.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                     QFileDevice::FileModificationTime);
+            }
             const bool journal = QFile::exists(work + QStringLiteral("-journal"));
             const Work state = workIn(work);
             const QString where =
