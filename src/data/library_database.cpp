@@ -3,11 +3,14 @@
 #include "data/db_error.h"
 #include "data/lookup_tables.h"
 #include "data/name_order.h"
+#include "data/series_tables.h"
 #include "data/sql_names.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
@@ -15,6 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace iw
 {
@@ -40,6 +46,57 @@ const QStringList& requiredObjects()
 QString quotedFile(const QString& path)
 {
     return QStringLiteral("''") + QFileInfo(path).fileName() + QStringLiteral("''");
+}
+
+// The device and inode of the file at `path`; nothing when there is none.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
+{
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(quint64(info.st_dev), quint64(info.st_ino));
+}
+
+// A lock file that names no process: its maker died between making it and
+// writing into it (a copy killed as it started). One made that moment by a
+// copy starting now is young; an old one is left over and would keep the
+// library out for good.
+bool leftEmptyByADeadCopy(const QLockFile& lock, const QString& lockPath)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.getLockInfo(&pid, &host, &application))
+        return false;
+    constexpr qint64 WritingTimeMs = 10000;
+    const QFileInfo file(lockPath);
+    return file.exists() &&
+           qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > WritingTimeMs;
+}
+
+// A table of the library as the user knows it: a series by its name, any
+// other table by its own.
+QString partName(const QString& table)
+{
+    static const char* const typeWords[] = {"", "issues", "annuals", "trade paperbacks",
+                                            "miscellaneous"};
+    const int digit = table.size() > 2 ? table.at(0).digitValue() : -1;
+    const int state = table.size() > 2 ? table.at(1).digitValue() : -1;
+    if (seriesTypeOfDigit(digit) && (state == 0 || state == 1))
+        return QStringLiteral("the series ''%1'' (%2)")
+            .arg(DecodeSeriesName(table.mid(2)), QLatin1String(typeWords[digit]));
+    return QStringLiteral("the %1 table").arg(table);
+}
+
+// The lines of a check pragma are the one line "ok" when nothing is wrong.
+bool checkFindsErrors(const QSqlDatabase& db, const QString& pragma)
+{
+    QSqlQuery check = runSql(db, pragma);
+    QStringList lines;
+    while (check.next())
+        lines << check.value(0).toString();
+    return lines != QStringList{QStringLiteral("ok")};
 }
 
 } // namespace
@@ -78,6 +135,46 @@ bool LibraryDatabase::hasUnfinishedChanges(const QString& path)
     }
     const QFileInfo wal(path + QStringLiteral("-wal"));
     return wal.isFile() && wal.size() > 0;
+}
+
+QString LibraryDatabase::damageOf(const QSqlDatabase& db)
+{
+    if (!checkFindsErrors(db, QStringLiteral("PRAGMA quick_check")))
+        return {};
+    // Which tables: each checked on its own, with its indexes.
+    QStringList tables;
+    {
+        QSqlQuery names = runSql(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                    "'table' ORDER BY name"));
+        while (names.next())
+            tables << names.value(0).toString();
+    }
+    QStringList damaged;
+    for (const QString& table : tables) {
+        bool bad = true;
+        try {
+            bad = checkFindsErrors(
+                db, QStringLiteral("PRAGMA quick_check(%1)").arg(quoteIdentifier(table)));
+        } catch (const DbError&) {
+        }
+        if (bad)
+            damaged << partName(table);
+    }
+    constexpr int MostNamed = 8;
+    QString where;
+    if (damaged.isEmpty()) {
+        where = QStringLiteral("its free space is in disorder, though every table reads whole");
+    } else {
+        const qsizetype more = damaged.size() - MostNamed;
+        if (more > 0)
+            damaged = damaged.mid(0, MostNamed) << QStringLiteral("%1 more").arg(more);
+        where =
+            QStringLiteral("the damage is in ") +
+            (damaged.size() == 1 ? damaged.first()
+                                 : damaged.mid(0, damaged.size() - 1).join(QStringLiteral(", ")) +
+                                       QStringLiteral(" and ") + damaged.last());
+    }
+    return where;
 }
 
 QString LibraryDatabase::readOnlyText(const QString& path)
@@ -164,7 +261,13 @@ bool LibraryDatabase::open(const QString& path, QString* error)
         // names its process, which is then gone, and the lock is taken over.
         auto lock = std::make_unique<QLockFile>(lockFilePath(info.absoluteFilePath()));
         lock->setStaleLockTime(0);
-        if (!lock->tryLock(0)) {
+        bool locked = lock->tryLock(0);
+        if (!locked && lock->error() == QLockFile::LockFailedError &&
+            leftEmptyByADeadCopy(*lock, lockFilePath(info.absoluteFilePath()))) {
+            lock->removeStaleLockFile();
+            locked = lock->tryLock(0);
+        }
+        if (!locked) {
             if (lock->error() == QLockFile::LockFailedError)
                 return fail(QStringLiteral("The library %1 is open in another copy of the "
                                            "program. Close it there first, or open another "
@@ -222,6 +325,18 @@ bool LibraryDatabase::open(const QString& path, QString* error)
         if (!problem.isEmpty())
             return fail(problem);
     }
+    // Damage found now costs nothing; found by a save, it costs that save and
+    // whatever the engine then writes over. A damaged file is never written to.
+    try {
+        const QString damage = damageOf(database());
+        if (!damage.isEmpty())
+            return fail(QStringLiteral("The library %1 is damaged: %2. It was not opened, so that "
+                                       "nothing is written to it; open a backup of it instead.")
+                            .arg(quotedFile(path), damage));
+    } catch (const DbError& e) {
+        return fail(QStringLiteral("The library %1 is damaged and cannot be read: %2")
+                        .arg(quotedFile(path), e.description()));
+    }
     for (const QString& required : requiredObjects()) {
         if (!present.contains(required, Qt::CaseInsensitive))
             return fail(QStringLiteral("The library %1 is incomplete: it has no %2 table.")
@@ -234,12 +349,24 @@ bool LibraryDatabase::open(const QString& path, QString* error)
                         .arg(quotedFile(path), e.description()));
     }
     m_readOnly = readOnly;
+    if (const auto identity = fileIdentity(path)) {
+        m_device = identity->first;
+        m_inode = identity->second;
+    }
     return true;
+}
+
+bool LibraryDatabase::fileStillThere() const
+{
+    const auto identity = fileIdentity(m_path);
+    return identity && identity->first == m_device && identity->second == m_inode;
 }
 
 void LibraryDatabase::close()
 {
     m_readOnly = false;
+    m_device = 0;
+    m_inode = 0;
     m_tables.clear();
     m_path.clear();
     if (QSqlDatabase::contains(m_connection)) {
@@ -339,6 +466,15 @@ void LibraryDatabase::dropTable(const QString& name)
 Transaction::Transaction(LibraryDatabase& library) : m_library(library)
 {
     QSqlDatabase db = library.database();
+    // Writes to a library deleted or moved away would be lost, and a journal
+    // made under its old name would not go with it.
+    if (!library.fileStillThere()) {
+        const QString text =
+            QStringLiteral("The library %1 was deleted, moved or replaced while it was open: "
+                           "nothing more is written to it. Open the library again.")
+                .arg(quotedFile(library.path()));
+        throw DbError(QSqlError(text, text, QSqlError::TransactionError), QStringLiteral("BEGIN"));
+    }
     if (!db.transaction())
         throw DbError(db.lastError(), QStringLiteral("BEGIN"));
 }

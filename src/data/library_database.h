@@ -55,6 +55,11 @@ public:
     // SQLite left a journal beside `path` that it would play back (its header
     // is not all zeros), or a write-ahead log: an interrupted save to recover.
     static bool hasUnfinishedChanges(const QString& path);
+    // What the engine's quick check finds wrong with the library open on
+    // `db`, for the user: empty when it is sound, otherwise the damaged
+    // series and tables named. Reads only. Throws DbError when even the check
+    // cannot read the file.
+    static QString damageOf(const QSqlDatabase& db);
     // The lock file that says a copy of the program has `path` open.
     static QString lockFilePath(const QString& path);
     // The text for the user about a library that cannot be changed.
@@ -69,6 +74,9 @@ public:
     const QStringList& tables() const { return m_tables; }
     // Case-blind, as table names are for the engine.
     bool hasTable(const QString& name) const;
+    // The file at path() is still the one opened: not deleted, moved away or
+    // replaced since. Writes to a file no longer in its folder would be lost.
+    bool fileStillThere() const;
     // Reloads the list from the file (after a rollback undid table changes).
     void refreshTables();
 
@@ -92,6 +100,9 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QStringList m_tables;
     bool m_readOnly = false;
+    // Which file was opened (device and inode), to see it deleted or moved.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };
 
 // Writes that belong together: rolled back unless commit() is reached.

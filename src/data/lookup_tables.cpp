@@ -257,4 +257,13 @@ void ShowUpdateError(Prompter& prompter, int number, const QString& description,
                     MessageIcon::Information);
 }
 
+QString nameLengthProblem(const QString& label, const QString& name)
+{
+    if (name.size() <= MaxNameLength)
+        return {};
+    return QStringLiteral("The %1 ''%2'' is too long: it can hold at most %3 characters.")
+        .arg(label, name)
+        .arg(MaxNameLength);
+}
+
 } // namespace iw

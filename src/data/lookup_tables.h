@@ -74,6 +74,10 @@ void ReleaseIssueKeys(const LibraryDatabase& library, const QString& seriesTable
 // Throws DbError.
 void ReleaseGuestRecord(const LibraryDatabase& library, const QString& guestKey);
 
+// The message for a name longer than a name table holds, `label` naming its
+// field ("Publisher"); the empty text when it fits.
+QString nameLengthProblem(const QString& label, const QString& name);
+
 // The text of the one report of a failed change.
 QString updateErrorText(int number, const QString& description, const QString& where);
 void ShowUpdateError(Prompter& prompter, int number, const QString& description,

@@ -165,6 +165,25 @@ SaveEditedResult SaveEditedIssue(Session& session, const EditedIssue& issue)
         result.refusedColumn = problem->column;
         return result;
     }
+    // A name too long for its list would fail only at the write, with the
+    // one failure message that does not say which field.
+    QList<std::pair<QString, QString>> typedNames = {{QStringLiteral("Publisher"), issue.publisher},
+                                                     {QStringLiteral("Catagory"), issue.category},
+                                                     {QStringLiteral("Location"), issue.location},
+                                                     {QStringLiteral("Artist"), issue.penciller},
+                                                     {QStringLiteral("Inker"), issue.inker},
+                                                     {QStringLiteral("Writer"), issue.writer}};
+    if (issue.guestsChanged) {
+        for (const GuestSlot& guest : issue.guests)
+            typedNames.append({QStringLiteral("Charactor"), guest.name});
+    }
+    for (const auto& [label, name] : typedNames) {
+        if (const QString problem = nameLengthProblem(label, name.trimmed()); !problem.isEmpty()) {
+            session.prompter.inform(problem, BoxTitle::Message, MessageIcon::Information);
+            result.outcome = SaveOutcome::ValueRefused;
+            return result;
+        }
+    }
 
     QStringList opened = state.OpenedIssueNames;
     while (opened.size() < OpenedSlot::Count)

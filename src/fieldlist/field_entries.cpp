@@ -154,6 +154,10 @@ EntryOutcome AddNameEntry(Session& session, const QString& column, const QString
     const QString name = boxText.trimmed();
     if (name.isEmpty())
         return EntryOutcome::Nothing;
+    if (const QString problem = nameLengthProblem(t->table, name); !problem.isEmpty()) {
+        session.prompter.inform(problem, BoxTitle::Message, MessageIcon::Information);
+        return EntryOutcome::Refused;
+    }
     if (seekName(session.library, *t, name)) {
         session.prompter.inform(boxText + AlreadyPresent, BoxTitle::App, MessageIcon::Information);
         return EntryOutcome::Refused;

@@ -272,6 +272,30 @@ std::optional<AddRefusal> addRefusal(const LibraryDatabase& library, SharedState
             issueRowProblem(entered.row, probedWidths(library, type, state.SeriesState, probe)))
         return AddRefusal{AddOutcome::ValueRefused, RequiredField::None, problem->column,
                           problem->message};
+    // A name too long for its list would fail only at the write, with the
+    // one failure message that does not say which field.
+    struct TypedName {
+        QString label;
+        QString column; // the issue row's column of its key, for the field to mend
+        QString name;
+    };
+    QList<TypedName> typedNames = {
+        {QStringLiteral("Publisher"), QStringLiteral("PubID"), request.publisher},
+        {QStringLiteral("Catagory"), QStringLiteral("CatID"), request.category},
+        {QStringLiteral("Location"), QStringLiteral("LocID"), request.location},
+        {QStringLiteral("Artist"), QStringLiteral("ArtistID"), request.penciller},
+        {QStringLiteral("Inker"), QStringLiteral("InkID"), request.inker},
+        {QStringLiteral("Writer"), QStringLiteral("WriterID"), request.writer}};
+    if (request.guestsChanged) {
+        for (const GuestSlot& guest : request.guests)
+            typedNames.append({QStringLiteral("Charactor"), QStringLiteral("GuestID"), guest.name});
+    }
+    for (const TypedName& typed : typedNames) {
+        if (const QString problem = nameLengthProblem(typed.label, typed.name.trimmed());
+            !problem.isEmpty())
+            return AddRefusal{AddOutcome::ValueRefused, RequiredField::None, typed.column,
+                              problem};
+    }
     return std::nullopt;
 }
 

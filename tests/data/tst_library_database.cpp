@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -235,6 +236,142 @@ private slots:
         QVERIFY2(error.contains("damaged"), qPrintable(error));
     }
 
+    // Damage the file's header does not show: the check on opening finds it
+    // and says where it is, and the file is left exactly as it was.
+    void refusesDamagedLibrary_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        const QString unreadable = "The library ''test.iwl'' is damaged and cannot be read: ";
+        const QString batman = "The library ''test.iwl'' is damaged: the damage is in the series "
+                               "''Batman'' (issues). It was not opened, so that nothing is "
+                               "written to it; open a backup of it instead.";
+        const QString shorter =
+            "The library ''test.iwl'' is damaged: the file is shorter than its contents.";
+        QTest::newRow("random bytes over the first page after its header")
+            << "first page" << unreadable;
+        QTest::newRow("random bytes over everything after the header") << "all" << unreadable;
+        QTest::newRow("random bytes over one series' page") << "series page" << batman;
+        QTest::newRow("one byte short") << "cut -1" << shorter;
+        QTest::newRow("cut in the middle of a page") << "cut -1500" << shorter;
+        QTest::newRow("cut on a page boundary") << "cut pages" << shorter;
+        QTest::newRow("cut to its first page") << "cut first" << shorter;
+        // The header made to agree with the cut: only the engine's check sees it.
+        QTest::newRow("cut, the header agreeing") << "cut header" << batman;
+    }
+    void refusesDamagedLibrary()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        SharedState state;
+        QString name = "Batman";
+        CreateSeriesTable(f.library, state, name, 0);
+        // Enough issues to fill several pages of their own, last in the file.
+        for (int i = 1; i <= 400; ++i)
+            runSql(f.library.database(),
+                   "INSERT INTO \"10Batman\" (SeriesNo, Issue, Print, CondID, Title, Comments) "
+                   "VALUES ('1', ?, '', 3, ?, ?)",
+                   {i, QStringLiteral("Issue number %1").arg(i), QString(60, QChar('c'))});
+        const int pageSize = firstValue(f.library, "PRAGMA page_size").toInt();
+        const int root =
+            firstValue(f.library, "SELECT rootpage FROM sqlite_master WHERE name = '10Batman'")
+                .toInt();
+        const int tablePages =
+            firstValue(f.library, "SELECT count(*) FROM dbstat WHERE name = '10Batman'").toInt();
+        f.library.close();
+
+        QFile file(f.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        QCOMPARE(size % pageSize, 0);
+        QRandomGenerator random(15);
+        auto scribble = [&](qint64 from, qint64 length) {
+            QByteArray bytes(length, Qt::Uninitialized);
+            for (char& b : bytes)
+                b = char(random.bounded(256));
+            file.seek(from);
+            file.write(bytes);
+        };
+        if (damage == "first page") {
+            scribble(100, pageSize - 100);
+        } else if (damage == "all") {
+            scribble(100, size - 100);
+        } else if (damage == "series page") {
+            scribble(qint64(root - 1) * pageSize + 8, pageSize - 8);
+        } else if (damage.startsWith("cut ")) {
+            const QString cut = damage.mid(4);
+            const qint64 to = cut == "pages"   ? size - 2 * pageSize
+                              : cut == "first" ? pageSize
+                              : cut == "header"
+                                  ? size - qint64(std::max(1, tablePages / 2)) * pageSize
+                                  : size + cut.toInt();
+            QVERIFY(file.resize(to));
+            if (cut == "header") {
+                // Page count at 28, kept valid by the change counter at 92 equalling the one at 24.
+                uchar count[4];
+                qToBigEndian<quint32>(quint32(to / pageSize), count);
+                file.seek(28);
+                file.write(reinterpret_cast<const char*>(count), 4);
+            }
+        }
+        file.close();
+        QVERIFY(tablePages >= 4);
+        const QByteArray bytes = fileBytes(f.path());
+        const QStringList filesBefore = QDir(f.folder()).entryList(QDir::Files);
+
+        LibraryDatabase library;
+        QString error;
+        QVERIFY(!library.open(f.path(), &error));
+        QVERIFY2(error.startsWith(message), qPrintable(error));
+        QVERIFY(!library.isOpen());
+        QCOMPARE(fileBytes(f.path()), bytes);
+        QCOMPARE(QDir(f.folder()).entryList(QDir::Files), filesBefore);
+    }
+
+    // Writes to a library no longer where it was opened would be lost (or
+    // leave a journal that does not go with it): they are refused.
+    void libraryDeletedOrMovedWhileOpenTakesNoWrites_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("deleted") << "deleted";
+        QTest::newRow("renamed") << "renamed";
+        QTest::newRow("replaced by another library") << "replaced";
+    }
+    void libraryDeletedOrMovedWhileOpenTakesNoWrites()
+    {
+        QFETCH(QString, change);
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        const QString moved = f.folder() + "/moved.iwl";
+        if (change == "deleted") {
+            QVERIFY(QFile::remove(f.path()));
+        } else if (change == "renamed") {
+            QVERIFY(QFile::rename(f.path(), moved));
+        } else {
+            QVERIFY(QFile::rename(f.path(), moved));
+            QVERIFY(QFile::copy(iw::test::templatePath(), f.path()));
+        }
+        const QByteArray movedBytes = fileBytes(moved);
+        const QByteArray pathBytes = fileBytes(f.path());
+        try {
+            Transaction transaction(f.library);
+            QFAIL("a transaction began on a library that is gone");
+        } catch (const DbError& e) {
+            QCOMPARE(e.description(),
+                     QStringLiteral("The library ''test.iwl'' was deleted, moved or replaced while "
+                                    "it was open: nothing more is written to it. Open the library "
+                                    "again."));
+        }
+        QCOMPARE(fileBytes(moved), movedBytes);
+        QCOMPARE(fileBytes(f.path()), pathBytes);
+        QVERIFY(!QFile::exists(f.path() + "-journal"));
+        QCOMPARE(QFile::exists(f.path()), change == "replaced");
+        // Still readable where it is now.
+        QCOMPARE(firstValue(f.library, "SELECT count(*) FROM Pub"), QStringLiteral("0"));
+    }
+
     // A crash in the middle of a save leaves a journal that SQLite plays back
     // on the first read; the library is whole again after that.
     void opensAfterACrashMidSave_data()
@@ -349,6 +486,39 @@ private slots:
 
     // A second copy of the program is kept out while the first has the
     // library open; once the first is gone, even killed, the library opens.
+    // A copy killed as it made its lock leaves it empty: once it is clearly
+    // no lock being written this moment, the library opens again.
+    void lockLeftEmptyByAKilledCopy_data()
+    {
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("left a minute ago") << 60 << true;
+        QTest::newRow("being written now") << 0 << false;
+    }
+    void lockLeftEmptyByAKilledCopy()
+    {
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, opens);
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        f.library.close();
+        const QString lockPath =
+            LibraryDatabase::lockFilePath(QFileInfo(f.path()).absoluteFilePath());
+        {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                     QFileDevice::FileModificationTime));
+        }
+        LibraryDatabase library;
+        QString error;
+        QCOMPARE(library.open(f.path(), &error), opens);
+        if (!opens)
+            QVERIFY2(error.contains("is open in another copy"), qPrintable(error));
+        library.close();
+        QCOMPARE(QFile::exists(lockPath), !opens);
+    }
+
     void secondCopyOfTheProgramIsKeptOut()
     {
         LibraryFixture f;

@@ -95,6 +95,15 @@ private slots:
                                                "collection!"));
         QCOMPARE(l.last().title, QStringLiteral("Inkwarden"));
         QCOMPARE(l.last().icon, MessageIcon::Information);
+
+        // A name longer than the list holds is refused before the write.
+        const QString tooLong = "  " + QString(51, 'n') + " ";
+        QCOMPARE(AddNameEntry(l.session, column, tooLong, false), EntryOutcome::Refused);
+        QCOMPARE(l.rows(table), before + 1);
+        QCOMPARE(l.last().text,
+                 QStringLiteral("The %1 ''%2'' is too long: it can hold at most 50 characters.")
+                     .arg(table, QString(51, 'n')));
+        QCOMPARE(l.last().title, QStringLiteral("Inkwarden Message Box"));
     }
 
     void addsACharacterWithItsLeaning_data()

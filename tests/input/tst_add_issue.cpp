@@ -430,7 +430,6 @@ private slots:
                                             << "5a";
         QTest::newRow("sale count not a number") << "sale"
                                                  << "many";
-        QTest::newRow("publisher of 51") << "publisher" << QString(51, QLatin1Char('P'));
     }
     void refusedValuesLeaveNothingBehind()
     {
@@ -501,6 +500,17 @@ private slots:
             << "Sale"
             << "The # Of Copies For Sale ''70000'' is out of range: it must lie between -32768 "
                "and 32767.";
+        // Names too long for their lists, refused before the write, not by it.
+        QTest::newRow("publisher of 51")
+            << "publisher" << QString(51, QLatin1Char('P')) << "PubID"
+            << tooLong.arg("Publisher", QString(51, QLatin1Char('P'))).arg(50);
+        QTest::newRow("writer of 5,000")
+            << "writer" << QString(5000, QLatin1Char('W')) << "WriterID"
+            << tooLong.arg("Writer", QString(5000, QLatin1Char('W'))).arg(50);
+        QTest::newRow("guest of 51, blanks around")
+            << "guest"
+            << "  " + QString(51, QLatin1Char('G')) + " "
+            << "GuestID" << tooLong.arg("Charactor", QString(51, QLatin1Char('G'))).arg(50);
     }
     void valuesThatDoNotFitAreRefusedByName()
     {
@@ -516,10 +526,12 @@ private slots:
         r.guestsChanged = true;
         r.guests[0] = {QStringLiteral("Spider-Man"), true};
         const QMap<QString, QString*> fields = {
-            {"issue", &r.issue},       {"title", &r.title},
-            {"comments", &r.comments}, {"copies", &r.copies},
-            {"print", &r.print},       {"price", &r.price},
-            {"sale", &r.sale},         {"conditionValue", &r.conditionValue}};
+            {"issue", &r.issue},         {"title", &r.title},
+            {"comments", &r.comments},   {"copies", &r.copies},
+            {"print", &r.print},         {"price", &r.price},
+            {"sale", &r.sale},           {"conditionValue", &r.conditionValue},
+            {"publisher", &r.publisher}, {"writer", &r.writer},
+            {"guest", &r.guests[1].name}};
         *fields.value(field) = text;
 
         const AddIssueResult result = AddIssue(lib.session, r);

@@ -511,6 +511,132 @@ private slots:
                  0);
     }
 
+    // Update files made to do harm: code in views, a
+    // view that never ends, columns other than expected, a journal beside
+    // the file that a writer left. Only the file's tables are read, as data;
+    // the file is never written to.
+    void hostileUpdateFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal"); // empty: the run completes
+        QTest::addColumn<QStringList>("priced");
+        const QStringList batman{"Batman|DC|5||1|$10.00|30"};
+        const QString recursive = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+                                  "n) SELECT i AS Issue, '1' AS SeriesNo, '' AS Print, 70 AS "
+                                  "PubID, '$1.00' AS Value FROM n";
+        QTest::newRow("series view calling a function")
+            << "CREATE VIEW Spawn AS SELECT 3 AS Issue, '1' AS SeriesNo, '' AS Print, 70 AS "
+               "PubID, load_extension('/nonexistent/evil') AS Value"
+            << "" << batman;
+        QTest::newRow("series view that never ends")
+            << "CREATE VIEW Spawn AS " + recursive << "" << batman;
+        QTest::newRow("Pub a view that never ends")
+            << "CREATE VIEW Pub AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+               "n) SELECT 'DC' AS Pub, i AS PubID FROM n"
+            << "The file ''Oct99.cbo'' is not an update file: it has no Pub table."
+            << QStringList{};
+        QTest::newRow("**Info a view calling a function")
+            << "CREATE VIEW \"**Info\" AS SELECT load_extension('/nonexistent/evil') AS Edition"
+            << "The file ''Oct99.cbo'' is not an update file: it has no **Info table."
+            << QStringList{};
+        QTest::newRow("columns in another order, with more of them")
+            << "CREATE TABLE Spawn (Extra BLOB, Value TEXT, PubID INTEGER, Print TEXT, "
+               "SeriesNo TEXT, Issue INTEGER, More TEXT)"
+            << "" << QStringList{"Batman|DC|5||1|$10.00|30", "Spawn|DC|3||1|$10.00|99"};
+        QTest::newRow("Issue a text column of words")
+            << "CREATE TABLE Spawn (Issue TEXT, SeriesNo TEXT, Print TEXT, PubID INTEGER, "
+               "Value TEXT)"
+            << "" << batman;
+        QTest::newRow("hot journal beside the file")
+            << "journal"
+            << "The file ''Oct99.cbo'' cannot be read as an update file: attempt to write a "
+               "readonly database"
+            << QStringList{};
+    }
+    void hostileUpdateFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, priced);
+        Library lib;
+        const qint64 dc = lib.keyOf("Pub", "DC");
+        lib.seedIssue(1, "Batman", issueFields(5, dc, "$10.00", "$20.00", 1));
+        lib.seedIssue(1, "Spawn", issueFields(3, dc, "$10.00", "$20.00", 1));
+        seedEarlierResults(lib);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Oct99.cbo");
+        {
+            UpdateFileMaker file(path);
+            file.series("Batman", {{5, "1", "", 70, "$30.00"}});
+            if (!kind.contains("Pub AS"))
+                file.pub("DC", 70);
+            if (!kind.contains("**Info"))
+                file.info("10/99");
+            if (kind == "journal") {
+                file.sql("CREATE TABLE Filler (x TEXT)");
+            } else {
+                file.sql(kind);
+                if (kind.startsWith("CREATE TABLE Spawn (Extra"))
+                    file.sql("INSERT INTO Spawn (Extra, Value, PubID, Print, SeriesNo, Issue, "
+                             "More) VALUES (x'00', '$99.00', 70, '', '1', 3, 'x')");
+                else if (kind.startsWith("CREATE TABLE Spawn (Issue TEXT"))
+                    file.sql("INSERT INTO Spawn VALUES ('three', '1', '', 70, '$99.00')");
+            }
+        }
+        if (kind == "journal") {
+            // A writer died in the middle of a large change: part of it is in
+            // the file, and the journal that would undo it lies beside it.
+            const QString connection = "update-writer";
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec("PRAGMA cache_size = 5"));
+                QVERIFY(q.exec("BEGIN"));
+                QVERIFY(q.exec("UPDATE Batman SET Value = '$1.00'"));
+                QVERIFY(q.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 2000) INSERT INTO Filler SELECT printf('%0400d', i) "
+                               "FROM n"));
+                QVERIFY(QFile::copy(path, path + ".crashed"));
+                QVERIFY(QFile::copy(path + "-journal", path + ".crashed-journal"));
+                QVERIFY(q.exec("ROLLBACK"));
+            }
+            QSqlDatabase::removeDatabase(connection);
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(path + ".crashed", path));
+            QVERIFY(QFile::rename(path + ".crashed-journal", path + "-journal"));
+        }
+        const QByteArray before = bytesOf(lib.files.path());
+        const QByteArray fileBefore = bytesOf(path);
+        const QByteArray journalBefore = bytesOf(path + "-journal");
+
+        const PriceUpdateResult r = RunPriceUpdate(lib.session.library, lib.prompter, path);
+
+        QCOMPARE(bytesOf(path), fileBefore);
+        QCOMPARE(bytesOf(path + "-journal"), journalBefore);
+        // Priced by its columns' names, wherever they stand.
+        if (priced.size() > 1)
+            QVERIFY(values(lib, "10Spawn", 3).startsWith(QStringLiteral("$99.00|")));
+        else
+            QCOMPARE(values(lib, "10Spawn", 3), QStringLiteral("$20.00|$10.00"));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(r.outcome, PriceUpdateOutcome::Refused);
+            QCOMPARE(lib.prompter.allTexts(), QStringList{refusal});
+            QCOMPARE(bytesOf(lib.files.path()), before);
+            QCOMPARE(values(lib, "10Batman", 5), QStringLiteral("$20.00|$10.00"));
+            return;
+        }
+        QCOMPARE(r.outcome, PriceUpdateOutcome::Completed);
+        QCOMPARE(lib.prompter.allTexts(), QStringList{Complete});
+        QCOMPARE(resultRows(lib, "NewPrice"), priced);
+        if (priced.size() == 1)
+            QCOMPARE(resultRows(lib, "AutoNoMatch").size(), 1);
+        QCOMPARE(
+            lib.value("SELECT count(*) FROM sqlite_master WHERE name IN ('Spawn', 'n')").toInt(),
+            0);
+    }
+
     void refusalsLeaveTheLibraryAsItWas_data()
     {
         QTest::addColumn<QString>("kind");

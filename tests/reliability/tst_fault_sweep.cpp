@@ -7,13 +7,17 @@
 // IW_FAULT_SWEEP_STEP=N tries every Nth point only (default 1: all).
 #include "fault_vfs.h"
 #include "input/collection_fixture.h"
+#include "library_dump.h"
 #include "priceupdate/update_file_maker.h"
 
+#include "block/add_issue_block.h"
 #include "edit/delete_issue.h"
 #include "edit/opened_issue.h"
 #include "edit/save_edited_issue.h"
+#include "fieldlist/field_entries.h"
 #include "input/add_issue.h"
 #include "priceupdate/price_update.h"
+#include "wish/wish_list.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +30,7 @@
 #include <unistd.h>
 
 using namespace iw;
+using iw::test::dumpOf;
 using iw::test::Library;
 using iw::test::ScriptedPrompter;
 namespace faults = iw::test::faults;
@@ -45,42 +50,6 @@ struct Trial {
             qFatal("cannot open %s: %s", qPrintable(path), qPrintable(error));
     }
 };
-
-// What a library holds: every schema entry and every row, and whether
-// SQLite finds it sound. Read after reopening, as the program would.
-QString dumpOf(const QString& path)
-{
-    LibraryDatabase library;
-    QString error;
-    if (!library.open(path, &error))
-        return QStringLiteral("cannot open: ") + error;
-    const QSqlDatabase db = library.database();
-    QStringList out;
-    QSqlQuery check = runSql(db, QStringLiteral("PRAGMA integrity_check"));
-    while (check.next())
-        out << QStringLiteral("integrity: ") + check.value(0).toString();
-    QSqlQuery schema =
-        runSql(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
-    QStringList tables;
-    while (schema.next()) {
-        out << schema.value(0).toString() + QLatin1Char(' ') + schema.value(1).toString() +
-                   QLatin1Char(' ') + schema.value(2).toString();
-        if (schema.value(0).toString() == QLatin1String("table"))
-            tables << schema.value(1).toString();
-    }
-    for (const QString& table : tables) {
-        QSqlQuery rows = runSql(
-            db,
-            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoteIdentifier(table)));
-        while (rows.next()) {
-            QStringList cells;
-            for (int i = 0; i < rows.record().count(); ++i)
-                cells << (rows.isNull(i) ? QStringLiteral("NULL") : rows.value(i).toString());
-            out << table + QStringLiteral(": ") + cells.join(QLatin1Char('|'));
-        }
-    }
-    return out.join(QLatin1Char('\n'));
-}
 
 struct Operation {
     QString name;
@@ -183,6 +152,49 @@ QList<Operation> operations()
                     return RunPriceUpdate(t.session.library, t.prompter,
                                           QDir(folder).filePath(QStringLiteral("Nov99.cbo")))
                                .outcome == PriceUpdateOutcome::Completed;
+                }});
+    ops.append({QStringLiteral("renaming a series"), seedBatman, [](Trial& t, const QString&) {
+                    t.prompter.answer(true, true);
+                    return RenameSeriesEntry(t.session, QStringLiteral("1  Batman"),
+                                             QStringLiteral("Dark Knight"), [] {
+                                                 return SeriesType::Regular;
+                                             }) == EntryOutcome::Done;
+                }});
+    ops.append({QStringLiteral("a wish transferred to the collection"),
+                [](Library& lib) {
+                    seedBatman(lib);
+                    lib.query(QStringLiteral("INSERT INTO QWish (Type, Series, SeriesNo, Issue, "
+                                             "Print, Title, Comments) VALUES (1, 'Robin', '1', "
+                                             "'5', '', 'Year One', 'from the fair')"));
+                },
+                [](Trial& t, const QString&) {
+                    QSqlQuery q = runSql(t.session.library.database(),
+                                         QStringLiteral("SELECT max(WishID) FROM Wish"));
+                    q.next();
+                    t.prompter.texts << QStringLiteral("DC");
+                    return TransferToCollection(t.session, q.value(0).toLongLong(), [] {
+                               return SeriesType::Regular;
+                           }).outcome == TransferOutcome::Transferred;
+                }});
+    ops.append({QStringLiteral("an issue transferred to the wish list"), seedBatman,
+                [](Trial& t, const QString&) {
+                    t.session.state.CurrentSeriesType = SeriesType::Regular;
+                    QSqlQuery q = runSql(t.session.library.database(),
+                                         QStringLiteral("SELECT min(rowid) FROM \"10Batman\""));
+                    q.next();
+                    return TransferToWishList(t.session, QStringLiteral("Batman"),
+                                              q.value(0).toLongLong()) == DeleteOutcome::Deleted;
+                }});
+    ops.append({QStringLiteral("a block add"), seedBatman, [](Trial& t, const QString&) {
+                    BlockRequest r;
+                    r.series = QStringLiteral("Flash");
+                    r.publisher = QStringLiteral("Quality");
+                    r.condition = QStringLiteral("Near Mint");
+                    r.from = QStringLiteral("1");
+                    r.to = QStringLiteral("6");
+                    r.price = QStringLiteral("$1.50");
+                    const BlockResult result = AddBlock(t.session, r);
+                    return result.outcome == BlockOutcome::Added && result.notAdded.isEmpty();
                 }});
     return ops;
 }

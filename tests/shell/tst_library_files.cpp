@@ -6,6 +6,7 @@
 #include "support/crashed_library.h"
 #include "support/scripted_prompter.h"
 
+#include <QDirIterator>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -98,6 +99,39 @@ struct Shell {
         return all;
     }
 };
+
+// Scribbles over the pages of the library's Pub table after filling it: the
+// file's header and its other tables stay whole.
+bool damagePubTable(const QString& path)
+{
+    QStringList fill;
+    for (int i = 0; i < 300; ++i)
+        fill << QStringLiteral("INSERT INTO Pub (Pub, keycount) VALUES ('Publisher %1 of many "
+                               "with a long name', 0)")
+                    .arg(i);
+    if (!runOn(path, fill))
+        return false;
+    int root = 0;
+    int pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "probe");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("SELECT rootpage FROM sqlite_master WHERE name = 'Pub'") && q.next())
+                root = q.value(0).toInt();
+            if (q.exec("PRAGMA page_size") && q.next())
+                pageSize = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("probe");
+    QFile file(path);
+    if (root < 2 || pageSize == 0 || !file.open(QIODevice::ReadWrite))
+        return false;
+    file.seek(qint64(root - 1) * pageSize + 8);
+    return file.write(QByteArray(pageSize - 8, char(0x5a))) == pageSize - 8;
+}
 
 int pubRows(const LibraryDatabase& library, const QString& where = {})
 {
@@ -367,6 +401,14 @@ private slots:
             << "Lib1"
             << "truncated"
             << "The library ''bad.iwl'' is damaged: the file is shorter than its contents.";
+        QTest::newRow("a folder") << "Lib1"
+                                  << "folder"
+                                  << "''bad.iwl'' is a folder, not a library file.";
+        QTest::newRow("damaged library")
+            << "Lib1"
+            << "damaged"
+            << "The library ''bad.iwl'' is damaged: the damage is in the Pub table. It was not "
+               "opened, so that nothing is written to it; open a backup of it instead.";
     }
     void startWithBadLastLibrary()
     {
@@ -391,6 +433,10 @@ private slots:
             QVERIFY(file.resize(file.size() / 2));
         } else if (fileKind == "library") {
             ShellFolders::makeLibrary(bad);
+        } else if (fileKind == "folder") {
+            QVERIFY(QDir().mkpath(bad));
+        } else if (fileKind == "damaged") {
+            QVERIFY(damagePubTable(ShellFolders::makeLibrary(bad)));
         }
         const QByteArray badBytes = fileBytes(bad);
         const QString good = ShellFolders::makeLibrary(shell.folders.inElsewhere("good.iwl"));
@@ -418,6 +464,86 @@ private slots:
         // The bad file is left exactly as it was.
         QCOMPARE(QFileInfo::exists(bad), fileKind != "gone");
         QCOMPARE(fileBytes(bad), badBytes);
+    }
+
+    // Settings someone or something else wrote: the start tells what is wrong
+    // and offers Open Library; no file is made or changed on their word.
+    void startWithGarbageSettings_data()
+    {
+        QTest::addColumn<QStringList>("values"); // key, value, key, value ...
+        QTest::addColumn<QString>("problem");    // the start of the first message
+        const QString notFound = "The library file ''";
+        QTest::newRow("LibAmount not a number, Lib1 a relative name")
+            << QStringList{"LibAmount", "many", "Lib1", "comics", "LastLib", "Lib1"} << notFound;
+        QTest::newRow("negative LibAmount")
+            << QStringList{"LibAmount", "-3", "Lib1", "nowhere/x.iwl", "LastLib", "Lib1"}
+            << notFound;
+        QTest::newRow("control characters in the path")
+            << QStringList{"LibAmount", "1",   "Lib1", QString::fromLatin1("\x01\x02\x7f\t"),
+                           "LastLib",   "Lib1"}
+            << notFound;
+        QTest::newRow("a path of 5,000 characters")
+            << QStringList{"LibAmount", "1", "Lib1", "/" + QString(5000, 'x'), "LastLib", "Lib1"}
+            << notFound;
+        QTest::newRow("LastLib holding SQL")
+            << QStringList{"LibAmount", "1", "Lib1", "elsewhere", "LastLib", "Lib1' OR 1=1 --"}
+            << "No library is recorded under ''Lib1' OR 1=1 --''";
+        QTest::newRow("Lib1 the settings file itself")
+            << QStringList{"LibAmount", "1", "Lib1", "settings", "LastLib", "Lib1"}
+            << "The file ''settings.ini'' is not an Inkwarden library.";
+        QTest::newRow("Lib1 the template")
+            << QStringList{"LibAmount", "1", "Lib1", "template", "LastLib", "Lib1"}
+            << "''st007.ace'' is the template";
+        QTest::newRow("Lib1 the folder of the libraries")
+            << QStringList{"LibAmount", "1", "Lib1", "elsewhere", "LastLib", "Lib1"}
+            << "''elsewhere'' is a folder, not a library file.";
+    }
+    void startWithGarbageSettings()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, problem);
+        Shell shell;
+        const QString good = ShellFolders::makeLibrary(shell.folders.inElsewhere("good.iwl"));
+        QMap<QString, QString> settings;
+        for (qsizetype i = 0; i + 1 < values.size(); i += 2) {
+            QString value = values.at(i + 1);
+            if (value == "settings")
+                value = shell.folders.settingsFile();
+            else if (value == "template")
+                value = shell.folders.inProgram("st007.ace");
+            else if (value == "elsewhere")
+                value = shell.folders.elsewhere();
+            settings.insert(values.at(i), value);
+        }
+        writeSettings(shell.settings, settings);
+        auto listing = [&] {
+            QStringList all;
+            for (const QString& folder : {shell.folders.program(), shell.folders.elsewhere()}) {
+                QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+                while (it.hasNext()) {
+                    const QString path = it.next();
+                    if (path.endsWith(".lock"))
+                        continue; // the open library's, while it is open
+                    all << path + ":" + QString::number(QFileInfo(path).size());
+                }
+            }
+            all.sort();
+            return all;
+        };
+        const QStringList before = listing();
+        const QByteArray templateBytes = fileBytes(shell.folders.inProgram("st007.ace"));
+        shell.prompter.files << good;
+
+        shell.files.OpenStartLibrary();
+
+        QVERIFY(shell.prompter.unexpected.isEmpty());
+        QVERIFY(shell.prompter.messages.size() >= 2);
+        QVERIFY2(shell.prompter.messages.first().text.startsWith(problem),
+                 qPrintable(shell.prompter.messages.first().text));
+        QCOMPARE(shell.prompter.messages.at(1).title, QStringLiteral("Open Library File"));
+        QCOMPARE(shell.openPath(), good);
+        QCOMPARE(listing(), before); // nothing made, nothing grown
+        QCOMPARE(fileBytes(shell.folders.inProgram("st007.ace")), templateBytes);
     }
 
     void openRecordsLibrary_data()
@@ -469,6 +595,15 @@ private slots:
             << "locked.iwl"
             << "The library ''locked.iwl'' is in use by another program. Try again when that "
                "program is done with it.";
+        QTest::newRow("damaged inside")
+            << "damaged.iwl"
+            << "The library ''damaged.iwl'' is damaged: the damage is in the Pub table. It was "
+               "not opened, so that nothing is written to it; open a backup of it instead.";
+        QTest::newRow("cut in the middle of a page")
+            << "cut.iwl"
+            << "The library ''cut.iwl'' is damaged: the file is shorter than its contents.";
+        QTest::newRow("a folder") << "folder.iwl"
+                                  << "''folder.iwl'' is a folder, not a library file.";
     }
     void openRefusesWhatIsNoLibrary()
     {
@@ -490,7 +625,17 @@ private slots:
                  "CREATE TABLE Pub (Pub TEXT)"}));
         } else if (fileName == "locked.iwl") {
             ShellFolders::makeLibrary(chosen);
+        } else if (fileName == "damaged.iwl") {
+            QVERIFY(damagePubTable(ShellFolders::makeLibrary(chosen)));
+        } else if (fileName == "cut.iwl") {
+            QFile cut(ShellFolders::makeLibrary(chosen));
+            QVERIFY(cut.open(QIODevice::ReadWrite));
+            QVERIFY(cut.resize(cut.size() - 1000));
+        } else if (fileName == "folder.iwl") {
+            QVERIFY(QDir().mkpath(chosen));
         }
+        const QStringList filesBefore =
+            QDir(shell.folders.elsewhere()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         const QByteArray bytes = fileBytes(chosen);
         const auto before = settingsSnapshot(shell.settings);
         shell.prompter.files << chosen;
@@ -519,6 +664,9 @@ private slots:
         QVERIFY(shell.captions.isEmpty() || shell.captions.last() == captionFor("a.iwl"));
         QCOMPARE(settingsSnapshot(shell.settings), before);
         QCOMPARE(fileBytes(chosen), bytes);
+        // Nothing made beside it: no journal, no lock.
+        QCOMPARE(QDir(shell.folders.elsewhere()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 filesBefore);
     }
 
     void openWithAllSlotsTaken()
