@@ -524,6 +524,8 @@ private slots:
                     const QString path = it.next();
                     if (path.endsWith(".lock"))
                         continue; // the open library's, while it is open
+                    if (QFileInfo(path).fileName() == "backups")
+                        continue; // the day's backup of the library chosen
                     all << path + ":" + QString::number(QFileInfo(path).size());
                 }
             }
