@@ -7,6 +7,7 @@
 #include "shell/library_info.h"
 #include "shell/window_helpers.h"
 #include "widgets/busy_cursor.h"
+#include "widgets/field_keys.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -231,17 +232,8 @@ void AutoUpdate::reject()
 
 void AutoUpdate::keyPressEvent(QKeyEvent* event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter) {
+    if (!enterPressesOrMovesOn(this, event))
         QDialog::keyPressEvent(event);
-        return;
-    }
-    // Enter presses a focused button and moves on from anything else.
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
-        button->click();
-    else
-        focusNextPrevChild(true);
-    event->accept();
 }
 
 } // namespace iw

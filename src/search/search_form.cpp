@@ -230,16 +230,8 @@ void SearchForm::reject()
 
 void SearchForm::keyPressEvent(QKeyEvent* event)
 {
-    if (!isEnterKey(event)) {
+    if (!enterPressesOrMovesOn(this, event))
         QDialog::keyPressEvent(event);
-        return;
-    }
-    // Enter presses a focused button and moves on from anything else.
-    if (auto* pressed = qobject_cast<QPushButton*>(focusWidget()); pressed && pressed->isEnabled())
-        pressed->click();
-    else
-        focusNextPrevChild(true);
-    event->accept();
 }
 
 } // namespace iw

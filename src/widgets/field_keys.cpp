@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace iw
 {
@@ -53,6 +54,19 @@ bool isEnterKey(const QEvent* event)
         return false;
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool enterPressesOrMovesOn(QWidget* form, QEvent* event)
+{
+    if (!isEnterKey(event))
+        return false;
+    QWidget* focused = form->focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focused); button && button->isEnabled())
+        button->click();
+    else
+        moveFocusOn(focused ? focused : form);
+    event->accept();
+    return true;
 }
 
 bool isTypingKey(const QEvent* event)

@@ -29,6 +29,10 @@ bool isTypingKey(const QEvent* event);
 // Focus moved by a pop-up or another window, not by the user within the screen.
 bool isPassingFocusChange(const QEvent* event);
 
+// For a form's keyPressEvent: Enter presses the focused button, or moves on
+// from anything else as Tab does. True when the event was Enter, and used.
+bool enterPressesOrMovesOn(QWidget* form, QEvent* event);
+
 // Enter in `field` runs `beforeMove`, then moves the focus on; the key is discarded.
 void enterMovesOn(QWidget* field, std::function<void()> beforeMove = {});
 
