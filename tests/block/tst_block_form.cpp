@@ -4,6 +4,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
 
+#include "shown_widget.h"
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+
 #include <QtTest>
 
 #include <memory>
@@ -37,17 +39,11 @@ struct Form : Library {
         session.state.CurrentSeriesType = type;
         session.state.CurrentCondID = grade;
         form = std::make_unique<BlockForm>(session);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            qWarning("the form is not active");
+        test::showActive(form.get());
     }
     template <class W = QWidget> W* find(const QString& name) const
     {
-        W* widget = form->findChild<W*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return test::control<W>(form.get(), name);
     }
     QComboBox* combo(const QString& name) const { return find<QComboBox>(name); }
     QString text(const QString& name) const

@@ -5,6 +5,7 @@
 #include "gui_test_main.h"
 #include "input/collection_fixture.h"
 
+#include "shown_widget.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+
 #include <QtTest>
 
 #include <memory>
@@ -56,10 +58,7 @@ struct Page : Library {
     }
     template <class W = QWidget> W* find(const QString& name) const
     {
-        W* widget = page->findChild<W*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return test::control<W>(page.get(), name);
     }
     QTableView* grid() const { return page->grid(); }
     QStringList seriesListed() const

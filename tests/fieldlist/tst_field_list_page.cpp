@@ -3,6 +3,7 @@
 #include "gui_test_main.h"
 #include "input/collection_fixture.h"
 
+#include "shown_widget.h"
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
 #include <QtTest>
 
 #include <memory>
@@ -43,10 +45,7 @@ struct Page : Library {
     }
     template <class W = QWidget> W* find(const QString& name) const
     {
-        W* widget = page->findChild<W*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return test::control<W>(page.get(), name);
     }
     QLineEdit* field() const { return find<QLineEdit>("FtxtField"); }
     QStringList listed(const QString& list) const

@@ -2,6 +2,7 @@
 #include "immutable.h"
 #include "input/input_page.h"
 
+#include "shown_widget.h"
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+
 #include <QtTest>
 
 #include <memory>
@@ -44,10 +46,7 @@ struct Page : Library {
 
     template <class W = QWidget> W* find(const QString& name) const
     {
-        W* widget = page->findChild<W*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return test::control<W>(page.get(), name);
     }
     QComboBox* combo(const QString& name) const { return find<QComboBox>(name); }
     QLineEdit* line(const QString& name) const { return find<QLineEdit>(name); }

@@ -7,6 +7,7 @@
 #include "gui_test_main.h"
 #include "price_update_fixture.h"
 #include "shell/shell_fixture.h"
+#include "shown_widget.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,17 +37,11 @@ struct Form : PricedLibrary {
         form = std::make_unique<AutoUpdate>(
             session, LastAutoSetting{[this] { return lastAuto; },
                                      [this](const QString& path) { lastAuto = path; }});
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            qWarning("the form is not active");
+        test::showActive(form.get());
     }
     template <class W = QWidget> W* find(const QString& name) const
     {
-        W* widget = form->findChild<W*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return test::control<W>(form.get(), name);
     }
     QLineEdit* path() const { return find<QLineEdit>(QStringLiteral("AtxtPath")); }
     QProgressBar* gauge() const { return find<QProgressBar>(QStringLiteral("Agauge")); }

@@ -5,6 +5,7 @@
 
 #include "gui_test_main.h"
 #include "report_fixture.h"
+#include "shown_widget.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -33,17 +34,11 @@ struct Page : test::ReportLibrary {
         page = std::make_unique<ReportsPage>(session);
         if (keepReports)
             page->setReportShower([this](const ReportDocument& doc) { shown << doc; });
-        page->show();
-        QApplication::setActiveWindow(page.get());
-        if (!QTest::qWaitForWindowActive(page.get()))
-            qWarning("the page is not active");
+        test::showActive(page.get());
     }
     template <class W = QWidget> W* find(const QString& name) const
     {
-        W* widget = page->findChild<W*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return test::control<W>(page.get(), name);
     }
     QListWidget* list() const { return find<QListWidget>(QStringLiteral("RcdbReport")); }
     QStringList entries() const

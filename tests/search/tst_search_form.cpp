@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
 
+#include "shown_widget.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTimer>
+
 #include <QtTest>
 
 #include <memory>
@@ -67,17 +69,11 @@ struct Form : Library {
     {
         seedCollection(session);
         form = std::make_unique<SearchForm>(session);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            qWarning("the form is not active");
+        test::showActive(form.get());
     }
     template <class W = QWidget> W* find(const QString& name) const
     {
-        W* widget = form->findChild<W*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return test::control<W>(form.get(), name);
     }
     QStringList results() const
     {

@@ -8,6 +8,7 @@
 #include "wish/wish_page.h"
 #include "wish/wish_rows.h"
 
+#include "shown_widget.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+
 #include <QtTest>
 
 #include <memory>
@@ -70,18 +72,12 @@ struct Page : Library {
         seedIssue(1, "Batman", {{"SeriesNo", "1"}, {"Issue", 7}, {"Print", ""}, {"PubID", acme}});
         page = std::make_unique<WishPage>(session);
         page->resize(760, 440);
-        page->show();
-        QApplication::setActiveWindow(page.get());
-        if (!QTest::qWaitForWindowActive(page.get()))
-            qWarning("the page is not active");
+        test::showActive(page.get());
         page->pageEntered();
     }
     template <class W = QWidget> W* find(const QString& name) const
     {
-        W* widget = page->findChild<W*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return test::control<W>(page.get(), name);
     }
     qint64 wish(const QVariant& type, const QString& series, const QString& issue,
                 const QString& title = {})
