@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "help/help_topics.h"
 #include "input/guest_step.h"
+#include "shell/window_helpers.h"
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -86,6 +89,18 @@ QComboBox* comboField(const QString& name)
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(6);
     return box;
+}
+
+// The width a button needs for its caption alone; the style's wish for
+// buttons of a standard width would not let two stand side by side.
+int captionWidth(const QPushButton* button, const QFontMetrics& metrics)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QStyle* style = button->style();
+    return metrics.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) +
+           style->pixelMetric(QStyle::PM_ButtonMargin, &option, button) +
+           2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
 }
 
 // Hidden fields keep their place, so that the form does not shift between types.
@@ -171,19 +186,19 @@ void InputPage::buildPage()
     NtxtSeriesNo = textField(QStringLiteral("NtxtSeriesNo"), issueFieldLength("SeriesNo"),
                              QStringLiteral("Series Number the default is 1"));
     NtxtSeriesNo->setText(QStringLiteral("1"));
-    NtxtSeriesNo->setFixedWidth(34);
+    NtxtSeriesNo->setFixedWidth(twipsToPixelsX(510, this));
     NlblSeriesNo =
         labelFor(QStringLiteral("Series No."), NtxtSeriesNo, QStringLiteral("NlblSeriesNo"));
     NcdbPub = comboField(QStringLiteral("NcdbPub"));
     NlblPub = labelFor(QStringLiteral("Publisher"), NcdbPub, QStringLiteral("NlblPub"));
     NtxtIssue = textField(QStringLiteral("NtxtIssue"), issueFieldLength("Issue"),
                           QStringLiteral("Issue number of the comicbook."));
-    NtxtIssue->setFixedWidth(56);
+    NtxtIssue->setFixedWidth(twipsToPixelsX(840, this));
     NlblIssue = labelFor(QStringLiteral("Issue#"), NtxtIssue, QStringLiteral("NlblIssue"));
     NtxtIssueNo = textField(QStringLiteral("NtxtIssueNo"), issueFieldLength("Print"),
                             QStringLiteral("Issue Print letter.  A,B,C ect."));
     NtxtIssueNo->setAccessibleName(QStringLiteral("Print letter"));
-    NtxtIssueNo->setFixedWidth(34);
+    NtxtIssueNo->setFixedWidth(twipsToPixelsX(510, this));
     NtxtTitle = textField(QStringLiteral("NtxtTitle"), issueFieldLength("Title"),
                           QStringLiteral("Title of Issue"));
     NlblTitle = labelFor(QStringLiteral("Title"), NtxtTitle, QStringLiteral("NlblTitle"));
@@ -226,13 +241,22 @@ void InputPage::buildPage()
     tabSpecial->tabBar()->setFocusPolicy(Qt::NoFocus);
 
     auto* issue = new QVBoxLayout(frIssue);
-    issue->setContentsMargins(6, 2, 6, 4);
+    // Narrow side margins leave the room the type buttons' captions need.
+    issue->setContentsMargins(3, 2, 3, 4);
     issue->setSpacing(4);
     issue->addLayout(head);
     issue->addWidget(tabSpecial, 1);
 
+    // The column is as wide as its two rows of type buttons need, and no
+    // narrower than usual.
+    int buttonWidth = 0;
+    for (QPushButton* type : NbtnType)
+        buttonWidth = std::max(buttonWidth, captionWidth(type, fontMetrics()));
+    for (QPushButton* type : NbtnType)
+        type->setMinimumWidth(buttonWidth);
     auto* leftColumn = new QWidget;
-    leftColumn->setFixedWidth(142);
+    leftColumn->setFixedWidth(
+        std::max(twipsToPixelsX(2130, this), 2 * buttonWidth + types->horizontalSpacing()));
     auto* left = new QVBoxLayout(leftColumn);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(6);
@@ -242,7 +266,7 @@ void InputPage::buildPage()
 
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
-    page->setSpacing(6);
+    page->setSpacing(4);
     page->addWidget(leftColumn);
     page->addWidget(frIssue, 1);
 
@@ -268,9 +292,9 @@ QWidget* InputPage::buildPriceInformation()
     auto* page = new QWidget;
     NmxDate = named(new DateEdit, QStringLiteral("NmxDate"));
     setWhatsThisTopic(NmxDate, HelpTopic::IssueDate);
-    NmxDate->setFixedWidth(56);
+    NmxDate->setFixedWidth(twipsToPixelsX(840, this));
     NtxtCopies = textField(QStringLiteral("NtxtCopies"), issueFieldLength("Copies"));
-    NtxtCopies->setFixedWidth(56);
+    NtxtCopies->setFixedWidth(twipsToPixelsX(840, this));
     NmbxPrice = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxPrice"));
     NcdbCondition = comboField(QStringLiteral("NcdbCondition"));
     NmtValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmtValue"));
@@ -284,11 +308,11 @@ QWidget* InputPage::buildPriceInformation()
     NtxtAutographNo->setText(QStringLiteral("0"));
     NmbxAutograph = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxAutograph"));
     for (QLineEdit* count : {NtxtSale, NtxtAutographNo})
-        count->setFixedWidth(36);
+        count->setFixedWidth(twipsToPixelsX(540, this));
     for (MoneyEdit* money : {NmbxPrice, NmtValue, NmbxComicValue})
-        money->setMinimumWidth(60);
+        money->setMinimumWidth(twipsToPixelsX(900, this));
     for (MoneyEdit* money : {NmbxSale, NmbxAutograph})
-        money->setMinimumWidth(56);
+        money->setMinimumWidth(twipsToPixelsX(840, this));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);

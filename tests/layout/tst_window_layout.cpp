@@ -1,0 +1,170 @@
+// Every page of the main window and every form, shown: no control cut off by
+// its parent, none drawn over another, none too small for its own text.
+// Runs once as it is and once with QT_SCALE_FACTOR=2 (see CMakeLists.txt).
+
+#include "every_window.h"
+#include "layout_faults.h"
+
+#include "gui_test_main.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace iw;
+using namespace iw::test;
+
+Q_DECLARE_METATYPE(iw::test::WindowMaker)
+
+namespace
+{
+
+// Shows `window` as a person would see it and lists what is wrong with it.
+QStringList faultsWhenShown(QWidget* window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return {QStringLiteral("%1 was not shown").arg(nameOf(window))};
+    QCoreApplication::processEvents();
+    return layoutFaults(window);
+}
+
+} // namespace
+
+class TestWindowLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void mainWindowPages_data();
+    void mainWindowPages();
+    void forms_data();
+    void forms();
+    void findsCrampedWindows_data();
+    void findsCrampedWindows();
+
+private:
+    std::unique_ptr<EveryWindow> m_program;
+};
+
+void TestWindowLayout::initTestCase()
+{
+    m_program = std::make_unique<EveryWindow>();
+    m_program->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_program->window));
+}
+
+void TestWindowLayout::mainWindowPages_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("innerPage");
+    QTest::newRow("product page") << 0 << -1;
+    for (int inner = 0; inner < 3; ++inner)
+        QTest::addRow("input page, inner page %d", inner) << 1 << inner;
+    QTest::newRow("edit page") << 2 << -1;
+    QTest::newRow("wish list page") << 3 << -1;
+    QTest::newRow("field list page") << 4 << -1;
+    QTest::newRow("reports page") << 5 << -1;
+}
+
+void TestWindowLayout::mainWindowPages()
+{
+    QFETCH(int, page);
+    QFETCH(int, innerPage);
+    QVERIFY(m_program->showPage(page, innerPage));
+    const QStringList faults = faultsWhenShown(&m_program->window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestWindowLayout::forms_data()
+{
+    QTest::addColumn<WindowMaker>("make");
+    for (const auto& [name, make] : m_program->forms())
+        QTest::newRow(qPrintable(name)) << make;
+}
+
+void TestWindowLayout::forms()
+{
+    QFETCH(WindowMaker, make);
+    const std::unique_ptr<QWidget> form = make();
+    const QStringList faults = faultsWhenShown(form.get());
+    form->close();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The checks themselves find what they look for.
+void TestWindowLayout::findsCrampedWindows_data()
+{
+    QTest::addColumn<WindowMaker>("make");
+    QTest::addColumn<QString>("fault");
+
+    QTest::newRow("fixed size too small") << WindowMaker([] {
+        auto box = std::make_unique<QDialog>();
+        auto* layout = new QVBoxLayout(box.get());
+        layout->addWidget(new QLabel(QStringLiteral("Are You Sure You Want To Delete This?")));
+        layout->addWidget(new QPushButton(QStringLiteral("&Yes")));
+        box->setFixedSize(60, 30);
+        return box;
+    }) << QStringLiteral("smaller than its layout needs");
+    QTest::newRow("label narrower than its text") << WindowMaker([] {
+        auto box = std::make_unique<QDialog>();
+        auto* layout = new QVBoxLayout(box.get());
+        auto* label = new QLabel(QStringLiteral("Near Mint Value"));
+        label->setFixedWidth(20);
+        layout->addWidget(label);
+        return box;
+    }) << QStringLiteral("needs");
+    QTest::newRow("buttons on each other") << WindowMaker([] {
+        auto box = std::make_unique<QDialog>();
+        box->setFixedSize(300, 100);
+        auto* add = new QPushButton(QStringLiteral("&Add"), box.get());
+        auto* clear = new QPushButton(QStringLiteral("&Clear"), box.get());
+        add->setGeometry(10, 10, 120, 30);
+        clear->setGeometry(100, 20, 120, 30);
+        return box;
+    }) << QStringLiteral("overlap");
+    QTest::newRow("button past the edge") << WindowMaker([] {
+        auto box = std::make_unique<QDialog>();
+        box->setFixedSize(200, 100);
+        auto* exit = new QPushButton(QStringLiteral("E&xit"), box.get());
+        exit->setGeometry(150, 60, 120, 30);
+        return box;
+    }) << QStringLiteral("cut off");
+    QTest::newRow("short field too narrow") << WindowMaker([] {
+        auto box = std::make_unique<QDialog>();
+        auto* layout = new QHBoxLayout(box.get());
+        auto* issue = new QLineEdit;
+        issue->setMaxLength(4);
+        issue->setFixedWidth(14);
+        layout->addWidget(issue);
+        return box;
+    }) << QStringLiteral("longest entry");
+    QTest::newRow("column narrower than its caption") << WindowMaker([] {
+        auto box = std::make_unique<QDialog>();
+        auto* layout = new QHBoxLayout(box.get());
+        auto* model = new QStandardItemModel(1, 2, box.get());
+        model->setHorizontalHeaderLabels({QStringLiteral("Series"), QStringLiteral("Condition")});
+        auto* grid = new QTableView;
+        grid->setModel(model);
+        grid->setColumnWidth(1, 12);
+        layout->addWidget(grid);
+        return box;
+    }) << QStringLiteral("column \"Condition\"");
+}
+
+void TestWindowLayout::findsCrampedWindows()
+{
+    QFETCH(WindowMaker, make);
+    QFETCH(QString, fault);
+    const std::unique_ptr<QWidget> window = make();
+    const QStringList faults = faultsWhenShown(window.get());
+    QVERIFY2(faults.join(QLatin1Char('\n')).contains(fault),
+             qPrintable(QStringLiteral("expected \"%1\" among: %2")
+                            .arg(fault, faults.join(QLatin1Char('\n')))));
+}
+
+IW_GUI_TEST_MAIN(TestWindowLayout)
+#include "tst_window_layout.moc"
