@@ -1,6 +1,7 @@
 #include "help/help_box.h"
 
 #include "help/help_topics.h"
+#include "shell/window_helpers.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -119,7 +120,7 @@ HelpBox::HelpBox(QWidget* parent) : QDialog(parent)
     setTabOrder(m_topic, m_display);
     setTabOrder(m_display, m_back);
     setTabOrder(m_back, m_close);
-    resize(880, 560);
+    resizeWithinScreen(this, {880, 560});
 }
 
 void HelpBox::setBook(HelpBook book)

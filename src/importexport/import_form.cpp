@@ -5,6 +5,7 @@
 #include "data/prompter.h"
 #include "data/session.h"
 #include "help/help_topics.h"
+#include "shell/window_helpers.h"
 #include "widgets/busy_cursor.h"
 
 #include <QColor>
@@ -140,7 +141,7 @@ ImportForm::ImportForm(Session& session, CsvTable table, const QString& fileName
     layout->addLayout(gradeRow);
     layout->addWidget(IdgPreview, 1);
     layout->addLayout(buttons);
-    resize(900, 680);
+    resizeWithinScreen(this, {900, 680});
 
     refreshPreview();
 }

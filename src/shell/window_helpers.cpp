@@ -1,6 +1,7 @@
 #include "shell/window_helpers.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -19,6 +20,14 @@ void drawNow()
 }
 
 } // namespace
+
+void resizeWithinScreen(QWidget* window, QSize wanted)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    window->resize(wanted.expandedTo(window->minimumSizeHint()));
+}
 
 int twipsToPixelsX(int twips, const QWidget* widget)
 {

@@ -15,6 +15,11 @@ int pixelsToTwipsX(int pixels, const QWidget* widget);
 int pixelsToTwipsY(int pixels, const QWidget* widget);
 QSize twipsToPixels(int widthTwips, int heightTwips, const QWidget* widget);
 
+// Gives a resizable window the size it would like, as far as nine tenths of
+// its screen allow (a large scale leaves few pixels), never below what its
+// layout needs.
+void resizeWithinScreen(QWidget* window, QSize wanted);
+
 // Places a window in the middle of its screen.
 void CentreForm(QWidget* window);
 

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -90,7 +91,20 @@ void TestWindowLayout::forms()
 {
     QFETCH(WindowMaker, make);
     const std::unique_ptr<QWidget> form = make();
-    const QStringList faults = faultsWhenShown(form.get());
+    QStringList faults = faultsWhenShown(form.get());
+    // A window the user can resize opens no larger than its screen, unless
+    // its layout needs more.
+    const QSize room = form->screen()->availableGeometry().size();
+    const QSize least = form->minimumSizeHint();
+    if (form->minimumSize() != form->maximumSize() &&
+        (form->width() > std::max(room.width(), least.width()) ||
+         form->height() > std::max(room.height(), least.height())))
+        faults << QStringLiteral("%1 opens at %2x%3 on a screen of %4x%5")
+                      .arg(nameOf(form.get()))
+                      .arg(form->width())
+                      .arg(form->height())
+                      .arg(room.width())
+                      .arg(room.height());
     form->close();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
