@@ -21,6 +21,7 @@
 #include "reports/report_engine.h"
 #include "reports/report_layout.h"
 #include "shell/application.h"
+#include "shell/info_page.h"
 #include "shell/library_files.h"
 #include "shell/main_window.h"
 
@@ -118,6 +119,13 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
     QTextStream out(stdout);
     out << "ready" << Qt::endl;
     out << "startup_inprocess " << msSince(sinceStart) << "\npeak_startup " << peakMiB() << "\n";
+    // The info page's totals are counted on a thread of their own once the
+    // window is ready: when they show is measured on its own.
+    if (auto* info = qobject_cast<InfoPage*>(window.tabMain()->widget(MainWindow::PageInfo))) {
+        while (info->countingTotals())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        out << "totals_shown " << msSince(sinceStart) << "\n";
+    }
     Session& session = window.session();
     if (!session.library.isOpen() || prompter.messages) {
         out << "error start-up: " << prompter.last << Qt::endl;
@@ -479,6 +487,7 @@ void printFigures(QTextStream& out, const SizeResult& s)
         << s.series << " series (medians of " << s.program.value(QStringLiteral("startup")).size()
         << " processes):\n";
     row(QStringLiteral("start-up to a ready main window"), m("startup"), s.floor.open);
+    row(QStringLiteral("totals on the info page shown (in-process)"), m("totals_shown"), -1);
     for (int page = MainWindow::PageInput; page < MainWindow::PageCount; ++page)
         row(QStringLiteral("enter page %1").arg(page),
             m(qPrintable(QStringLiteral("page_%1").arg(page))), -1);
