@@ -1,7 +1,7 @@
 // The performance targets, measured on the program's own code beside the
 // floor (the same statements through the bare SQLite C API, in the same run).
 //
-// Usage: bench_targets [--quick | --full | --sizes 1000,5000] [--runs N]
+// Usage: bench_targets [--quick | --full | --sizes 1000,5000] [--runs N] [--fresh]
 //   --quick  1,000 series, the price update on 20,000 issues (the default)
 //   --full   1,000, 5,000 and 20,000 series; the price update on 100,000
 //            issues (5,000 series) and on 400,000 (20,000 series)
@@ -21,6 +21,7 @@
 #include "reports/report_engine.h"
 #include "reports/report_layout.h"
 #include "shell/application.h"
+#include "shell/info_page.h"
 #include "shell/library_files.h"
 #include "shell/main_window.h"
 
@@ -118,6 +119,13 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
     QTextStream out(stdout);
     out << "ready" << Qt::endl;
     out << "startup_inprocess " << msSince(sinceStart) << "\npeak_startup " << peakMiB() << "\n";
+    // The info page's totals are counted on a thread of their own once the
+    // window is ready: when they show is measured on its own.
+    if (auto* info = qobject_cast<InfoPage*>(window.tabMain()->widget(MainWindow::PageInfo))) {
+        while (info->countingTotals())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        out << "totals_shown " << msSince(sinceStart) << "\n";
+    }
     Session& session = window.session();
     if (!session.library.isOpen() || prompter.messages) {
         out << "error start-up: " << prompter.last << Qt::endl;
@@ -350,13 +358,40 @@ void copyFresh(const QString& from, const QString& to)
         throw std::runtime_error("cannot copy the library");
 }
 
+// A generated library, kept beside the benchmark for the next run: making
+// 20,000 series takes the engine half an hour, since every new table makes it
+// read the whole schema again. The name holds what the library depends on;
+// --fresh makes it anew.
+QString generatedOnce(QTextStream& out, int series, bool regularOnly, bool fresh)
+{
+    const QDir cache(QCoreApplication::applicationDirPath() + QStringLiteral("/generated"));
+    cache.mkpath(QStringLiteral("."));
+    const QString path = cache.filePath(QStringLiteral("%1%2x20-schema%3-gen%4.iwl")
+                                            .arg(regularOnly ? "regular" : "made")
+                                            .arg(series)
+                                            .arg(LibraryDatabase::SchemaVersion)
+                                            .arg(GeneratorVersion));
+    if (!fresh && LibraryDatabase::checkLibraryFile(path).isEmpty()) {
+        out << "reusing " << QFileInfo(path).fileName() << " (--fresh makes it anew)\n";
+        return path;
+    }
+    // Named only once complete: a run stopped half-way leaves no library to reuse.
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-journal"));
+    generateLibrary(out, part, {series, 20}, regularOnly);
+    QFile::remove(path);
+    if (!QFile::rename(part, path))
+        throw std::runtime_error("cannot keep the generated library");
+    return path;
+}
+
 SizeResult measureSize(QTextStream& out, const QString& self, QTemporaryDir& dir, int series,
-                       int priceSeries, int runs)
+                       int priceSeries, int runs, bool fresh)
 {
     SizeResult result;
     result.series = series;
-    const QString made = dir.filePath(QStringLiteral("made%1.iwl").arg(series));
-    generateLibrary(out, made, {series, 20});
+    const QString made = generatedOnce(out, series, false, fresh);
 
     // Start-up and the work behind the buttons, each run a fresh process.
     const QString settings = dir.filePath(QStringLiteral("settings.ini"));
@@ -423,9 +458,8 @@ SizeResult measureSize(QTextStream& out, const QString& self, QTemporaryDir& dir
 
     // The price update on a library of regular series, beside the bare run.
     if (priceSeries > 0) {
-        const QString regular = dir.filePath(QStringLiteral("regular%1.iwl").arg(priceSeries));
+        const QString regular = generatedOnce(out, priceSeries, true, fresh);
         const QString update = dir.filePath(QStringLiteral("Oct99.cbo"));
-        generateLibrary(out, regular, {priceSeries, 20}, true);
         QFile::remove(update);
         makeUpdateFile(regular, update);
         copyFresh(regular, work);
@@ -451,10 +485,8 @@ SizeResult measureSize(QTextStream& out, const QString& self, QTemporaryDir& dir
         if (differences(work, floorCopy) != 0)
             out << "  price update: the program and the floor differ!\n";
         QFile::remove(floorCopy);
-        QFile::remove(regular);
     }
     QFile::remove(work);
-    QFile::remove(made);
     return result;
 }
 
@@ -479,6 +511,7 @@ void printFigures(QTextStream& out, const SizeResult& s)
         << s.series << " series (medians of " << s.program.value(QStringLiteral("startup")).size()
         << " processes):\n";
     row(QStringLiteral("start-up to a ready main window"), m("startup"), s.floor.open);
+    row(QStringLiteral("totals on the info page shown (in-process)"), m("totals_shown"), -1);
     for (int page = MainWindow::PageInput; page < MainWindow::PageCount; ++page)
         row(QStringLiteral("enter page %1").arg(page),
             m(qPrintable(QStringLiteral("page_%1").arg(page))), -1);
@@ -521,6 +554,7 @@ int main(int argc, char** argv)
     QList<int> sizes = {1000};
     int runs = 3;
     bool full = false;
+    bool fresh = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--full")) {
             sizes = {1000, 5000, 20000};
@@ -532,9 +566,12 @@ int main(int argc, char** argv)
             full = true;
         } else if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size()) {
             runs = std::max(1, args.at(++i).toInt());
+        } else if (args.at(i) == QLatin1String("--fresh")) {
+            fresh = true;
         } else if (args.at(i) != QLatin1String("--quick")) {
             fprintf(stderr,
-                    "usage: bench_targets [--quick | --full | --sizes 1000,5000] [--runs N]\n");
+                    "usage: bench_targets [--quick | --full | --sizes 1000,5000] [--runs N] "
+                    "[--fresh]\n");
             return 2;
         }
     }
@@ -546,7 +583,8 @@ int main(int argc, char** argv)
             // The price update's sizes: 20,000 issues in the quick mode,
             // 100,000 at 5,000 series and all of them at 20,000 in the full one.
             const int priceSeries = !full ? 1000 : series >= 5000 ? series : 0;
-            results << measureSize(out, app.applicationFilePath(), dir, series, priceSeries, runs);
+            results << measureSize(out, app.applicationFilePath(), dir, series, priceSeries, runs,
+                                   fresh);
             printFigures(out, results.last());
         }
     } catch (const std::exception& e) {

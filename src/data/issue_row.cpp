@@ -244,4 +244,42 @@ void updateIssue(const LibraryDatabase& library, const QString& table, qint64 ro
            values);
 }
 
+IssueUpdater::IssueUpdater(const LibraryDatabase& library, const QString& table,
+                           const NarrowerWidths& narrower)
+    : m_library(library), m_table(table), m_narrower(narrower)
+{
+}
+
+void IssueUpdater::update(qint64 rowid, const IssueRow& row)
+{
+    if (const auto problem = issueRowProblem(row, m_narrower))
+        throw IssueRowRefused(*problem);
+    if (row.isEmpty())
+        return;
+    const auto values = row.values();
+    if (!m_statement) {
+        QStringList set;
+        for (const auto& [column, value] : values) {
+            set << quoteIdentifier(nameOf(*column)) + QStringLiteral(" = ?");
+            m_columns << column;
+        }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                .arg(quoteIdentifier(m_table), set.join(QStringLiteral(", ")));
+        m_statement.emplace(m_library.database());
+        m_statement->setForwardOnly(true);
+        if (!m_statement->prepare(sql))
+            throw DbError(m_statement->lastError(), sql);
+    }
+    if (values.size() != m_columns.size())
+        throw std::invalid_argument("an issue update sets other columns than the first");
+    for (int i = 0; i < values.size(); ++i) {
+        if (values.at(i).first != m_columns.at(i))
+            throw std::invalid_argument("an issue update sets other columns than the first");
+        m_statement->bindValue(i, values.at(i).second);
+    }
+    m_statement->bindValue(int(values.size()), rowid);
+    if (!m_statement->exec())
+        throw DbError(m_statement->lastError(), m_statement->lastQuery());
+}
+
 } // namespace iw

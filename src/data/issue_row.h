@@ -4,6 +4,7 @@
 #include "data/issue_columns.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -85,5 +86,24 @@ qint64 insertIssue(const LibraryDatabase& library, const QString& table, const I
                    const NarrowerWidths& narrower = {});
 void updateIssue(const LibraryDatabase& library, const QString& table, qint64 rowid,
                  const IssueRow& row, const NarrowerWidths& narrower = {});
+
+// updateIssue for many rows of one table that each set the same columns: the
+// statement is made once, not once a row. The same checks, the same throws;
+// a row setting other columns than the first is refused with
+// std::invalid_argument.
+class IssueUpdater
+{
+public:
+    IssueUpdater(const LibraryDatabase& library, const QString& table,
+                 const NarrowerWidths& narrower = {});
+    void update(qint64 rowid, const IssueRow& row);
+
+private:
+    const LibraryDatabase& m_library;
+    QString m_table;
+    NarrowerWidths m_narrower;
+    QList<const IssueColumn*> m_columns;
+    std::optional<QSqlQuery> m_statement;
+};
 
 } // namespace iw

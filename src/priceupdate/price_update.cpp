@@ -449,6 +449,7 @@ void Run::series(const QString& table)
             throw DbError(rows.lastError(), rows.lastQuery());
     }
 
+    IssueUpdater updater(m_library, table, narrower);
     for (const StoredIssue& issue : issues) {
         const Publisher& pub = publisher(issue.pubId);
         // Each row is matched on its own publisher only: a publisher the file
@@ -489,7 +490,7 @@ void Run::series(const QString& table)
         try {
             IssueRow row;
             row.set(u"NMValue", nearMint).set(u"Value", newValue);
-            updateIssue(m_library, table, issue.rowid, row, narrower);
+            updater.update(issue.rowid, row);
         } catch (const DbError& e) {
             if (!e.isRowLevel())
                 throw;

@@ -6,9 +6,13 @@
 #include "data/sql_names.h"
 #include "reports/report_amounts.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QUrl>
+
+#include <atomic>
 
 namespace iw
 {
@@ -45,6 +49,32 @@ CollectionTotals CollectionTotalsOf(const LibraryDatabase& library)
 CollectionTotals CollectionTotalsOf(const QSqlDatabase& db)
 {
     return totalsOfTables(db, db.tables(QSql::Tables));
+}
+
+std::optional<CollectionTotals> CollectionTotalsOfFile(const QString& path)
+{
+    static std::atomic<int> counter{0};
+    const QString connection = QStringLiteral("inkwarden-totals-%1").arg(++counter);
+    std::optional<CollectionTotals> totals;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        url.setQuery(QStringLiteral("mode=ro"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (db.open()) {
+            try {
+                runSql(db, QStringLiteral("PRAGMA trusted_schema = OFF"));
+                totals = CollectionTotalsOf(db);
+            } catch (const DbError&) {
+                totals.reset();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return totals;
 }
 
 QString CollectionTotalsText(const CollectionTotals& totals)

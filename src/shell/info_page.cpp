@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace iw
 {
@@ -62,11 +63,30 @@ InfoPage::InfoPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(banner, 3);
     layout->addLayout(lower, 2);
+
+    connect(&m_count, &QFutureWatcherBase::finished, this, [this] {
+        if (m_countAgain) {
+            showTotals();
+            return;
+        }
+        const std::optional<CollectionTotals> totals = m_count.result();
+        if (totals)
+            m_totals->setText(CollectionTotalsText(*totals));
+        else
+            m_totals->clear();
+    });
+}
+
+InfoPage::~InfoPage()
+{
+    m_count.waitForFinished();
 }
 
 // The date belongs to the open library, so it follows every change of library.
 void InfoPage::libraryChanged()
 {
+    // Another library's totals are never shown under this one's date.
+    m_totals->clear();
     const QString lastUpdated = LastUpdatedOf(m_session.library);
     m_lastAuto->setText(lastUpdated.isEmpty() ? NotYetAutoUpdated : lastUpdated);
     showTotals();
@@ -81,11 +101,21 @@ void InfoPage::pageEntered()
 
 void InfoPage::showTotals()
 {
+    if (m_count.isRunning()) {
+        m_countAgain = true;
+        return;
+    }
+    m_countAgain = false;
     if (!m_session.library.isOpen()) {
         m_totals->clear();
         return;
     }
-    m_totals->setText(CollectionTotalsText(CollectionTotalsOf(m_session.library)));
+    m_count.setFuture(QtConcurrent::run(CollectionTotalsOfFile, m_session.library.path()));
+}
+
+bool InfoPage::countingTotals() const
+{
+    return m_count.isRunning() || m_countAgain;
 }
 
 } // namespace iw

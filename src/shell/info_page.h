@@ -1,6 +1,11 @@
 #pragma once
 
+#include "shell/collection_totals.h"
 #include "shell/window_page.h"
+
+#include <QFutureWatcher>
+
+#include <optional>
 
 class QLabel;
 
@@ -15,17 +20,25 @@ class InfoPage : public WindowPage
     Q_OBJECT
 public:
     InfoPage(Session& session, QWidget* parent = nullptr);
+    ~InfoPage() override;
 
     void libraryChanged() override;
     void pageEntered() override;
 
-    // Reads the totals of the open library afresh.
+    // Reads the totals of the open library afresh, on a thread of their own:
+    // a large collection takes a moment to count, and the window is not kept
+    // waiting for it. The label shows them when the count is done.
     void showTotals();
+    // True while a count is under way (tests wait for it).
+    bool countingTotals() const;
 
 private:
     Session& m_session;
     QLabel* m_lastAuto = nullptr;
     QLabel* m_totals = nullptr;
+    QFutureWatcher<std::optional<CollectionTotals>> m_count;
+    // A change made while a count runs needs another count once it is done.
+    bool m_countAgain = false;
 };
 
 } // namespace iw

@@ -218,12 +218,15 @@ void MainWindow::load(const QString& libraryPath)
     state.GuestsChanged = false;
     m_confirmSwitch->setChecked(false);
 
+    // Opening a library already brought every page up to date; the pages are
+    // filled here only when none was opened (filling them reads every series).
+    const int changesBefore = m_libraryChanges;
     if (libraryPath.isEmpty())
         m_files->OpenStartLibrary();
     else
         m_files->OpenGivenLibrary(libraryPath);
-    for (WindowPage* page : m_pages)
-        page->libraryChanged();
+    if (m_libraryChanges == changesBefore)
+        libraryChanged();
     RefreshLibraryMenu();
     m_helpFile = QDir(m_session.programFolder).filePath(QStringLiteral("Inkwar~1.HLP"));
 }
@@ -231,6 +234,7 @@ void MainWindow::load(const QString& libraryPath)
 // Everything shown from a library follows the change to another one.
 void MainWindow::libraryChanged()
 {
+    ++m_libraryChanges;
     for (WindowPage* page : m_pages)
         page->libraryChanged();
 }

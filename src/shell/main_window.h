@@ -88,6 +88,7 @@ private:
     QList<QMenu*> m_popups;
     int m_page = PageInfo;
     QString m_helpFile;
+    int m_libraryChanges = 0;
 };
 
 } // namespace iw

@@ -1,6 +1,7 @@
 #include "data/series_tables.h"
 #include "data/sql_names.h"
 #include "gui_test_main.h"
+#include "shell/info_page.h"
 #include "shell/library_files.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -36,7 +37,8 @@ void TestInfoPageTotals::followTheCollection()
     window.load();
     auto* totals = window.findChild<QLabel*>(QStringLiteral("lblTotals"));
     QVERIFY(totals);
-    QCOMPARE(totals->text(), QStringLiteral("0 issues, 0 copies, 0 series\nTotal value $0.00"));
+    // The totals are counted on a thread of their own, after the window shows.
+    QTRY_COMPARE(totals->text(), QStringLiteral("0 issues, 0 copies, 0 series\nTotal value $0.00"));
 
     // An issue added while another page is shown.
     window.tabMain()->setCurrentIndex(MainWindow::PageEdit);
@@ -50,10 +52,25 @@ void TestInfoPageTotals::followTheCollection()
                                        "'$1,000.05', '2')")
                             .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name)))));
     window.tabMain()->setCurrentIndex(MainWindow::PageInfo);
-    QCOMPARE(totals->text(), QStringLiteral("1 issue, 2 copies, 1 series\nTotal value $1,000.05"));
+    QTRY_COMPARE(totals->text(),
+                 QStringLiteral("1 issue, 2 copies, 1 series\nTotal value $1,000.05"));
+
+    // A change made while a count is under way is counted too: the count
+    // started on entering the page is followed by another.
+    window.tabMain()->setCurrentIndex(MainWindow::PageEdit);
+    window.tabMain()->setCurrentIndex(MainWindow::PageInfo);
+    QVERIFY(insert.exec(QStringLiteral("INSERT INTO %1 (Issue, Value, Copies) VALUES (6, "
+                                       "'$0.95', '1')")
+                            .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name)))));
+    auto* info = qobject_cast<InfoPage*>(window.tabMain()->widget(MainWindow::PageInfo));
+    QVERIFY(info);
+    info->showTotals();
+    QTRY_VERIFY(!info->countingTotals());
+    QCOMPARE(totals->text(), QStringLiteral("2 issues, 3 copies, 1 series\nTotal value $1,001.00"));
 
     // No library: no totals.
     window.libraryFiles().CloseLibrary();
+    QTRY_VERIFY(!info->countingTotals());
     QCOMPARE(totals->text(), QString());
 }
 
