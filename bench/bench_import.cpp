@@ -13,10 +13,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -48,9 +48,9 @@ QString writeCsv(const QString& path, int rows, const QStringList& heroes)
         out << '"' << heroes.at(series % heroes.size()) << " Vol " << series << "\"," << type
             << ",1," << issue << ",,"
             << "Title " << r << ",Publisher " << series % 37 << ","
-            << (r % 40 == 39 ? "Awful" : grades[series % 5]) << ",1,$" << (r % 90) + 1
-            << ".00,Box " << series % 12 << ",Writer " << r % 113 << ","
-            << (misc ? "a miscellaneous item" : "") << "\r\n";
+            << (r % 40 == 39 ? "Awful" : grades[series % 5]) << ",1,$" << (r % 90) + 1 << ".00,Box "
+            << series % 12 << ",Writer " << r % 113 << "," << (misc ? "a miscellaneous item" : "")
+            << "\r\n";
     }
     return path;
 }
@@ -120,8 +120,7 @@ int main(int argc, char** argv)
         const ImportReport run = importCollection(session.library, session.state, *table,
                                                   guessMapping(table->headers), {}, false);
         out << "  the import's run, rolled back: " << msSince(timer) << " ms (" << run.added
-            << " added, " << run.copiesAdded << " counted again, " << run.refused
-            << " refused)\n";
+            << " added, " << run.copiesAdded << " counted again, " << run.refused << " refused)\n";
 
         timer.restart();
         ImportForm form(session, *table, QStringLiteral("bench.csv"));
