@@ -62,6 +62,7 @@ private slots:
     void failedRestoreLeavesTheLibrary();
     void renameTakesTheBackupsAlong();
     void deleteLeavesABackup();
+    void backupsOfLibrariesNoLongerKept();
 };
 
 void TestLibraryBackup::keepsTheLastTen()
@@ -297,6 +298,79 @@ void TestLibraryBackup::deleteLeavesABackup()
     const QList<BackupFile> kept = backups::listOf(opened.path);
     QVERIFY(!kept.isEmpty());
     QCOMPARE(dumpOf(kept.first().path), before);
+}
+
+// The backups of a deleted library beside a kept one, of a library in the
+// program's folder no longer recorded, and in the data folder are found; a
+// kept library's own backups, wherever they went, and unfinished copies are
+// not; no folder is made by looking.
+void TestLibraryBackup::backupsOfLibrariesNoLongerKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("program")));
+    const QString kept = dir.filePath(QStringLiteral("kept.iwl"));
+    const QString gone = dir.filePath(QStringLiteral("gone.iwl"));
+    const QString unlisted = dir.filePath(QStringLiteral("program/unlisted.iwl"));
+    for (const QString& path : {kept, gone, unlisted})
+        QVERIFY(QFile::copy(test::templatePath(), path));
+    QString error;
+    for (int n = 0; n < 2; ++n) {
+        QVERIFY(!backups::backUp(kept, &error, Noon.addDays(n)).isEmpty());
+        QVERIFY(!backups::backUp(gone, &error, Noon.addDays(n)).isEmpty());
+    }
+    QVERIFY(!backups::backUp(unlisted, &error, Noon).isEmpty());
+    QVERIFY(QFile::remove(gone));
+    // A copy cut short.
+    QFile part(dir.filePath(QStringLiteral("backups/gone-20260320-120000-000.iwl.part")));
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    part.close();
+    // A kept library whose folder could not be written to has its backups
+    // in the data folder.
+    const QString sealedFolder = dir.filePath(QStringLiteral("sealed"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sealed")));
+    const QString sealedKept = QDir(sealedFolder).filePath(QStringLiteral("kept.iwl"));
+    QVERIFY(QFile::copy(test::templatePath(), sealedKept));
+    QString sealedBackup;
+    {
+        test::Immutable sealed(sealedFolder);
+        if (sealed.ok())
+            sealedBackup = backups::backUp(sealedKept, &error, Noon);
+    }
+    // The backups of a library of a folder the data folder's name no longer tells.
+    const QString dataFolder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("backups/00test0lost0"));
+    QVERIFY(QDir().mkpath(dataFolder));
+    QVERIFY(QFile::copy(test::templatePath(),
+                        QDir(dataFolder).filePath(QStringLiteral("lost-20260301-080000-000.iwl"))));
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere/none.iwl"));
+
+    const QList<backups::LostLibraryBackups> found = backups::backupsOfLostLibraries(
+        {kept, sealedKept, nowhere, QString()}, {dir.filePath(QStringLiteral("program"))});
+    QFile::remove(sealedBackup);
+    QDir(dataFolder).removeRecursively();
+
+    QStringList seen;
+    for (const backups::LostLibraryBackups& lost : found) {
+        // Other tests of this program may leave backups in the data folder.
+        if (!QStringList{"gone.iwl", "kept.iwl", "lost.iwl", "unlisted.iwl"}.contains(
+                lost.libraryName))
+            continue;
+        QStringList stamps;
+        for (const BackupFile& file : lost.files)
+            stamps << file.taken.toString(QStringLiteral("MMdd"));
+        seen << lost.libraryName + QLatin1Char(' ') + QFileInfo(lost.libraryPath).fileName() +
+                    QLatin1Char(' ') + stamps.join(QLatin1Char(','));
+    }
+    QCOMPARE(seen, (QStringList{"gone.iwl gone.iwl 0315,0314", "lost.iwl  0301",
+                                "unlisted.iwl unlisted.iwl 0314"}));
+    for (const backups::LostLibraryBackups& lost : found) {
+        if (lost.libraryName == QLatin1String("gone.iwl"))
+            QCOMPARE(lost.libraryPath, QDir(QFileInfo(dir.path()).canonicalFilePath())
+                                           .filePath(QStringLiteral("gone.iwl")));
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("sealed/backups"))));
 }
 
 QTEST_GUILESS_MAIN(TestLibraryBackup)
