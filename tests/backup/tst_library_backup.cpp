@@ -63,6 +63,8 @@ private slots:
     void renameTakesTheBackupsAlong();
     void deleteLeavesABackup();
     void backupsOfLibrariesNoLongerKept();
+    void restoreAsNewLibrary_data();
+    void restoreAsNewLibrary();
 };
 
 void TestLibraryBackup::keepsTheLastTen()
@@ -371,6 +373,75 @@ void TestLibraryBackup::backupsOfLibrariesNoLongerKept()
     }
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("sealed/backups"))));
+}
+
+void TestLibraryBackup::restoreAsNewLibrary_data()
+{
+    QTest::addColumn<QString>("answer"); // the file dialog's: a name, or "" for cancelled
+    QTest::addColumn<QString>("told");
+    QTest::newRow("new name") << "back.iwl" << QString();
+    QTest::newRow("cancelled") << "" << QString();
+    QTest::newRow("the open library") << "comics.iwl"
+                                      << "Library Already On File.";
+    QTest::newRow("another file") << "notes.txt"
+                                  << "Library Already On File.";
+    QTest::newRow("the template") << "st007.ace"
+                                  << "is the template";
+}
+
+// A backup made a new library lands only on a free name: never over the open
+// library, another file or the template; the new one is recorded and open.
+void TestLibraryBackup::restoreAsNewLibrary()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, told);
+    OpenedLibrary opened;
+    QVERIFY(opened.exec(QStringLiteral("CREATE TABLE Notes (text TEXT)")));
+    QVERIFY(opened.exec(QStringLiteral("INSERT INTO Notes VALUES ('then')")));
+    QString error;
+    const QString backup = backups::backUp(opened.path, &error, Noon);
+    QVERIFY(!backup.isEmpty());
+    QVERIFY(opened.exec(QStringLiteral("INSERT INTO Notes VALUES ('now')")));
+    QVERIFY(QFile::copy(test::templatePath(), opened.dir.filePath(QStringLiteral("st007.ace"))));
+    QFile notes(opened.dir.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a library");
+    notes.close();
+    opened.settings.setValue(QStringLiteral("Inkwarden/LibAmount"), QStringLiteral("1"));
+    opened.settings.setValue(QStringLiteral("Inkwarden/Lib1"), opened.path);
+    opened.settings.setValue(QStringLiteral("Inkwarden/LastLib"), QStringLiteral("Lib1"));
+    const QStringList files = QDir(opened.dir.path()).entryList(QDir::Files);
+    const QStringList openBefore = dumpOf(opened.path);
+    const QStringList recordedBefore = opened.files.recordedLibraries();
+
+    const QString target = answer.isEmpty() ? QString() : opened.dir.filePath(answer);
+    opened.prompter.files << target;
+    const QString made = opened.files.RestoreAsNewLibrary(backup, opened.dir.path());
+    QVERIFY(opened.prompter.unexpected.isEmpty());
+    if (answer == QLatin1String("back.iwl")) {
+        QCOMPARE(made, target);
+        QCOMPARE(opened.session.library.path(), target);
+        QCOMPARE(dumpOf(target), dumpOf(backup));
+        QVERIFY(opened.files.recordedLibraries().contains(target));
+        QCOMPARE(opened.files.setting(QStringLiteral("LibAmount")), QStringLiteral("2"));
+        QCOMPARE(dumpOf(opened.path), openBefore);
+        return;
+    }
+    QCOMPARE(made, QString());
+    QStringList informed;
+    for (const auto& message : opened.prompter.messages) {
+        if (message.kind == test::ScriptedPrompter::Kind::Inform)
+            informed << message.text;
+    }
+    QCOMPARE(informed.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QVERIFY2(informed.first().contains(told), qPrintable(informed.first()));
+    QCOMPARE(opened.session.library.path(), opened.path);
+    QCOMPARE(dumpOf(opened.path), openBefore);
+    QCOMPARE(QDir(opened.dir.path()).entryList(QDir::Files), files);
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("not a library"));
+    QCOMPARE(opened.files.recordedLibraries(), recordedBefore);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryBackup)
