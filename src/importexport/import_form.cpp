@@ -194,6 +194,8 @@ void ImportForm::startPreview()
 {
     stopPreview();
     IbtnImport->setEnabled(false);
+    // Reading a large file and filling the table holds the form a moment.
+    const BusyCursor busy;
     const QList<ReadRow> rows = readImportRows(m_table, mapping(), options());
     IdgPreview->setUpdatesEnabled(false);
     IdgPreview->clearContents();
