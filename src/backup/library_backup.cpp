@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -60,22 +62,109 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+QString besideFolderOf(const QString& libraryPath)
+{
+    return QDir(QFileInfo(libraryPath).absolutePath()).filePath(QStringLiteral("backups"));
+}
+
+QString dataBackupsRoot()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("backups"));
+}
+
+// One data folder serves libraries of many folders: each folder gets its own.
+QString fallbackFolderOf(const QString& libraryPath)
+{
+    const QByteArray key = QCryptographicHash::hash(
+        QDir::cleanPath(QFileInfo(libraryPath).absolutePath()).toUtf8(), QCryptographicHash::Sha1);
+    return QDir(dataBackupsRoot()).filePath(QString::fromLatin1(key.toHex().left(12)));
+}
+
+QString canonicalFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
+}
+
+// The backups in `folder` by the base name of their library, each newest first.
+QMap<QString, QList<BackupFile>> backupsIn(const QString& folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.+)-(\\d{8}-\\d{6}-\\d{3})%1$")
+                                                .arg(QRegularExpression::escape(Extension)));
+    QMap<QString, QList<BackupFile>> found;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+        const QRegularExpressionMatch match = pattern.match(file.fileName());
+        if (!match.hasMatch())
+            continue;
+        const QDateTime taken = QDateTime::fromString(match.captured(2), StampFormat);
+        if (taken.isValid())
+            found[match.captured(1)] << BackupFile{file.absoluteFilePath(), taken, file.size()};
+    }
+    for (QList<BackupFile>& backups : found)
+        std::sort(backups.begin(), backups.end(),
+                  [](const BackupFile& a, const BackupFile& b) { return a.taken > b.taken; });
+    return found;
+}
+
 } // namespace
 
 QString folderOf(const QString& libraryPath)
 {
-    const QFileInfo library(libraryPath);
-    const QString beside = QDir(library.absolutePath()).filePath(QStringLiteral("backups"));
+    const QString beside = besideFolderOf(libraryPath);
     if (canWriteIn(beside))
         return beside;
-    // One data folder serves libraries of many folders: each folder gets its own.
-    const QByteArray key = QCryptographicHash::hash(
-        QDir::cleanPath(library.absolutePath()).toUtf8(), QCryptographicHash::Sha1);
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QString fallback =
-        QDir(data).filePath(QStringLiteral("backups/") + QString::fromLatin1(key.toHex().left(12)));
+    const QString fallback = fallbackFolderOf(libraryPath);
     QDir().mkpath(fallback);
     return fallback;
+}
+
+QList<LostLibraryBackups> backupsOfLostLibraries(const QStringList& libraries,
+                                                 const QStringList& libraryFolders)
+{
+    // The backups a kept library owns, wherever its backups went.
+    QSet<QString> owned;
+    QStringList folders;
+    for (const QString& library : libraries) {
+        if (library.isEmpty())
+            continue;
+        for (const QString& folder : {besideFolderOf(library), fallbackFolderOf(library)})
+            owned.insert(canonicalFolder(folder) + QLatin1Char('/') + baseNameOf(library));
+        folders << besideFolderOf(library);
+    }
+    for (const QString& folder : libraryFolders)
+        folders << QDir(folder).filePath(QStringLiteral("backups"));
+    const QString root = dataBackupsRoot();
+    for (const QString& code : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << QDir(root).filePath(code);
+
+    QList<LostLibraryBackups> lost;
+    QSet<QString> seen;
+    for (const QString& folder : folders) {
+        const QString canonical = canonicalFolder(folder);
+        if (!QFileInfo(canonical).isDir() || seen.contains(canonical))
+            continue;
+        seen.insert(canonical);
+        const bool inDataFolder = canonical.startsWith(canonicalFolder(root) + QLatin1Char('/'));
+        const auto sets = backupsIn(canonical);
+        for (auto it = sets.begin(); it != sets.end(); ++it) {
+            if (owned.contains(canonical + QLatin1Char('/') + it.key()))
+                continue;
+            const QString name = it.key() + Extension;
+            const QString libraryPath =
+                inDataFolder
+                    ? QString()
+                    : QDir::cleanPath(QDir(canonical).filePath(QStringLiteral("../") + name));
+            lost << LostLibraryBackups{name, libraryPath, canonical, it.value()};
+        }
+    }
+    std::sort(lost.begin(), lost.end(),
+              [](const LostLibraryBackups& a, const LostLibraryBackups& b) {
+                  return a.libraryName != b.libraryName ? a.libraryName < b.libraryName
+                                                        : a.folder < b.folder;
+              });
+    return lost;
 }
 
 bool copyDatabase(const QString& from, const QString& to, QString* error)
@@ -138,24 +227,7 @@ bool copyDatabase(const QString& from, const QString& to, QString* error)
 
 QList<BackupFile> listOf(const QString& libraryPath)
 {
-    const QString folder = folderOf(libraryPath);
-    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6}-\\d{3})%2$")
-                                         .arg(QRegularExpression::escape(baseNameOf(libraryPath)),
-                                              QRegularExpression::escape(Extension)));
-    QList<BackupFile> found;
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo& file : files) {
-        const QRegularExpressionMatch match = pattern.match(file.fileName());
-        if (!match.hasMatch())
-            continue;
-        const QDateTime taken = QDateTime::fromString(match.captured(1), StampFormat);
-        if (!taken.isValid())
-            continue;
-        found << BackupFile{file.absoluteFilePath(), taken, file.size()};
-    }
-    std::sort(found.begin(), found.end(),
-              [](const BackupFile& a, const BackupFile& b) { return a.taken > b.taken; });
-    return found;
+    return backupsIn(folderOf(libraryPath)).value(baseNameOf(libraryPath));
 }
 
 QString backUp(const QString& libraryPath, QString* error, const QDateTime& now)

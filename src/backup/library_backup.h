@@ -54,6 +54,24 @@ bool backUpBefore(const QString& libraryPath, Prompter& prompter, const QString&
 // The backups of the library at `libraryPath`, newest first.
 QList<BackupFile> listOf(const QString& libraryPath);
 
+// The backups of a library the program no longer keeps (deleted, or taken
+// off the File menu), found by their names in a backup folder.
+struct LostLibraryBackups {
+    QString libraryName; // "old.iwl"
+    // Where the library lay, beside the folder of its backups; empty when the
+    // folder is one of the data folder's, which do not say whose they are.
+    QString libraryPath;
+    QString folder;
+    QList<BackupFile> files; // newest first
+};
+
+// The backup folders the program uses, "backups" beside each of `libraries`
+// and in each of `libraryFolders` and every one under the data folder, and
+// in them the backups of libraries other than `libraries`, by library name
+// and folder. Makes no folder.
+QList<LostLibraryBackups> backupsOfLostLibraries(const QStringList& libraries,
+                                                 const QStringList& libraryFolders);
+
 // The number of issues in a backup; -1 when it cannot be read.
 qint64 issueCountOf(const QString& backupPath);
 

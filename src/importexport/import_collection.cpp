@@ -202,42 +202,65 @@ RowReading readImportRow(const CsvRecord& row, const ColumnMapping& mapping,
     return RowReading{issue, QString()};
 }
 
-ImportReport importCollection(LibraryDatabase& library, const SharedState& callerState,
-                              const CsvTable& table, const ColumnMapping& mapping,
-                              const ImportOptions& options, bool keep)
+QList<ReadRow> readImportRows(const CsvTable& table, const ColumnMapping& mapping,
+                              const ImportOptions& options)
 {
-    SharedState state = callerState;
-    ImportReport report;
-    Transaction transaction(library);
-    const auto countAgain = [](const StoredCopy&) { return true; };
+    QList<ReadRow> rows;
+    rows.reserve(table.rows.size());
     for (const CsvRecord& row : table.rows) {
         if (row.isBlank())
             continue;
-        RowVerdict verdict;
+        ReadRow read;
+        RowVerdict& verdict = read.verdict;
         verdict.line = row.line;
         verdict.series = cellOf(row, mapping, IssueField::Series);
+        const QString typeText = cellOf(row, mapping, IssueField::SeriesType);
+        const auto type = typeOfText(typeText);
+        verdict.type = type ? SeriesTypeName(*type) : typeText;
         verdict.issue = cellOf(row, mapping, IssueField::Issue);
         if (verdict.issue.isEmpty())
             verdict.issue = cellOf(row, mapping, IssueField::Title);
+        RowReading reading = readImportRow(row, mapping, options);
+        read.issue = std::move(reading.issue);
+        verdict.reason = reading.refusal;
+        rows << read;
+    }
+    return rows;
+}
 
-        const RowReading reading = readImportRow(row, mapping, options);
-        if (reading.issue) {
-            state.CurrentSeriesType = reading.issue->type;
-            state.CurrentCondID = reading.issue->grade;
-            if (const auto refusal = addRefusal(library, state, reading.issue->request)) {
+ImportRun::ImportRun(LibraryDatabase& library, const SharedState& state, QList<ReadRow> rows)
+    : m_library(library), m_state(state), m_transaction(library), m_rows(std::move(rows))
+{
+    m_report.rows.reserve(m_rows.size());
+    for (const ReadRow& row : m_rows)
+        m_report.rows << row.verdict;
+}
+
+bool ImportRun::step(qsizetype count)
+{
+    const auto countAgain = [](const StoredCopy&) { return true; };
+    for (; count > 0 && m_next < m_rows.size(); --count, ++m_next) {
+        const ReadRow& row = m_rows.at(m_next);
+        RowVerdict& verdict = m_report.rows[m_next];
+        if (row.issue) {
+            m_state.CurrentSeriesType = row.issue->type;
+            m_state.CurrentCondID = row.issue->grade;
+            if (const auto refusal = addRefusal(m_library, m_state, row.issue->request)) {
                 verdict.reason = refusal->message;
             } else {
-                RowSavepoint savepoint(library);
+                RowSavepoint savepoint(m_library);
                 try {
                     const AddIssueResult added =
-                        addIssueRows(library, state, reading.issue->request, countAgain);
+                        addIssueRows(m_library, m_state, row.issue->request, countAgain);
                     savepoint.release();
                     verdict.outcome = added.outcome == AddOutcome::CopiesAdded
                                           ? RowOutcome::CopiesAdded
                                           : RowOutcome::Added;
                 } catch (const DbError& error) {
-                    if (!error.isRowLevel())
+                    if (!error.isRowLevel()) {
+                        m_transaction.rollback();
                         throw;
+                    }
                     savepoint.rollback();
                     verdict.reason = refusalOfLibrary(error);
                 } catch (const CountNotWhole&) {
@@ -246,27 +269,43 @@ ImportReport importCollection(LibraryDatabase& library, const SharedState& calle
                         QStringLiteral("The copies stored of this issue are not a whole number.");
                 }
             }
-        } else {
-            verdict.reason = reading.refusal;
         }
         switch (verdict.outcome) {
         case RowOutcome::Added:
-            ++report.added;
+            ++m_report.added;
             break;
         case RowOutcome::CopiesAdded:
-            ++report.copiesAdded;
+            ++m_report.copiesAdded;
             break;
         case RowOutcome::Refused:
-            ++report.refused;
+            ++m_report.refused;
             break;
         }
-        report.rows << verdict;
     }
+    return finished();
+}
+
+void ImportRun::commit()
+{
+    m_transaction.commit();
+}
+
+void ImportRun::rollback()
+{
+    m_transaction.rollback();
+}
+
+ImportReport importCollection(LibraryDatabase& library, const SharedState& callerState,
+                              const CsvTable& table, const ColumnMapping& mapping,
+                              const ImportOptions& options, bool keep)
+{
+    ImportRun run(library, callerState, readImportRows(table, mapping, options));
+    run.step(run.rowCount());
     if (keep)
-        transaction.commit();
+        run.commit();
     else
-        transaction.rollback();
-    return report;
+        run.rollback();
+    return run.report();
 }
 
 } // namespace iw

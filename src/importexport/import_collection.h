@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/library_database.h"
 #include "data/series_type.h"
+#include "data/shared_state.h"
 #include "importexport/collection_columns.h"
 #include "importexport/csv_text.h"
 #include "input/add_issue.h"
@@ -12,9 +14,6 @@
 
 namespace iw
 {
-
-class LibraryDatabase;
-struct SharedState;
 
 struct ImportOptions {
     // The grade of a row whose Condition is empty; nothing refuses such rows.
@@ -43,6 +42,7 @@ enum class RowOutcome { Added, CopiesAdded, Refused };
 struct RowVerdict {
     int line = 0; // of the file
     QString series;
+    QString type;  // the series type's word, or the cell as written when it names none
     QString issue; // the issue number, or the title of a book without one
     RowOutcome outcome = RowOutcome::Refused;
     QString reason; // Refused: why
@@ -53,6 +53,50 @@ struct ImportReport {
     int added = 0;
     int copiesAdded = 0;
     int refused = 0;
+};
+
+// Every non-blank row of `table` read through `mapping`, in the order of the
+// file: its verdict so far (Refused with the reason when the row cannot be an
+// issue) and, when it can, the issue it asks for. Needs no library.
+struct ReadRow {
+    RowVerdict verdict;
+    std::optional<ImportedIssue> issue;
+};
+QList<ReadRow> readImportRows(const CsvTable& table, const ColumnMapping& mapping,
+                              const ImportOptions& options);
+
+// The import of rows read by readImportRows, a few rows at a time, inside
+// one transaction that lasts as long as the run: each row that can be an
+// issue is added (in a savepoint of its own) or refused with the library's
+// reason. A preview takes its steps between the events of a form and ends in
+// rollback(); an import commits. Destroyed unfinished, it rolls back.
+class ImportRun
+{
+public:
+    // Begins the transaction; throws DbError.
+    ImportRun(LibraryDatabase& library, const SharedState& state, QList<ReadRow> rows);
+    ImportRun(const ImportRun&) = delete;
+    ImportRun& operator=(const ImportRun&) = delete;
+
+    // Takes up to `count` more rows; true when every row has been taken.
+    // Throws DbError when the library fails (everything rolled back).
+    bool step(qsizetype count);
+    bool finished() const { return m_next >= m_rows.size(); }
+    qsizetype rowsTaken() const { return m_next; }
+    qsizetype rowCount() const { return m_rows.size(); }
+    // The verdicts: final for the rows taken, the reading's for the rest.
+    const ImportReport& report() const { return m_report; }
+
+    void commit(); // throws DbError
+    void rollback();
+
+private:
+    LibraryDatabase& m_library;
+    SharedState m_state;
+    Transaction m_transaction;
+    QList<ReadRow> m_rows;
+    qsizetype m_next = 0;
+    ImportReport m_report;
 };
 
 // Adds every row of `table` that the add of the input page takes, in one

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,6 +36,13 @@ QPushButton* button(const QString& caption, const QString& name)
     b->setAutoDefault(true);
     return b;
 }
+
+enum PreviewColumn { LineColumn, SeriesColumn, TypeColumn, IssueColumn, ResultColumn };
+
+// Rows the library has yet to see, and rows the library takes between two
+// looks at the clock.
+const QString Checking = QStringLiteral("...");
+constexpr int RowsPerClockCheck = 50;
 
 QString outcomeText(const RowVerdict& row)
 {
@@ -97,7 +105,7 @@ ImportForm::ImportForm(Session& session, CsvTable table, const QString& fileName
         grid->addWidget(label, f % PerColumn, 2 * (f / PerColumn));
         grid->addWidget(box, f % PerColumn, 2 * (f / PerColumn) + 1);
         m_columns[f] = box;
-        connect(box, &QComboBox::currentIndexChanged, this, &ImportForm::refreshPreview);
+        connect(box, &QComboBox::currentIndexChanged, this, &ImportForm::previewOutdated);
     }
 
     IcbxGrade = new QComboBox;
@@ -107,12 +115,13 @@ ImportForm::ImportForm(Session& session, CsvTable table, const QString& fileName
         IcbxGrade->addItem(QStringLiteral("are graded ") + grade);
     auto* gradeLabel = new QLabel(QStringLiteral("Rows without a &Condition"));
     gradeLabel->setBuddy(IcbxGrade);
-    connect(IcbxGrade, &QComboBox::currentIndexChanged, this, &ImportForm::refreshPreview);
+    connect(IcbxGrade, &QComboBox::currentIndexChanged, this, &ImportForm::previewOutdated);
 
-    IdgPreview = new QTableWidget(0, 4);
+    IdgPreview = new QTableWidget(0, 5);
     IdgPreview->setObjectName(QStringLiteral("IdgPreview"));
     IdgPreview->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Series"),
-                                           QStringLiteral("Issue"), QStringLiteral("Result")});
+                                           QStringLiteral("Series Type"), QStringLiteral("Issue"),
+                                           QStringLiteral("Result")});
     IdgPreview->verticalHeader()->hide();
     IdgPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     IdgPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -143,7 +152,13 @@ ImportForm::ImportForm(Session& session, CsvTable table, const QString& fileName
     layout->addLayout(buttons);
     resizeWithinScreen(this, {900, 680});
 
-    refreshPreview();
+    m_gather.setSingleShot(true);
+    m_gather.setInterval(GatherMs);
+    connect(&m_gather, &QTimer::timeout, this, &ImportForm::startPreview);
+    m_nextStep.setSingleShot(true);
+    m_nextStep.setInterval(0);
+    connect(&m_nextStep, &QTimer::timeout, this, &ImportForm::continuePreview);
+    startPreview();
 }
 
 ColumnMapping ImportForm::mapping() const
@@ -162,37 +177,96 @@ ImportOptions ImportForm::options() const
     return options;
 }
 
-void ImportForm::refreshPreview()
+// What the preview shows no longer matches the pickers: nothing may be
+// imported until it does.
+void ImportForm::previewOutdated()
 {
     if (!IdgPreview || !IcbxGrade || !IbtnImport)
         return; // still being built
-    BusyCursor busy;
-    try {
-        m_preview = importCollection(m_session.library, m_session.state, m_table, mapping(),
-                                     options(), false);
-    } catch (const DbError& error) {
-        m_preview = ImportReport{};
-        IlblSummary->setText(QStringLiteral("The library cannot be read: ") + error.description());
-        IdgPreview->setRowCount(0);
-        IbtnImport->setEnabled(false);
-        return;
-    }
-    IdgPreview->setRowCount(int(m_preview.rows.size()));
+    stopPreview();
+    IbtnImport->setEnabled(false);
+    IlblSummary->setText(QStringLiteral("Reading the rows..."));
+    m_gather.start();
+}
+
+// The reading of every row is shown at once; the library's verdicts follow
+// slice by slice.
+void ImportForm::startPreview()
+{
+    stopPreview();
+    IbtnImport->setEnabled(false);
+    // Reading a large file and filling the table holds the form a moment.
+    const BusyCursor busy;
+    const QList<ReadRow> rows = readImportRows(m_table, mapping(), options());
+    IdgPreview->setUpdatesEnabled(false);
+    IdgPreview->clearContents();
+    IdgPreview->setRowCount(int(rows.size()));
     const QColor refusedShade(255, 225, 225);
-    for (int r = 0; r < m_preview.rows.size(); ++r) {
-        const RowVerdict& row = m_preview.rows.at(r);
-        const QStringList cells = {QString::number(row.line), row.series, row.issue,
-                                   outcomeText(row)};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells.at(c));
-            if (row.outcome == RowOutcome::Refused)
+    for (int r = 0; r < rows.size(); ++r) {
+        const RowVerdict& row = rows.at(r).verdict;
+        const bool refused = !rows.at(r).issue;
+        const QString cells[] = {QString::number(row.line), row.series, row.type, row.issue,
+                                 refused ? outcomeText(row) : Checking};
+        for (int c = LineColumn; c <= ResultColumn; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (refused)
                 item->setBackground(refusedShade);
-            if (c == 3)
-                item->setToolTip(cells.at(c));
             IdgPreview->setItem(r, c, item);
         }
+        if (refused)
+            IdgPreview->item(r, ResultColumn)->setToolTip(cells[ResultColumn]);
     }
     IdgPreview->resizeColumnsToContents();
+    IdgPreview->setUpdatesEnabled(true);
+    try {
+        m_run = std::make_unique<ImportRun>(m_session.library, m_session.state, rows);
+    } catch (const DbError& error) {
+        showLibraryFailure(error.description());
+        return;
+    }
+    continuePreview();
+}
+
+void ImportForm::continuePreview()
+{
+    if (!m_run)
+        return;
+    const qsizetype from = m_run->rowsTaken();
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        while (!m_run->step(RowsPerClockCheck) && slice.elapsed() < m_sliceMs) {
+        }
+    } catch (const DbError& error) {
+        showLibraryFailure(error.description());
+        return;
+    }
+    const ImportReport& report = m_run->report();
+    const QColor refusedShade(255, 225, 225);
+    for (qsizetype r = from; r < m_run->rowsTaken(); ++r) {
+        const RowVerdict& row = report.rows.at(r);
+        QTableWidgetItem* result = IdgPreview->item(int(r), ResultColumn);
+        result->setText(outcomeText(row));
+        if (row.outcome == RowOutcome::Refused) {
+            result->setToolTip(result->text());
+            for (int c = LineColumn; c <= ResultColumn; ++c)
+                IdgPreview->item(int(r), c)->setBackground(refusedShade);
+        }
+    }
+    if (!m_run->finished()) {
+        // A large file: the form stays usable while the rest is checked.
+        setCursor(Qt::BusyCursor);
+        IlblSummary->setText(QStringLiteral("Checking the rows against the library: %1 of %2...")
+                                 .arg(m_run->rowsTaken())
+                                 .arg(m_run->rowCount()));
+        m_nextStep.start();
+        return;
+    }
+    m_run->rollback();
+    m_preview = report;
+    m_run.reset();
+    unsetCursor();
+    m_previewFinished = true;
     IlblSummary->setText(QStringLiteral("Issues to add: %1. Copies to count again: %2. Rows "
                                         "refused: %3.")
                              .arg(m_preview.added)
@@ -201,8 +275,35 @@ void ImportForm::refreshPreview()
     IbtnImport->setEnabled(m_preview.added + m_preview.copiesAdded > 0);
 }
 
+// Drops a preview under way; its changes are rolled back.
+void ImportForm::stopPreview()
+{
+    m_gather.stop();
+    m_nextStep.stop();
+    m_run.reset();
+    m_previewFinished = false;
+    unsetCursor();
+}
+
+void ImportForm::showLibraryFailure(const QString& description)
+{
+    stopPreview();
+    m_preview = ImportReport{};
+    IlblSummary->setText(QStringLiteral("The library cannot be read: ") + description);
+    IdgPreview->setRowCount(0);
+    IbtnImport->setEnabled(false);
+}
+
+void ImportForm::done(int result)
+{
+    stopPreview();
+    QDialog::done(result);
+}
+
 void ImportForm::runImport()
 {
+    if (!m_previewFinished)
+        return; // the user has not seen what it would do
     ImportReport report;
     try {
         BusyCursor busy;
@@ -212,7 +313,7 @@ void ImportForm::runImport()
         m_session.prompter.inform(QStringLiteral("The import failed and nothing was added: ") +
                                       error.description(),
                                   BoxTitle::Error, MessageIcon::Warning);
-        refreshPreview();
+        startPreview();
         return;
     }
     m_imported = true;

@@ -5,8 +5,10 @@
 #include "importexport/import_collection.h"
 
 #include <QDialog>
+#include <QTimer>
 
 #include <array>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -22,6 +24,11 @@ struct Session;
 // from (first guessed from the headers), the grade of rows without one, and
 // a preview of every row, those the import would refuse with the reason.
 // Import adds the rest in one transaction.
+//
+// The preview reads the file at once; the library's part runs a slice at a
+// time between events, so that a large file leaves the form usable while it
+// is checked. Picker changes are gathered for a moment and checked once;
+// Import waits for the preview of the columns as they are.
 class ImportForm : public QDialog
 {
     Q_OBJECT
@@ -38,18 +45,39 @@ public:
 
     ColumnMapping mapping() const;
     ImportOptions options() const;
+    // The last finished preview.
     const ImportReport& preview() const { return m_preview; }
+    // The preview shows the columns and grade as they are picked now.
+    bool previewFinished() const { return m_previewFinished; }
     // The import has been stored.
     bool imported() const { return m_imported; }
 
+    // How long picker changes are gathered before the preview runs again.
+    static constexpr int GatherMs = 250;
+    // How long one slice of the library's part may hold the form; at 0 each
+    // slice takes the fewest rows.
+    void setPreviewSlice(qint64 ms) { m_sliceMs = ms; }
+
+protected:
+    void done(int result) override;
+
 private:
-    void refreshPreview();
+    void previewOutdated();
+    void startPreview();
+    void continuePreview();
+    void stopPreview();
+    void showLibraryFailure(const QString& description);
     void runImport();
 
     Session& m_session;
     CsvTable m_table;
     std::array<QComboBox*, IssueFieldCount> m_columns{};
     ImportReport m_preview;
+    bool m_previewFinished = false;
+    std::unique_ptr<ImportRun> m_run;
+    QTimer m_gather;   // picker changes, gathered
+    QTimer m_nextStep; // the next slice of the library's part
+    qint64 m_sliceMs = 60;
     bool m_imported = false;
 };
 

@@ -791,6 +791,57 @@ bool LibraryFiles::RestoreBackup(const QString& backupPath)
     return replaced && opened;
 }
 
+QString LibraryFiles::RestoreAsNewLibrary(const QString& backupPath, const QString& suggestedPath)
+{
+    const Operation operation(*this);
+    const QString problem = LibraryDatabase::checkLibraryFile(backupPath);
+    if (!problem.isEmpty()) {
+        tellAboutFile(problem, backupPath);
+        return {};
+    }
+    if (SlotForLibrary(QString()).isEmpty() && !offerToUnlistBadLibrary())
+        return {};
+    const QString path = cleanPath(m_session.prompter.chooseFile(
+        QStringLiteral("Restore Backup As New Library"), qtFileFilter(NewFilter), suggestedPath));
+    if (path.isEmpty())
+        return {};
+    if (!isValidLibraryName(QFileInfo(path).fileName())) {
+        tell(badNameText(QFileInfo(path).fileName()));
+        return {};
+    }
+    if (isTemplate(path))
+        return {};
+    if (QFileInfo::exists(path)) {
+        m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
+                                  MessageIcon::Information);
+        return {};
+    }
+    // A journal left by an earlier file of this name would be played into it.
+    const QStringList leftovers = existingCompanions(path);
+    if (!leftovers.isEmpty()) {
+        tellAboutFile(QStringLiteral("The folder still holds %1, unfinished changes of an earlier "
+                                     "library of that name. Choose another name.")
+                          .arg(quoted(leftovers.first())),
+                      leftovers.first());
+        return {};
+    }
+    QString error;
+    if (!backups::copyDatabase(backupPath, path, &error)) {
+        tellAboutFile(
+            QStringLiteral("The backup could not be copied to %1: %2").arg(quoted(path), error),
+            backupPath);
+        return {};
+    }
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+    if (!switchTo(path)) {
+        QFile::remove(path); // our own copy, told why already
+        return {};
+    }
+    recordOpenedLibrary();
+    ShowLibraryCaption();
+    return path;
+}
+
 void LibraryFiles::OpenRecentLibrary(const QString& path)
 {
     if (path.isEmpty() || isOpenLibrary(path))

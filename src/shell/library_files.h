@@ -79,6 +79,12 @@ public:
     // backing up the library as it is; reopens it either way. True when the
     // backup is now the open library; otherwise told why, the library as it was.
     bool RestoreBackup(const QString& backupPath);
+    // Makes a new library of the backup at `backupPath` (of a library the
+    // program no longer keeps), under a file name the user chooses, starting
+    // from `suggestedPath`; never over an existing file. The new library is
+    // recorded and opened as a new library is. Its path, or the empty text
+    // when cancelled or refused (told why).
+    QString RestoreAsNewLibrary(const QString& backupPath, const QString& suggestedPath);
     // Closes the open library, if any (at the end of the program).
     void CloseLibrary();
 

@@ -10,6 +10,7 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QSettings>
 #include <QTabWidget>
@@ -47,9 +48,13 @@ int main(int argc, char** argv)
         lib.session.library.close();
         path = QDir(program.path()).filePath("mycomics.iwl");
         QFile::copy(lib.files.path(), path);
-        for (const iw::BackupFile& backup : iw::backups::listOf(lib.files.path()))
+        for (const iw::BackupFile& backup : iw::backups::listOf(lib.files.path())) {
             QFile::copy(backup.path, iw::backups::folderOf(path) + "/mycomics" +
                                          QFileInfo(backup.path).fileName().mid(4));
+            // And those of a library deleted since.
+            QFile::copy(backup.path, iw::backups::folderOf(path) + "/oldcomics" +
+                                         QFileInfo(backup.path).fileName().mid(4));
+        }
     }
     QSettings settings(QDir(program.path()).filePath("settings.ini"), QSettings::IniFormat);
     settings.setValue("Inkwarden/LibAmount", "1");
@@ -69,5 +74,13 @@ int main(int argc, char** argv)
     box.show();
     waitShown(&box);
     save(&box, "restore_backup");
+    auto* library = box.findChild<QComboBox*>("cbxLibrary");
+    library->setCurrentIndex(library->count() - 1);
+    QCoreApplication::processEvents();
+    save(&box, "restore_backup_deleted");
+    library->showPopup();
+    QCoreApplication::processEvents();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        save(popup, "restore_backup_libraries");
     return 0;
 }

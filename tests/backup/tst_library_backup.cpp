@@ -62,6 +62,9 @@ private slots:
     void failedRestoreLeavesTheLibrary();
     void renameTakesTheBackupsAlong();
     void deleteLeavesABackup();
+    void backupsOfLibrariesNoLongerKept();
+    void restoreAsNewLibrary_data();
+    void restoreAsNewLibrary();
 };
 
 void TestLibraryBackup::keepsTheLastTen()
@@ -297,6 +300,148 @@ void TestLibraryBackup::deleteLeavesABackup()
     const QList<BackupFile> kept = backups::listOf(opened.path);
     QVERIFY(!kept.isEmpty());
     QCOMPARE(dumpOf(kept.first().path), before);
+}
+
+// The backups of a deleted library beside a kept one, of a library in the
+// program's folder no longer recorded, and in the data folder are found; a
+// kept library's own backups, wherever they went, and unfinished copies are
+// not; no folder is made by looking.
+void TestLibraryBackup::backupsOfLibrariesNoLongerKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("program")));
+    const QString kept = dir.filePath(QStringLiteral("kept.iwl"));
+    const QString gone = dir.filePath(QStringLiteral("gone.iwl"));
+    const QString unlisted = dir.filePath(QStringLiteral("program/unlisted.iwl"));
+    for (const QString& path : {kept, gone, unlisted})
+        QVERIFY(QFile::copy(test::templatePath(), path));
+    QString error;
+    for (int n = 0; n < 2; ++n) {
+        QVERIFY(!backups::backUp(kept, &error, Noon.addDays(n)).isEmpty());
+        QVERIFY(!backups::backUp(gone, &error, Noon.addDays(n)).isEmpty());
+    }
+    QVERIFY(!backups::backUp(unlisted, &error, Noon).isEmpty());
+    QVERIFY(QFile::remove(gone));
+    // A copy cut short.
+    QFile part(dir.filePath(QStringLiteral("backups/gone-20260320-120000-000.iwl.part")));
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    part.close();
+    // A kept library whose folder could not be written to has its backups
+    // in the data folder.
+    const QString sealedFolder = dir.filePath(QStringLiteral("sealed"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sealed")));
+    const QString sealedKept = QDir(sealedFolder).filePath(QStringLiteral("kept.iwl"));
+    QVERIFY(QFile::copy(test::templatePath(), sealedKept));
+    QString sealedBackup;
+    {
+        test::Immutable sealed(sealedFolder);
+        if (sealed.ok())
+            sealedBackup = backups::backUp(sealedKept, &error, Noon);
+    }
+    // The backups of a library of a folder the data folder's name no longer tells.
+    const QString dataFolder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("backups/00test0lost0"));
+    QVERIFY(QDir().mkpath(dataFolder));
+    QVERIFY(QFile::copy(test::templatePath(),
+                        QDir(dataFolder).filePath(QStringLiteral("lost-20260301-080000-000.iwl"))));
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere/none.iwl"));
+
+    const QList<backups::LostLibraryBackups> found = backups::backupsOfLostLibraries(
+        {kept, sealedKept, nowhere, QString()}, {dir.filePath(QStringLiteral("program"))});
+    QFile::remove(sealedBackup);
+    QDir(dataFolder).removeRecursively();
+
+    QStringList seen;
+    for (const backups::LostLibraryBackups& lost : found) {
+        // Other tests of this program may leave backups in the data folder.
+        if (!QStringList{"gone.iwl", "kept.iwl", "lost.iwl", "unlisted.iwl"}.contains(
+                lost.libraryName))
+            continue;
+        QStringList stamps;
+        for (const BackupFile& file : lost.files)
+            stamps << file.taken.toString(QStringLiteral("MMdd"));
+        seen << lost.libraryName + QLatin1Char(' ') + QFileInfo(lost.libraryPath).fileName() +
+                    QLatin1Char(' ') + stamps.join(QLatin1Char(','));
+    }
+    QCOMPARE(seen, (QStringList{"gone.iwl gone.iwl 0315,0314", "lost.iwl  0301",
+                                "unlisted.iwl unlisted.iwl 0314"}));
+    for (const backups::LostLibraryBackups& lost : found) {
+        if (lost.libraryName == QLatin1String("gone.iwl"))
+            QCOMPARE(lost.libraryPath, QDir(QFileInfo(dir.path()).canonicalFilePath())
+                                           .filePath(QStringLiteral("gone.iwl")));
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("sealed/backups"))));
+}
+
+void TestLibraryBackup::restoreAsNewLibrary_data()
+{
+    QTest::addColumn<QString>("answer"); // the file dialog's: a name, or "" for cancelled
+    QTest::addColumn<QString>("told");
+    QTest::newRow("new name") << "back.iwl" << QString();
+    QTest::newRow("cancelled") << "" << QString();
+    QTest::newRow("the open library") << "comics.iwl"
+                                      << "Library Already On File.";
+    QTest::newRow("another file") << "notes.txt"
+                                  << "Library Already On File.";
+    QTest::newRow("the template") << "st007.ace"
+                                  << "is the template";
+}
+
+// A backup made a new library lands only on a free name: never over the open
+// library, another file or the template; the new one is recorded and open.
+void TestLibraryBackup::restoreAsNewLibrary()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, told);
+    OpenedLibrary opened;
+    QVERIFY(opened.exec(QStringLiteral("CREATE TABLE Notes (text TEXT)")));
+    QVERIFY(opened.exec(QStringLiteral("INSERT INTO Notes VALUES ('then')")));
+    QString error;
+    const QString backup = backups::backUp(opened.path, &error, Noon);
+    QVERIFY(!backup.isEmpty());
+    QVERIFY(opened.exec(QStringLiteral("INSERT INTO Notes VALUES ('now')")));
+    QVERIFY(QFile::copy(test::templatePath(), opened.dir.filePath(QStringLiteral("st007.ace"))));
+    QFile notes(opened.dir.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a library");
+    notes.close();
+    opened.settings.setValue(QStringLiteral("Inkwarden/LibAmount"), QStringLiteral("1"));
+    opened.settings.setValue(QStringLiteral("Inkwarden/Lib1"), opened.path);
+    opened.settings.setValue(QStringLiteral("Inkwarden/LastLib"), QStringLiteral("Lib1"));
+    const QStringList files = QDir(opened.dir.path()).entryList(QDir::Files);
+    const QStringList openBefore = dumpOf(opened.path);
+    const QStringList recordedBefore = opened.files.recordedLibraries();
+
+    const QString target = answer.isEmpty() ? QString() : opened.dir.filePath(answer);
+    opened.prompter.files << target;
+    const QString made = opened.files.RestoreAsNewLibrary(backup, opened.dir.path());
+    QVERIFY(opened.prompter.unexpected.isEmpty());
+    if (answer == QLatin1String("back.iwl")) {
+        QCOMPARE(made, target);
+        QCOMPARE(opened.session.library.path(), target);
+        QCOMPARE(dumpOf(target), dumpOf(backup));
+        QVERIFY(opened.files.recordedLibraries().contains(target));
+        QCOMPARE(opened.files.setting(QStringLiteral("LibAmount")), QStringLiteral("2"));
+        QCOMPARE(dumpOf(opened.path), openBefore);
+        return;
+    }
+    QCOMPARE(made, QString());
+    QStringList informed;
+    for (const auto& message : opened.prompter.messages) {
+        if (message.kind == test::ScriptedPrompter::Kind::Inform)
+            informed << message.text;
+    }
+    QCOMPARE(informed.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QVERIFY2(informed.first().contains(told), qPrintable(informed.first()));
+    QCOMPARE(opened.session.library.path(), opened.path);
+    QCOMPARE(dumpOf(opened.path), openBefore);
+    QCOMPARE(QDir(opened.dir.path()).entryList(QDir::Files), files);
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("not a library"));
+    QCOMPARE(opened.files.recordedLibraries(), recordedBefore);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryBackup)

@@ -148,6 +148,48 @@ private slots:
         QVERIFY(lib.prompter.unexpected.isEmpty());
     }
 
+    // A run taken a few rows at a time, as the form's preview takes it, tells
+    // every row as one run does and, rolled back, changes nothing; each row
+    // names its series type as read.
+    void steppedRunEqualsOneRun_data()
+    {
+        QTest::addColumn<int>("rowsPerStep");
+        QTest::newRow("1") << 1;
+        QTest::newRow("3") << 3;
+        QTest::newRow("all") << 1000;
+    }
+    void steppedRunEqualsOneRun()
+    {
+        QFETCH(int, rowsPerStep);
+        Library lib;
+        const QStringList before = libraryDump(lib.session.library);
+        const QStringList listed = lib.session.library.tables();
+        const CsvTable table = messyCollection();
+        const ImportReport whole = import(lib, table, false);
+
+        ImportRun run(lib.session.library, lib.session.state,
+                      readImportRows(table, guessMapping(table.headers), {}));
+        QCOMPARE(run.rowCount(), qsizetype(10));
+        int steps = 0;
+        while (!run.step(rowsPerStep)) {
+            ++steps;
+            QCOMPARE(run.rowsTaken(), qsizetype(steps * rowsPerStep));
+        }
+        QCOMPARE(steps, (10 + rowsPerStep - 1) / rowsPerStep - 1);
+        QCOMPARE(verdicts(run.report()), verdicts(whole));
+        QCOMPARE(run.report().added, whole.added);
+        QCOMPARE(run.report().copiesAdded, whole.copiesAdded);
+        QCOMPARE(run.report().refused, whole.refused);
+        QStringList types;
+        for (const RowVerdict& row : run.report().rows)
+            types << row.type;
+        QCOMPARE(types, (QStringList{"Issue", "Issue", "Issue", "Issue", "Trade", "Issue", "Issue",
+                                     "Annual", "Issue", "Issue"}));
+        run.rollback();
+        QCOMPARE(libraryDump(lib.session.library), before);
+        QCOMPARE(lib.session.library.tables(), listed);
+    }
+
     // The import goes through the rules of the input page's add: the library
     // after it is the library after the same issues typed in and added.
     void importEqualsTypingIn()

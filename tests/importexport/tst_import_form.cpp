@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,7 +72,8 @@ private slots:
         ImportForm form(lib.session, table, QStringLiteral("hulk.csv"));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(column(form.IdgPreview, 3),
+        QCOMPARE(column(form.IdgPreview, 2), (QStringList{"Issue", "Issue"}));
+        QCOMPARE(column(form.IdgPreview, 4),
                  (QStringList{"Refused: You need to specify an Issue Number.",
                               "Refused: Condition ''Awful'' is not a grade (Mint, Near Mint, "
                               "Very Fine, Very Good, Good, Fine, Poor)."}));
@@ -83,8 +85,12 @@ private slots:
         QTest::keyClick(issue, Qt::Key_Down);
         QTest::keyClick(issue, Qt::Key_Down);
         QCOMPARE(issue->currentText(), QStringLiteral("No."));
+        // Until the preview shows the columns as picked, nothing is imported.
+        QVERIFY(!form.previewFinished());
+        QVERIFY(!form.IbtnImport->isEnabled());
+        QTRY_VERIFY(form.previewFinished());
         QCOMPARE(column(form.IdgPreview, 0), (QStringList{"2", "3"}));
-        QCOMPARE(column(form.IdgPreview, 3).first(), QStringLiteral("Added"));
+        QCOMPARE(column(form.IdgPreview, 4).first(), QStringLiteral("Added"));
         QCOMPARE(form.IlblSummary->text(),
                  QStringLiteral("Issues to add: 1. Copies to count again: 0. Rows refused: 1."));
         QCOMPARE(lib.rows(QStringLiteral("Pub")), 0); // the preview wrote nothing
@@ -98,6 +104,97 @@ private slots:
                  QStringList{"Issues added: 1. Copies counted again: 0. Rows refused: 1."});
         QCOMPARE(lib.value(QStringLiteral("SELECT \"Issue\" FROM \"10Hulk\"")).toInt(), 1);
         QCOMPARE(lib.useCount(QStringLiteral("Pub"), QStringLiteral("Marvel")), 1);
+    }
+
+    // A large file's preview goes on slice by slice while the form answers:
+    // the rows read are shown at once, the library's verdicts follow, Import
+    // waits for the last of them, and a picker changed meanwhile starts the
+    // preview again. What it shows at the end is what the import does.
+    void largeFilePreviewKeepsTheFormUsable()
+    {
+        Library lib;
+        QString text = QStringLiteral("Series,Series Type,Issue#,Publisher,Condition,Title\n");
+        // Now and then an issue of the same series again, in another grade
+        // (refused by the library) or the same (another copy).
+        for (int n = 1; n <= 300; ++n)
+            text += QStringLiteral("Hulk %1,%2,%3,Marvel,%4,Title %3\n")
+                        .arg(n % 7)
+                        .arg(n % 11 == 0  ? "Comic"
+                             : n % 7 == 3 ? "Annual"
+                                          : "Issue")
+                        .arg(n % 13 == 0 || n % 17 == 0 ? n - 7 : n)
+                        .arg(n % 13 == 0 ? "Good" : "Mint");
+        const CsvTable table = parseCsv(text);
+        ImportForm form(lib.session, table, QStringLiteral("hulk.csv"));
+        form.setPreviewSlice(0); // one check of the clock's worth of rows per slice
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY(form.previewFinished());
+
+        // The title column off: the preview runs again, a slice at a time.
+        QComboBox* title = form.fieldColumn(IssueField::Title);
+        title->setFocus();
+        QTest::keyClick(title, Qt::Key_Home);
+        QCOMPARE(form.IlblSummary->text(), QStringLiteral("Reading the rows..."));
+        // Events one pass at a time, until the first slice is shown.
+        QDeadlineTimer deadline(5000);
+        while (!form.IlblSummary->text().startsWith(QLatin1String("Checking")) &&
+               !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        QCOMPARE(form.IlblSummary->text(),
+                 QStringLiteral("Checking the rows against the library: 50 of 300..."));
+        QVERIFY(!form.previewFinished());
+        QCOMPARE(form.cursor().shape(), Qt::BusyCursor);
+        QCOMPARE(form.IdgPreview->rowCount(), 300);
+        QCOMPARE(column(form.IdgPreview, 2).mid(9, 3), (QStringList{"Annual", "Comic", "Issue"}));
+        QCOMPARE(column(form.IdgPreview, 4).at(0), QStringLiteral("Added"));
+        QCOMPARE(column(form.IdgPreview, 4).at(10),
+                 QStringLiteral("Refused: Series Type ''Comic'' is not Issue, Annual, Trade or "
+                                "Misc."));
+        QCOMPARE(column(form.IdgPreview, 4).last(), QStringLiteral("..."));
+        form.IbtnImport->setFocus();
+        QTest::keyClick(form.IbtnImport, Qt::Key_Return);
+        QVERIFY(!form.imported());
+        // And back on again before that preview ends.
+        title->setFocus();
+        QTest::keyClick(title, Qt::Key_End);
+        QCOMPARE(form.IlblSummary->text(), QStringLiteral("Reading the rows..."));
+        QTRY_VERIFY(form.previewFinished());
+        QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+
+        const ImportReport expected = importCollection(
+            lib.session.library, lib.session.state, table, form.mapping(), form.options(), false);
+        QStringList shown, told;
+        for (int r = 0; r < form.IdgPreview->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 5; ++c)
+                cells << form.IdgPreview->item(r, c)->text();
+            shown << cells.join(QLatin1Char('|'));
+        }
+        for (const RowVerdict& row : expected.rows)
+            told << QStringList{QString::number(row.line), row.series, row.type, row.issue,
+                                row.outcome == RowOutcome::Added ? QStringLiteral("Added")
+                                : row.outcome == RowOutcome::CopiesAdded
+                                    ? QStringLiteral("Counted as another copy")
+                                    : QStringLiteral("Refused: ") + row.reason}
+                        .join(QLatin1Char('|'));
+        QCOMPARE(shown, told);
+        QVERIFY(expected.refused > 0 && expected.added > 0 && expected.copiesAdded > 0);
+        QVERIFY(told.filter(QStringLiteral("already in another condition")).size() > 0);
+        QCOMPARE(form.IlblSummary->text(),
+                 QStringLiteral("Issues to add: %1. Copies to count again: %2. Rows refused: %3.")
+                     .arg(expected.added)
+                     .arg(expected.copiesAdded)
+                     .arg(expected.refused));
+
+        form.IbtnImport->setFocus();
+        QTest::keyClick(form.IbtnImport, Qt::Key_Return);
+        QVERIFY(form.imported());
+        QCOMPARE(lib.prompter.allTexts().last(),
+                 QStringLiteral("Issues added: %1. Copies counted again: %2. Rows refused: %3.")
+                     .arg(expected.added)
+                     .arg(expected.copiesAdded)
+                     .arg(expected.refused));
     }
 
     // File > Import Collection... shows the form on the chosen file; after the
