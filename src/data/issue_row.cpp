@@ -144,11 +144,7 @@ QList<std::pair<const IssueColumn*, QVariant>> IssueRow::values() const
 
 NarrowerWidths narrowerWidths(const LibraryDatabase& library, const QString& table)
 {
-    QSqlQuery query = runSql(library.database(),
-                             QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
-                                            "AND name = ? COLLATE NOCASE"),
-                             {table});
-    return query.next() ? narrowerWidthsOfSql(query.value(0).toString()) : NarrowerWidths();
+    return narrowerWidthsOfSql(library.checkedTableSql(table));
 }
 
 NarrowerWidths narrowerWidthsOfSql(const QString& createSql)

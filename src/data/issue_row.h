@@ -50,8 +50,8 @@ private:
 // columns take 9 characters).
 using NarrowerWidths = QHash<QString, int>;
 NarrowerWidths narrowerWidths(const LibraryDatabase& library, const QString& table);
-// The same, from the table's CREATE statement: finding one table's statement
-// reads the whole schema, so a pass over many tables reads it once.
+// The same, from the table's CREATE statement (for a pass over many tables
+// that reads their statements itself).
 NarrowerWidths narrowerWidthsOfSql(const QString& createSql);
 
 struct IssueRowProblem {

@@ -368,6 +368,7 @@ void LibraryDatabase::close()
     m_device = 0;
     m_inode = 0;
     m_tables.clear();
+    m_checkedSql.clear();
     m_path.clear();
     if (QSqlDatabase::contains(m_connection)) {
         {
@@ -403,14 +404,26 @@ bool LibraryDatabase::hasTable(const QString& name) const
 
 void LibraryDatabase::refreshTables()
 {
-    QSqlQuery query = runSql(database(), QStringLiteral("SELECT name FROM sqlite_master WHERE "
-                                                        "type = 'table' AND name NOT LIKE "
-                                                        "'sqlite\\_%' ESCAPE '\\'"));
+    // One pass over the schema; only the statements with checks leave the engine.
+    QSqlQuery query = runSql(
+        database(), QStringLiteral("SELECT name, CASE WHEN sql LIKE '%length(%' THEN sql END "
+                                   "FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                   "'sqlite\\_%' ESCAPE '\\'"));
     QStringList names;
-    while (query.next())
+    QHash<QString, QString> checked;
+    while (query.next()) {
         names << query.value(0).toString();
+        if (!query.isNull(1))
+            checked.insert(names.last().toCaseFolded(), query.value(1).toString());
+    }
     std::sort(names.begin(), names.end(), lessCaseBlind);
     m_tables = names;
+    m_checkedSql = checked;
+}
+
+QString LibraryDatabase::checkedTableSql(const QString& table) const
+{
+    return m_checkedSql.value(table.toCaseFolded());
 }
 
 void LibraryDatabase::insertTableName(const QString& name)
@@ -432,8 +445,11 @@ void LibraryDatabase::createTable(const QString& name, const QString& columnsSql
                                   const QList<IndexSpec>& indexes)
 {
     const QSqlDatabase db = database();
-    runSql(db,
-           QStringLiteral("CREATE TABLE %1 (%2) STRICT").arg(quoteIdentifier(name), columnsSql));
+    const QString create =
+        QStringLiteral("CREATE TABLE %1 (%2) STRICT").arg(quoteIdentifier(name), columnsSql);
+    runSql(db, create);
+    if (columnsSql.contains(QLatin1String("length("), Qt::CaseInsensitive))
+        m_checkedSql.insert(name.toCaseFolded(), create);
     // Index names are database-wide and must outlive renames of their table,
     // so each gets a name of its own; the program finds an index by its columns.
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(16);
@@ -455,12 +471,15 @@ void LibraryDatabase::renameTable(const QString& from, const QString& to)
                            .arg(quoteIdentifier(from), quoteIdentifier(to)));
     removeTableName(from);
     insertTableName(to);
+    if (const QString sql = m_checkedSql.take(from.toCaseFolded()); !sql.isEmpty())
+        m_checkedSql.insert(to.toCaseFolded(), sql);
 }
 
 void LibraryDatabase::dropTable(const QString& name)
 {
     runSql(database(), QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(name)));
     removeTableName(name);
+    m_checkedSql.remove(name.toCaseFolded());
 }
 
 Transaction::Transaction(LibraryDatabase& library) : m_library(library)

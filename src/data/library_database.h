@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,11 @@ public:
     bool fileStillThere() const;
     // Reloads the list from the file (after a rollback undid table changes).
     void refreshTables();
+    // The CREATE statement of `table` when it carries width checks of its own
+    // (a table made by an earlier version), else empty. Kept with the list of
+    // tables: the engine has no index on its schema by name, so reading one
+    // statement would read the whole schema, on every save.
+    QString checkedTableSql(const QString& table) const;
 
     // Table changes; each throws DbError on failure and leaves the list of
     // tables as the file has it.
@@ -99,6 +105,7 @@ private:
     // program dies.
     std::unique_ptr<QLockFile> m_lock;
     QStringList m_tables;
+    QHash<QString, QString> m_checkedSql; // by case-folded table name
     bool m_readOnly = false;
     // Which file was opened (device and inode), to see it deleted or moved.
     quint64 m_device = 0;

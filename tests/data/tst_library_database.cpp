@@ -829,9 +829,21 @@ private slots:
                "NULL OR length(\"SeriesNo\") <= 2), \"Value\" TEXT CHECK (\"Value\" IS NULL OR "
                "length(\"Value\") <= 9), \"Cost\" TEXT CHECK (\"Cost\" IS NULL OR "
                "length(\"Cost\") <= 9), \"Copies\" TEXT) STRICT");
+        // Such a table comes with the library: the program reads it on opening.
+        f.library.close();
+        QVERIFY(f.library.open(f.path()));
         const NarrowerWidths narrower = narrowerWidths(f.library, "10hulk");
         QCOMPARE(narrower, (NarrowerWidths{{"Value", 9}, {"Cost", 9}}));
         QCOMPARE(narrowerWidths(f.library, "CMClear"), NarrowerWidths());
+        // The widths go with the table when it is renamed, and back with a rollback.
+        {
+            Transaction renaming(f.library);
+            f.library.renameTable("10Hulk", "11Hulk");
+            QCOMPARE(narrowerWidths(f.library, "11HULK"), narrower);
+            QCOMPARE(narrowerWidths(f.library, "10Hulk"), NarrowerWidths());
+        }
+        QCOMPARE(narrowerWidths(f.library, "10Hulk"), narrower);
+        QCOMPARE(narrowerWidths(f.library, "11Hulk"), NarrowerWidths());
 
         insertIssue(f.library, "10Hulk", IssueRow().set(u"Value", "$9,999.99"), narrower);
         try {
