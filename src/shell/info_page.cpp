@@ -1,5 +1,6 @@
 #include "shell/info_page.h"
 
+#include "data/db_error.h"
 #include "data/session.h"
 #include "help/help_topics.h"
 #include "shell/collection_totals.h"
@@ -85,7 +86,13 @@ void InfoPage::showTotals()
         m_totals->clear();
         return;
     }
-    m_totals->setText(CollectionTotalsText(CollectionTotalsOf(m_session.library)));
+    // A library opens before its soundness check is done: one it finds
+    // damaged may fail to read here, and is closed when the check ends.
+    try {
+        m_totals->setText(CollectionTotalsText(CollectionTotalsOf(m_session.library)));
+    } catch (const DbError&) {
+        m_totals->clear();
+    }
 }
 
 } // namespace iw
