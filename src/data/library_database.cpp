@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QPromise>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <QtEndian>
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <optional>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace iw
@@ -75,9 +79,9 @@ bool leftEmptyByADeadCopy(const QLockFile& lock, const QString& lockPath)
            qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > WritingTimeMs;
 }
 
-// A table of the library as the user knows it: a series by its name, any
-// other table by its own.
-QString partName(const QString& table)
+} // namespace
+
+QString LibraryDatabase::partName(const QString& table)
 {
     static const char* const typeWords[] = {"", "issues", "annuals", "trade paperbacks",
                                             "miscellaneous"};
@@ -89,6 +93,9 @@ QString partName(const QString& table)
     return QStringLiteral("the %1 table").arg(table);
 }
 
+namespace
+{
+
 // The lines of a check pragma are the one line "ok" when nothing is wrong.
 bool checkFindsErrors(const QSqlDatabase& db, const QString& pragma)
 {
@@ -99,7 +106,69 @@ bool checkFindsErrors(const QSqlDatabase& db, const QString& pragma)
     return lines != QStringList{QStringLiteral("ok")};
 }
 
+const QString NotWrittenTo =
+    QStringLiteral("It was not opened, so that nothing is written to it; open a backup of it "
+                   "instead.");
+
+QString damagedText(const QString& path, const QString& where)
+{
+    return QStringLiteral("The library %1 is damaged: %2.").arg(quotedFile(path), where);
+}
+
+QString unreadableText(const QString& path, const QString& description)
+{
+    return QStringLiteral("The library %1 is damaged and cannot be read: %2")
+        .arg(quotedFile(path), description);
+}
+
+// Ends a statement of the check as soon as the library is closed.
+int stopWhenAsked(void* stop)
+{
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
+// The whole check, on the thread that runs it: Qt's connections belong to the
+// thread that made them. Read-only, so a damaged file is never written to.
+QString checkSoundnessOf(const QString& path, const QString& connection,
+                         const std::atomic<bool>& stop)
+{
+    QString found;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setQuery(QStringLiteral("mode=ro"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (db.open()) {
+            const QVariant handle = db.driver()->handle();
+            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+                if (sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData()))
+                    sqlite3_progress_handler(sqlite, 1000, stopWhenAsked,
+                                             const_cast<std::atomic<bool>*>(&stop));
+            }
+            try {
+                const QString where = LibraryDatabase::damageOf(db);
+                if (!where.isEmpty())
+                    found = damagedText(path, where);
+            } catch (const DbError& e) {
+                found = unreadableText(path, e.description()) + QLatin1Char('.');
+            }
+        } else {
+            found = unreadableText(path, db.lastError().databaseText()) + QLatin1Char('.');
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return stop ? QString() : found;
+}
+
 } // namespace
+
+struct LibraryDatabase::CheckThread {
+    std::atomic<bool> stop{false};
+    std::unique_ptr<QThread> thread;
+};
 
 LibraryDatabase::LibraryDatabase()
     : m_connection(QStringLiteral("inkwarden-library-%1").arg(++connectionCounter))
@@ -232,7 +301,7 @@ QString LibraryDatabase::checkFile(const QString& path, bool judgeSize)
     return {};
 }
 
-bool LibraryDatabase::open(const QString& path, QString* error)
+bool LibraryDatabase::open(const QString& path, QString* error, SoundnessCheck check)
 {
     close();
     auto fail = [&](const QString& text) {
@@ -325,17 +394,17 @@ bool LibraryDatabase::open(const QString& path, QString* error)
         if (!problem.isEmpty())
             return fail(problem);
     }
-    // Damage found now costs nothing; found by a save, it costs that save and
-    // whatever the engine then writes over. A damaged file is never written to.
-    try {
-        const QString damage = damageOf(database());
-        if (!damage.isEmpty())
-            return fail(QStringLiteral("The library %1 is damaged: %2. It was not opened, so that "
-                                       "nothing is written to it; open a backup of it instead.")
-                            .arg(quotedFile(path), damage));
-    } catch (const DbError& e) {
-        return fail(QStringLiteral("The library %1 is damaged and cannot be read: %2")
-                        .arg(quotedFile(path), e.description()));
+    // Damage found before a save costs nothing; found by a save, it costs that
+    // save and whatever the engine then writes over. A damaged file is never
+    // written to: writes wait for the check (Transaction).
+    if (check == SoundnessCheck::Now) {
+        try {
+            const QString damage = damageOf(database());
+            if (!damage.isEmpty())
+                return fail(damagedText(path, damage) + QLatin1Char(' ') + NotWrittenTo);
+        } catch (const DbError& e) {
+            return fail(unreadableText(path, e.description()));
+        }
     }
     for (const QString& required : requiredObjects()) {
         if (!present.contains(required, Qt::CaseInsensitive))
@@ -353,7 +422,33 @@ bool LibraryDatabase::open(const QString& path, QString* error)
         m_device = identity->first;
         m_inode = identity->second;
     }
+    if (check == SoundnessCheck::Behind)
+        startSoundnessCheck(info.absoluteFilePath());
     return true;
+}
+
+void LibraryDatabase::startSoundnessCheck(const QString& absolutePath)
+{
+    auto promise = std::make_shared<QPromise<QString>>();
+    m_soundness = promise->future();
+    promise->start();
+    m_checkThread = std::make_unique<CheckThread>();
+    const std::atomic<bool>* stop = &m_checkThread->stop;
+    const QString connection = m_connection + QStringLiteral("-check");
+    m_checkThread->thread.reset(QThread::create([promise, absolutePath, connection, stop] {
+        promise->addResult(checkSoundnessOf(absolutePath, connection, *stop));
+        promise->finish();
+    }));
+    m_checkThread->thread->start(QThread::LowPriority);
+}
+
+QString LibraryDatabase::damageFound() const
+{
+    if (!m_checkThread)
+        return {};
+    QFuture<QString> check = m_soundness;
+    check.waitForFinished();
+    return check.resultCount() > 0 ? check.result() : QString();
 }
 
 bool LibraryDatabase::fileStillThere() const
@@ -364,6 +459,12 @@ bool LibraryDatabase::fileStillThere() const
 
 void LibraryDatabase::close()
 {
+    if (m_checkThread) {
+        m_checkThread->stop = true;
+        m_checkThread->thread->wait();
+        m_checkThread.reset();
+    }
+    m_soundness = QFuture<QString>();
     m_readOnly = false;
     m_device = 0;
     m_inode = 0;
@@ -492,6 +593,13 @@ Transaction::Transaction(LibraryDatabase& library) : m_library(library)
             QStringLiteral("The library %1 was deleted, moved or replaced while it was open: "
                            "nothing more is written to it. Open the library again.")
                 .arg(quotedFile(library.path()));
+        throw DbError(QSqlError(text, text, QSqlError::TransactionError), QStringLiteral("BEGIN"));
+    }
+    // Found damaged, the file is only read: a write would build on broken
+    // pages and could spread the damage.
+    if (const QString damage = library.damageFound(); !damage.isEmpty()) {
+        const QString text =
+            damage + QStringLiteral(" Nothing is written to it; open a backup of it instead.");
         throw DbError(QSqlError(text, text, QSqlError::TransactionError), QStringLiteral("BEGIN"));
     }
     if (!db.transaction())

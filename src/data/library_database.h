@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -28,6 +29,11 @@ struct IndexSpec {
 // (a text file, an empty or truncated file, another program's database).
 // The list of tables is kept in memory and follows every create, rename and
 // drop made through this object.
+//
+// The engine's soundness check reads the whole file, which grows with the
+// library; by default it runs behind the window, on a read-only connection of
+// its own. Every write waits for it (in Transaction) and a library found
+// damaged is never written to.
 class LibraryDatabase
 {
 public:
@@ -40,9 +46,16 @@ public:
     LibraryDatabase(const LibraryDatabase&) = delete;
     LibraryDatabase& operator=(const LibraryDatabase&) = delete;
 
+    enum class SoundnessCheck {
+        Behind, // started by open() on a thread of its own; see soundness()
+        Now,    // made by open(), which refuses a damaged library
+    };
+
     // On failure the object is closed and `error` says, for the user, what is
     // wrong with which file.
-    bool open(const QString& path, QString* error = nullptr);
+    bool open(const QString& path, QString* error = nullptr,
+              SoundnessCheck check = SoundnessCheck::Behind);
+    // Abandons a soundness check still running and waits for its thread.
     void close();
     bool isOpen() const;
     const QString& path() const { return m_path; }
@@ -61,6 +74,16 @@ public:
     // series and tables named. Reads only. Throws DbError when even the check
     // cannot read the file.
     static QString damageOf(const QSqlDatabase& db);
+    // The check begun by open(): its result is the text for the user about the
+    // damage it found ("The library ''x.iwl'' is damaged: ..."), the empty text
+    // when the library is sound. A finished future when there was no check.
+    QFuture<QString> soundness() const { return m_soundness; }
+    // Waits for that check; its result.
+    QString damageFound() const;
+
+    // A table as the user knows it: "the series ''Batman'' (issues)", "the Pub table".
+    static QString partName(const QString& table);
+
     // The lock file that says a copy of the program has `path` open.
     static QString lockFilePath(const QString& path);
     // The text for the user about a library that cannot be changed.
@@ -94,7 +117,9 @@ public:
     void dropTable(const QString& name);
 
 private:
+    struct CheckThread;
     static QString checkFile(const QString& path, bool judgeSize);
+    void startSoundnessCheck(const QString& absolutePath);
     void insertTableName(const QString& name);
     void removeTableName(const QString& name);
 
@@ -110,6 +135,8 @@ private:
     // Which file was opened (device and inode), to see it deleted or moved.
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    QFuture<QString> m_soundness;
+    std::unique_ptr<CheckThread> m_checkThread;
 };
 
 // Writes that belong together: rolled back unless commit() is reached.

@@ -252,8 +252,10 @@ bool EditRowSet::setData(const QModelIndex& index, const QVariant& value, int ro
         change.set(it.key(), it.value());
     bool written = false;
     try {
+        Transaction transaction(m_library);
         updateIssue(m_library, m_table, m_rowIds.at(index.row()), change,
                     narrowerWidths(m_library, m_table));
+        transaction.commit();
         written = true;
     } catch (const IssueRowRefused& refused) {
         m_prompter.inform(refused.description(), BoxTitle::Message, MessageIcon::Information);

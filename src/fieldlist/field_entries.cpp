@@ -164,6 +164,7 @@ EntryOutcome AddNameEntry(Session& session, const QString& column, const QString
     }
     if (refusedReadOnly(session))
         return EntryOutcome::Refused;
+    Transaction transaction(session.library);
     if (t->hasLeaning)
         runSql(session.library.database(),
                QStringLiteral("INSERT INTO %1 (%2, keycount, \"HeroVillain\") VALUES (?, 0, ?)")
@@ -174,6 +175,7 @@ EntryOutcome AddNameEntry(Session& session, const QString& column, const QString
                QStringLiteral("INSERT INTO %1 (%2, keycount) VALUES (?, 0)")
                    .arg(quoteIdentifier(t->table), quoteIdentifier(t->nameColumn)),
                {name});
+    transaction.commit();
     return EntryOutcome::Done;
 }
 

@@ -4,6 +4,7 @@
 #include "data/library_database.h"
 #include "data/prompter.h"
 #include "data/session.h"
+#include "salvage/salvage_library.h"
 #include "shell/file_filter.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -122,6 +125,7 @@ bool moveLibrary(const QString& from, const QString& to, QString* error)
 LibraryFiles::LibraryFiles(Session& session, QSettings& settings, QObject* parent)
     : QObject(parent), m_session(session), m_settings(settings)
 {
+    connect(&m_soundness, &QFutureWatcherBase::finished, this, &LibraryFiles::soundnessKnown);
 }
 
 QString LibraryFiles::setting(const QString& key) const
@@ -299,8 +303,118 @@ void LibraryFiles::closeCurrent()
 {
     if (!m_session.library.isOpen())
         return;
+    m_soundnessPending = false;
     emit libraryClosing();
     m_session.library.close();
+}
+
+// Opens `path` as the open library and watches the check of its soundness.
+bool LibraryFiles::openCurrent(const QString& path, QString* error)
+{
+    m_soundnessPending = false;
+    if (!m_session.library.open(path, error))
+        return false;
+    m_soundnessPending = true;
+    m_soundness.setFuture(m_session.library.soundness());
+    return true;
+}
+
+void LibraryFiles::settleSoundness()
+{
+    if (!m_soundnessPending || !m_session.library.isOpen())
+        return;
+    m_session.library.damageFound();
+    actOnSoundness();
+}
+
+// The check ended. A library is not closed under an operation that is asking
+// the user something (a nested event loop) or under one of ours: the writes
+// wait for the check anyway, so acting on it can wait for a calm moment.
+void LibraryFiles::soundnessKnown()
+{
+    if (!m_soundnessPending || !m_session.library.isOpen() ||
+        !m_session.library.soundness().isFinished())
+        return;
+    if (m_operationDepth > 0 || QThread::currentThread()->loopLevel() > 1) {
+        constexpr int RetryMs = 250;
+        QTimer::singleShot(RetryMs, this, &LibraryFiles::soundnessKnown);
+        return;
+    }
+    actOnSoundness();
+}
+
+// Closing, not keeping the library open read-only: its pages would read
+// broken rows or fail on every page change, while a copy of what reads, or a
+// backup, is a library the user can go on with.
+void LibraryFiles::actOnSoundness()
+{
+    m_soundnessPending = false;
+    const QString damage = m_session.library.damageFound();
+    if (damage.isEmpty())
+        return;
+    const Operation operation(*this);
+    const QString path = m_session.library.path();
+    CloseLibrary();
+    ShowLibraryCaption();
+    offerSalvage(path, damage);
+}
+
+void LibraryFiles::offerSalvage(const QString& damagedPath, const QString& damage)
+{
+    if (!m_session.prompter.ask(
+            damage +
+                QStringLiteral(" It has been closed, so that nothing is written to it; open "
+                               "a backup of it instead.\n\nCopy what can still be read "
+                               "of it into a new library? The damaged file itself is only "
+                               "read.\n\n") +
+                QDir::toNativeSeparators(damagedPath),
+            BoxTitle::App, false, MessageIcon::Question))
+        return;
+    salvageInto(damagedPath);
+}
+
+// A new library from the template, as New Library makes it, with what still
+// reads of the damaged one copied in.
+void LibraryFiles::salvageInto(const QString& damagedPath)
+{
+    const Operation operation(*this);
+    if (SlotForLibrary(QString()).isEmpty() && !offerToUnlistBadLibrary())
+        return;
+    const QString path = chooseLibraryFile(QStringLiteral("New Library File"), NewFilter);
+    if (path.isEmpty())
+        return;
+    if (!isValidLibraryName(QFileInfo(path).fileName())) {
+        tell(badNameText(QFileInfo(path).fileName()));
+        return;
+    }
+    if (QFileInfo::exists(path)) {
+        m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
+                                  MessageIcon::Information);
+        return;
+    }
+    if (!createLibraryFile(path))
+        return;
+    SalvageReport report;
+    {
+        LibraryDatabase target;
+        QString error;
+        if (!target.open(path, &error, LibraryDatabase::SoundnessCheck::Now))
+            report.failure = error;
+        else
+            report = salvageLibrary(damagedPath, target);
+    }
+    if (!report.succeeded()) {
+        QFile::remove(path);
+        tellAboutFile(QStringLiteral("Nothing could be copied out of the library %1: %2")
+                          .arg(quoted(damagedPath), report.failure),
+                      damagedPath);
+        return;
+    }
+    if (!switchTo(path))
+        return;
+    recordOpenedLibrary();
+    ShowLibraryCaption();
+    m_session.prompter.inform(report.text(path), BoxTitle::App, MessageIcon::Information);
 }
 
 void LibraryFiles::CloseLibrary()
@@ -323,9 +437,9 @@ bool LibraryFiles::switchTo(const QString& path)
     const QString previous = m_session.library.path();
     closeCurrent();
     QString error;
-    const bool opened = m_session.library.open(path, &error);
+    const bool opened = openCurrent(path, &error);
     if (!opened && !previous.isEmpty())
-        m_session.library.open(previous);
+        openCurrent(previous);
     emit libraryChanged();
     if (!opened)
         tellAboutFile(error, path);
@@ -340,6 +454,13 @@ bool LibraryFiles::switchTo(const QString& path)
 void LibraryFiles::backUpOnOpening()
 {
     const QString path = m_session.library.path();
+    // A damaged library is not copied in among its good backups, pushing the
+    // oldest out: when a backup is due, its check decides first.
+    const QList<BackupFile> taken = backups::listOf(path);
+    if (taken.isEmpty() || taken.first().taken.date() != QDate::currentDate()) {
+        if (!m_session.library.damageFound().isEmpty())
+            return;
+    }
     QString error;
     if (!backups::backUpOncePerDay(path, &error))
         tellAboutFile(QStringLiteral("No backup of the library %1 could be made: %2")
@@ -549,7 +670,7 @@ bool LibraryFiles::offerToUnlistBadLibrary()
         QString problem = LibraryDatabase::checkLibraryFile(path);
         if (problem.isEmpty()) {
             LibraryDatabase probe;
-            probe.open(path, &problem);
+            probe.open(path, &problem, LibraryDatabase::SoundnessCheck::Now);
         }
         if (problem.isEmpty())
             continue;
@@ -626,7 +747,7 @@ void LibraryFiles::RenameLibrary()
     QString error;
     if (!moveLibrary(oldPath, newPath, &error)) {
         if (wasOpen) {
-            m_session.library.open(previous);
+            openCurrent(previous);
             emit libraryChanged();
         }
         tellAboutFile(QStringLiteral("The library %1 could not be given the name %2: %3")
@@ -723,7 +844,7 @@ bool LibraryFiles::deleteLibraryFile(const QString& path)
         closeCurrent();
     auto keepLibrary = [&](const QString& text) {
         if (wasOpen) {
-            m_session.library.open(previous);
+            openCurrent(previous);
             emit libraryChanged();
         }
         tellAboutFile(text, path);
@@ -781,7 +902,7 @@ bool LibraryFiles::RestoreBackup(const QString& backupPath)
     closeCurrent();
     const bool replaced = backups::putStagedInPlace(staged, path, &error);
     QString openError;
-    const bool opened = m_session.library.open(path, &openError);
+    const bool opened = openCurrent(path, &openError);
     emit libraryChanged();
     ShowLibraryCaption();
     if (!replaced)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,12 @@ public:
     QString RestoreAsNewLibrary(const QString& backupPath, const QString& suggestedPath);
     // Closes the open library, if any (at the end of the program).
     void CloseLibrary();
+    // The open library's soundness is checked behind the window; when the
+    // check has found damage the library is closed, the user told, and
+    // offered a new library with what can still be read. This waits for the
+    // check and does that now (otherwise done when the check ends, outside
+    // any other operation).
+    void settleSoundness();
 
     void ShowLibraryCaption();
 
@@ -118,6 +125,11 @@ private:
     QString newLibraryPath(const QString& name);
     bool offerToUnlistBadLibrary();
     bool deleteLibraryFile(const QString& path);
+    bool openCurrent(const QString& path, QString* error = nullptr);
+    void soundnessKnown();
+    void actOnSoundness();
+    void offerSalvage(const QString& damagedPath, const QString& damage);
+    void salvageInto(const QString& damagedPath);
 
     // Marks the span of one user operation, however many others it runs.
     class Operation
@@ -137,6 +149,9 @@ private:
     QSettings& m_settings;
     int m_operationDepth = 0;
     bool m_settingsFailureTold = false;
+    // The check of the library opened last, until it has been acted on.
+    QFutureWatcher<QString> m_soundness;
+    bool m_soundnessPending = false;
 };
 
 } // namespace iw

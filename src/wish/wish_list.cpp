@@ -172,12 +172,14 @@ AddWishResult AddWish(Session& session, const WishEntry& entry)
         return {AddWishOutcome::ReadOnly, WishField::None};
 
     try {
+        Transaction transaction(session.library);
         runSql(session.library.database(),
                QStringLiteral("INSERT INTO %1 (Type, Series, SeriesNo, Issue, Print, Title, "
                               "Comments) VALUES (?, ?, ?, ?, ?, ?, ?)")
                    .arg(quoteIdentifier(WishQuery)),
                {entry.typeIndex + 1, series, seriesNo, entry.issue, entry.print, entry.title,
                 entry.comments});
+        transaction.commit();
     } catch (const DbError& error) {
         prompter.inform(QStringLiteral("The wish could not be saved: ") + error.description(),
                         BoxTitle::Update, MessageIcon::Information);
@@ -211,9 +213,11 @@ WishDeleteOutcome DeleteWish(Session& session, std::optional<qint64> id)
     if (refusedReadOnly(session))
         return WishDeleteOutcome::ReadOnly;
     try {
+        Transaction transaction(session.library);
         runSql(session.library.database(),
                QStringLiteral("DELETE FROM %1 WHERE WishID = ?").arg(quoteIdentifier(WishQuery)),
                {wish->id});
+        transaction.commit();
     } catch (const DbError& error) {
         ShowUpdateError(session.prompter, error.code(), error.description(),
                         QStringLiteral("Wish List Delete"));

@@ -236,33 +236,36 @@ private slots:
         QVERIFY2(error.contains("damaged"), qPrintable(error));
     }
 
-    // Damage the file's header does not show: the check on opening finds it
-    // and says where it is, and the file is left exactly as it was.
+    // Damage the file's header does not show: opening refuses what it cannot
+    // read; the soundness check finds the rest and says where it is, every
+    // write is refused from then on, and the file is left exactly as it was.
     void refusesDamagedLibrary_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("foundByCheck"); // opens, and the check behind it finds it
         const QString unreadable = "The library ''test.iwl'' is damaged and cannot be read: ";
         const QString batman = "The library ''test.iwl'' is damaged: the damage is in the series "
-                               "''Batman'' (issues). It was not opened, so that nothing is "
-                               "written to it; open a backup of it instead.";
+                               "''Batman'' (issues).";
         const QString shorter =
             "The library ''test.iwl'' is damaged: the file is shorter than its contents.";
         QTest::newRow("random bytes over the first page after its header")
-            << "first page" << unreadable;
-        QTest::newRow("random bytes over everything after the header") << "all" << unreadable;
-        QTest::newRow("random bytes over one series' page") << "series page" << batman;
-        QTest::newRow("one byte short") << "cut -1" << shorter;
-        QTest::newRow("cut in the middle of a page") << "cut -1500" << shorter;
-        QTest::newRow("cut on a page boundary") << "cut pages" << shorter;
-        QTest::newRow("cut to its first page") << "cut first" << shorter;
+            << "first page" << unreadable << false;
+        QTest::newRow("random bytes over everything after the header")
+            << "all" << unreadable << false;
+        QTest::newRow("random bytes over one series' page") << "series page" << batman << true;
+        QTest::newRow("one byte short") << "cut -1" << shorter << false;
+        QTest::newRow("cut in the middle of a page") << "cut -1500" << shorter << false;
+        QTest::newRow("cut on a page boundary") << "cut pages" << shorter << false;
+        QTest::newRow("cut to its first page") << "cut first" << shorter << false;
         // The header made to agree with the cut: only the engine's check sees it.
-        QTest::newRow("cut, the header agreeing") << "cut header" << batman;
+        QTest::newRow("cut, the header agreeing") << "cut header" << batman << true;
     }
     void refusesDamagedLibrary()
     {
         QFETCH(QString, damage);
         QFETCH(QString, message);
+        QFETCH(bool, foundByCheck);
         LibraryFixture f;
         QVERIFY(f.ok());
         SharedState state;
@@ -323,11 +326,50 @@ private slots:
 
         LibraryDatabase library;
         QString error;
-        QVERIFY(!library.open(f.path(), &error));
+        QCOMPARE(library.open(f.path(), &error), foundByCheck);
+        if (foundByCheck) {
+            QCOMPARE(library.damageFound(), message);
+            try {
+                Transaction write(library);
+                QFAIL("a write to the damaged library was let through");
+            } catch (const DbError& refused) {
+                QCOMPARE(refused.description(),
+                         message + " Nothing is written to it; open a backup of it instead.");
+            }
+            library.close();
+            // Checked at once, the library is not opened at all.
+            QVERIFY(!library.open(f.path(), &error, LibraryDatabase::SoundnessCheck::Now));
+            QCOMPARE(error, message + " It was not opened, so that nothing is written to it; "
+                                      "open a backup of it instead.");
+        }
         QVERIFY2(error.startsWith(message), qPrintable(error));
         QVERIFY(!library.isOpen());
         QCOMPARE(fileBytes(f.path()), bytes);
         QCOMPARE(QDir(f.folder()).entryList(QDir::Files), filesBefore);
+    }
+
+    // The check runs behind on its own connection: a sound library takes
+    // writes once it is done, and closing in the middle of it leaves no
+    // connection behind.
+    void soundnessCheckRunsBehind()
+    {
+        LibraryFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        QCOMPARE(f.library.damageFound(), QString());
+        QVERIFY(f.library.soundness().isFinished());
+        {
+            Transaction write(f.library);
+            runSql(f.library.database(), "INSERT INTO Pub (Pub, keycount) VALUES ('DC', 0)");
+            write.commit();
+        }
+        const QStringList before = QSqlDatabase::connectionNames();
+        for (int round = 0; round < 20; ++round) {
+            f.library.close();
+            QVERIFY(f.library.soundness().isFinished());
+            QVERIFY(f.library.open(f.path()));
+        }
+        f.library.damageFound();
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
     }
 
     // Writes to a library no longer where it was opened would be lost (or

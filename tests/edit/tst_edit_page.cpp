@@ -162,6 +162,20 @@ private slots:
         QVERIFY(p.prompter.messages.isEmpty());
     }
 
+    // A library found damaged takes no change typed into the grid.
+    void damagedLibraryTakesNoGridChange()
+    {
+        Page p;
+        QVERIFY(p.damageAndReopen("Guest"));
+        const QByteArray bytes = p.fileBytes();
+        QVERIFY(!p.page->rows()->setData(p.page->rows()->index(0, EditRowSet::columnOf("Title")),
+                                         "Light"));
+        QCOMPARE(p.prompter.messages.size(), 1);
+        QVERIFY2(p.prompter.messages.last().text.contains("is damaged"),
+                 qPrintable(p.prompter.messages.last().text));
+        QCOMPARE(p.fileBytes(), bytes);
+    }
+
     void refusedCellIsReported()
     {
         Page p;

@@ -63,6 +63,28 @@ class TestFieldEntries : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // A library found damaged takes no new name: its file stays as it was.
+    void damagedLibraryTakesNoName()
+    {
+        Lists l;
+        QVERIFY(l.damageAndReopen("Guest"));
+        const QByteArray bytes = l.fileBytes();
+        QString column;
+        for (const FieldListView& view : fieldListViews()) {
+            if (column.isEmpty())
+                column = view.column;
+        }
+        QVERIFY(!column.isEmpty());
+        try {
+            AddNameEntry(l.session, column, "Acme Comics", true);
+            QFAIL("the name was added to a damaged library");
+        } catch (const DbError& refused) {
+            QVERIFY2(refused.description().contains("is damaged"),
+                     qPrintable(refused.description()));
+        }
+        QCOMPARE(l.fileBytes(), bytes);
+    }
+
     void addsATrimmedNameWithNoUses_data()
     {
         QTest::addColumn<QString>("column");

@@ -9,6 +9,7 @@
 #include "library_fixture.h"
 #include "scripted_prompter.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantMap>
@@ -81,6 +82,28 @@ struct Library {
                          .arg(quoteIdentifier(t.table), quoteIdentifier(t.nameColumn)),
                      {name})
             .toInt();
+    }
+    // Overwrites the first page of `table` with zeros and opens the library
+    // again: it opens, and only the soundness check behind it sees the damage.
+    bool damageAndReopen(const QString& table)
+    {
+        const qint64 root =
+            value(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table})
+                .toLongLong();
+        const qint64 pageSize = value(QStringLiteral("PRAGMA page_size")).toLongLong();
+        session.library.close();
+        {
+            QFile file(files.path());
+            if (root < 2 || !file.open(QIODevice::ReadWrite) || !file.seek((root - 1) * pageSize) ||
+                file.write(QByteArray(pageSize, '\0')) != pageSize)
+                return false;
+        }
+        return session.library.open(files.path());
+    }
+    QByteArray fileBytes() const
+    {
+        QFile file(files.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "backup/library_backup.h"
 #include "data/session.h"
 #include "shell/file_filter.h"
 #include "shell/library_files.h"
@@ -404,11 +405,7 @@ private slots:
         QTest::newRow("a folder") << "Lib1"
                                   << "folder"
                                   << "''bad.iwl'' is a folder, not a library file.";
-        QTest::newRow("damaged library")
-            << "Lib1"
-            << "damaged"
-            << "The library ''bad.iwl'' is damaged: the damage is in the Pub table. It was not "
-               "opened, so that nothing is written to it; open a backup of it instead.";
+        // A damaged library whose header is whole opens: see damageFoundBehindClosesTheLibrary.
     }
     void startWithBadLastLibrary()
     {
@@ -435,8 +432,6 @@ private slots:
             ShellFolders::makeLibrary(bad);
         } else if (fileKind == "folder") {
             QVERIFY(QDir().mkpath(bad));
-        } else if (fileKind == "damaged") {
-            QVERIFY(damagePubTable(ShellFolders::makeLibrary(bad)));
         }
         const QByteArray badBytes = fileBytes(bad);
         const QString good = ShellFolders::makeLibrary(shell.folders.inElsewhere("good.iwl"));
@@ -577,6 +572,59 @@ private slots:
         QCOMPARE(shell.menuRefreshes, alreadyRecorded ? 0 : 1);
     }
 
+    // Damage the file's header does not show is found by the check behind
+    // the window: the library opens, and once the check is done it is closed,
+    // the user is told where the damage is and offered a copy of what still
+    // reads. The damaged file is never written to, nor copied among its backups.
+    void damageFoundBehindClosesTheLibrary_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("the library to open at start") << "start";
+        QTest::newRow("a library chosen to open") << "open";
+    }
+    void damageFoundBehindClosesTheLibrary()
+    {
+        QFETCH(QString, when);
+        Shell shell;
+        const QString good = ShellFolders::makeLibrary(shell.folders.inElsewhere("good.iwl"));
+        const QString bad = shell.folders.inElsewhere("bad.iwl");
+        QVERIFY(damagePubTable(ShellFolders::makeLibrary(bad)));
+        const QByteArray bytes = fileBytes(bad);
+        if (when == "start") {
+            writeSettings(shell.settings,
+                          {{"LibAmount", "2"}, {"Lib1", good}, {"Lib2", bad}, {"LastLib", "Lib2"}});
+            shell.files.OpenStartLibrary();
+        } else {
+            shell.recorded({good}, 1);
+            shell.prompter.files << bad;
+            shell.files.OpenLibrary();
+        }
+        QCOMPARE(shell.openPath(), bad);
+        const qsizetype shown = shell.prompter.messages.size();
+
+        shell.prompter.answer(false, false);
+        shell.files.settleSoundness();
+
+        QCOMPARE(shell.prompter.messages.size(), shown + 1);
+        const auto& question = shell.prompter.messages.last();
+        QCOMPARE(question.text,
+                 "The library ''bad.iwl'' is damaged: the damage is in the Pub table. It has "
+                 "been closed, so that nothing is written to it; open a backup of it instead."
+                 "\n\nCopy what can still be read of it into a new library? The damaged file "
+                 "itself is only read.\n\n" +
+                     bad);
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QVERIFY(shell.prompter.unexpected.isEmpty());
+        QVERIFY(!shell.session.library.isOpen());
+        QCOMPARE(shell.captions.last(), LibraryFiles::NoLibraryCaption);
+        QCOMPARE(fileBytes(bad), bytes);
+        QVERIFY(!QFileInfo::exists(bad + "-journal"));
+        QVERIFY(backups::listOf(bad).isEmpty());
+        // Acted on once: nothing more is asked.
+        shell.files.settleSoundness();
+        QCOMPARE(shell.prompter.messages.size(), shown + 1);
+    }
+
     void openRefusesWhatIsNoLibrary_data()
     {
         QTest::addColumn<QString>("fileName");
@@ -597,10 +645,6 @@ private slots:
             << "locked.iwl"
             << "The library ''locked.iwl'' is in use by another program. Try again when that "
                "program is done with it.";
-        QTest::newRow("damaged inside")
-            << "damaged.iwl"
-            << "The library ''damaged.iwl'' is damaged: the damage is in the Pub table. It was "
-               "not opened, so that nothing is written to it; open a backup of it instead.";
         QTest::newRow("cut in the middle of a page")
             << "cut.iwl"
             << "The library ''cut.iwl'' is damaged: the file is shorter than its contents.";
@@ -627,8 +671,6 @@ private slots:
                  "CREATE TABLE Pub (Pub TEXT)"}));
         } else if (fileName == "locked.iwl") {
             ShellFolders::makeLibrary(chosen);
-        } else if (fileName == "damaged.iwl") {
-            QVERIFY(damagePubTable(ShellFolders::makeLibrary(chosen)));
         } else if (fileName == "cut.iwl") {
             QFile cut(ShellFolders::makeLibrary(chosen));
             QVERIFY(cut.open(QIODevice::ReadWrite));

@@ -64,6 +64,24 @@ class TestWishList : public QObject
 {
     Q_OBJECT
 private slots:
+    // A library found damaged takes no wish, added or deleted: its file
+    // stays exactly as it was.
+    void damagedLibraryTakesNoWishes()
+    {
+        Wishes w;
+        const qint64 id = w.wish(1, "Batman", "9");
+        QVERIFY(w.damageAndReopen("Guest"));
+        const QByteArray bytes = w.fileBytes();
+        QCOMPARE(AddWish(w.session, entry("Batman", "5", 0)).outcome, AddWishOutcome::Refused);
+        QVERIFY2(w.prompter.messages.last().text.contains("is damaged"),
+                 qPrintable(w.prompter.messages.last().text));
+        w.session.state.ConfirmDeletes = false;
+        QCOMPARE(DeleteWish(w.session, id), WishDeleteOutcome::Failed);
+        QVERIFY2(w.prompter.messages.last().text.contains("is damaged"),
+                 qPrintable(w.prompter.messages.last().text));
+        QCOMPARE(w.fileBytes(), bytes);
+    }
+
     void addStoresTheWish_data()
     {
         QTest::addColumn<QString>("seriesNo");
