@@ -84,6 +84,11 @@ public:
 
     void ShowLibraryCaption();
 
+    // Called after each step of New, Rename and Delete that changes a file or
+    // the settings, so that tests can end the process there. Never set by the
+    // program.
+    static inline void (*stepWatcher)() = nullptr;
+
 signals:
     // Before the open library is closed: let go of every query and model on it.
     void libraryClosing();
@@ -97,6 +102,8 @@ private:
     void setSetting(const QString& key, const QString& value);
     void writeLibraryCount();
     void saveSettings();
+    void noteUnfinished(const QStringList& work);
+    void finishInterruptedWork();
     void tell(const QString& text);
     void tellAboutFile(const QString& problem, const QString& path);
     QString chooseLibraryFile(const QString& title, const QString& listFilter);
@@ -111,7 +118,7 @@ private:
     void recordOpenedLibrary();
     QString newLibraryPath(const QString& name);
     bool offerToUnlistBadLibrary();
-    bool deleteLibraryFile(const QString& path);
+    bool deleteLibraryFile(const QString& path, const QStringList& heldSlots);
 
     // Marks the span of one user operation, however many others it runs.
     class Operation
@@ -131,6 +138,7 @@ private:
     QSettings& m_settings;
     int m_operationDepth = 0;
     bool m_settingsFailureTold = false;
+    bool m_interruptedWorkDone = false;
 };
 
 } // namespace iw
