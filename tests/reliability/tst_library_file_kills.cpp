@@ -81,8 +81,8 @@ struct Start {
         QSettings settings(folders.settingsFile(), QSettings::IniFormat);
         if (op == QLatin1String("first run"))
             return;
-        QMap<QString, QString> values{{"LibAmount", "2"}, {"LastLib", "Lib1"}, {"Lib1", a},
-                                      {"Lib2", b}};
+        QMap<QString, QString> values{
+            {"LibAmount", "2"}, {"LastLib", "Lib1"}, {"Lib1", a}, {"Lib2", b}};
         if (op == QLatin1String("delete last"))
             values = {{"LibAmount", "1"}, {"LastLib", "Lib1"}, {"Lib1", a}};
         writeSettings(settings, values);
@@ -99,13 +99,11 @@ bool runOperation(const QString& op, const Start& start)
     LibraryFiles files{session, settings};
     if (op != QLatin1String("first run") && !session.library.open(start.a))
         return false;
-    const QMap<QString, QString> chosen{{"rename open", start.a},
-                                        {"rename other", start.b},
-                                        {"rename crashed", start.b},
-                                        {"rename unrecorded", start.loose},
-                                        {"delete open", start.a},
-                                        {"delete other", start.b},
-                                        {"delete last", start.a}};
+    const QMap<QString, QString> chosen{
+        {"rename open", start.a},    {"rename other", start.b},
+        {"rename crashed", start.b}, {"rename unrecorded", start.loose},
+        {"delete open", start.a},    {"delete other", start.b},
+        {"delete last", start.a}};
     LibraryFiles::stepWatcher = stopHere;
     if (op == QLatin1String("first run")) {
         prompter.texts << QStringLiteral("mine");
@@ -138,9 +136,8 @@ private slots:
     void endedAfterEveryStep_data()
     {
         QTest::addColumn<QString>("op");
-        for (const char* op :
-             {"first run", "new", "rename open", "rename other", "rename crashed",
-              "rename unrecorded", "delete open", "delete other", "delete last"})
+        for (const char* op : {"first run", "new", "rename open", "rename other", "rename crashed",
+                               "rename unrecorded", "delete open", "delete other", "delete last"})
             QTest::newRow(op) << QString::fromLatin1(op);
     }
     void endedAfterEveryStep()
@@ -268,10 +265,10 @@ private:
             // Fully there, or fully gone.
             const bool there = QFileInfo::exists(chosen);
             QVERIFY2(there == recorded.contains(chosen),
-                     qPrintable(where + QStringLiteral("the library is %1 and %2")
-                                            .arg(there ? "there" : "gone")
-                                            .arg(recorded.contains(chosen) ? "recorded"
-                                                                           : "not recorded")));
+                     qPrintable(where +
+                                QStringLiteral("the library is %1 and %2")
+                                    .arg(there ? "there" : "gone")
+                                    .arg(recorded.contains(chosen) ? "recorded" : "not recorded")));
             if (there)
                 QCOMPARE(markOf(chosen), mark);
             if (!ended)
