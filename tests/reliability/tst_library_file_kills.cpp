@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QSqlQuery>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/wait.h>
@@ -58,12 +60,17 @@ QString integrityOf(const QString& path)
 // program's folder, b (Lib2) and loose (recorded nowhere) elsewhere.
 struct Start {
     ShellFolders folders;
+    // A folder on another file system, where no link to the program's folder
+    // can be made: b lies there for "rename from another disk".
+    QTemporaryDir otherDisk{QStringLiteral("/dev/shm/iw-kills-XXXXXX")};
     QString a, b, loose;
 
     explicit Start(const QString& op)
     {
         a = folders.inProgram(QStringLiteral("a.iwl"));
-        b = folders.inElsewhere(QStringLiteral("b.iwl"));
+        b = op == QLatin1String("rename from another disk")
+                ? otherDisk.filePath(QStringLiteral("b.iwl"))
+                : folders.inElsewhere(QStringLiteral("b.iwl"));
         loose = folders.inElsewhere(QStringLiteral("loose.iwl"));
         for (const QString& path : {a, b, loose}) {
             ShellFolders::makeLibrary(path);
@@ -99,11 +106,14 @@ bool runOperation(const QString& op, const Start& start)
     LibraryFiles files{session, settings};
     if (op != QLatin1String("first run") && !session.library.open(start.a))
         return false;
-    const QMap<QString, QString> chosen{
-        {"rename open", start.a},    {"rename other", start.b},
-        {"rename crashed", start.b}, {"rename unrecorded", start.loose},
-        {"delete open", start.a},    {"delete other", start.b},
-        {"delete last", start.a}};
+    const QMap<QString, QString> chosen{{"rename open", start.a},
+                                        {"rename other", start.b},
+                                        {"rename from another disk", start.b},
+                                        {"rename crashed", start.b},
+                                        {"rename unrecorded", start.loose},
+                                        {"delete open", start.a},
+                                        {"delete other", start.b},
+                                        {"delete last", start.a}};
     LibraryFiles::stepWatcher = stopHere;
     if (op == QLatin1String("first run")) {
         prompter.texts << QStringLiteral("mine");
@@ -136,13 +146,20 @@ private slots:
     void endedAfterEveryStep_data()
     {
         QTest::addColumn<QString>("op");
-        for (const char* op : {"first run", "new", "rename open", "rename other", "rename crashed",
-                               "rename unrecorded", "delete open", "delete other", "delete last"})
+        for (const char* op :
+             {"first run", "new", "rename open", "rename other", "rename from another disk",
+              "rename crashed", "rename unrecorded", "delete open", "delete other", "delete last"})
             QTest::newRow(op) << QString::fromLatin1(op);
     }
     void endedAfterEveryStep()
     {
         QFETCH(QString, op);
+        if (op == "rename from another disk") {
+            const Start probe(op);
+            if (!probe.otherDisk.isValid() ||
+                QStorageInfo(probe.otherDisk.path()) == QStorageInfo(probe.folders.program()))
+                QSKIP("no second file system at /dev/shm");
+        }
         int stopped = 0;
         for (int step = 1;; ++step) {
             Start start(op);
@@ -212,7 +229,8 @@ private:
                  qPrintable(where + "LastLib names an empty slot"));
 
         // Nothing half-made or left over beside the libraries.
-        for (const QString& folder : {start.folders.program(), start.folders.elsewhere()}) {
+        for (const QString& folder :
+             {start.folders.program(), start.folders.elsewhere(), start.otherDisk.path()}) {
             for (const QString& name : QDir(folder).entryList(QDir::Files)) {
                 const QString path = QDir(folder).filePath(name);
                 QVERIFY2(!name.endsWith(QLatin1String(".part")) && !name.startsWith("qt_temp"),
@@ -230,7 +248,8 @@ private:
         QString chosen;
         if (op == "rename open" || op == "delete open" || op == "delete last")
             chosen = start.a;
-        else if (op == "rename other" || op == "rename crashed" || op == "delete other")
+        else if (op == "rename other" || op == "rename from another disk" ||
+                 op == "rename crashed" || op == "delete other")
             chosen = start.b;
         else if (op == "rename unrecorded")
             chosen = start.loose;
