@@ -815,8 +815,9 @@ void LibraryFiles::RenameLibrary()
     noteUnfinished({RenameWork, oldPath, newPath, BothNames});
     saveSettings();
     QString error;
+    // What could not be made is taken away again by addLibraryName itself;
+    // a file that took the name meanwhile is not ours to remove.
     if (!addLibraryName(oldPath, newPath, &error)) {
-        dropUnfinishedName(newPath);
         noteUnfinished({});
         saveSettings();
         keepName(error);
