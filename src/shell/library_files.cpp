@@ -10,12 +10,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace iw
 {
@@ -27,6 +32,17 @@ const QString LibAmountKey = QStringLiteral("LibAmount");
 const QString LastLibKey = QStringLiteral("LastLib");
 const QString FilePathKey = QStringLiteral("FilePath");
 const QString LastAutoKey = QStringLiteral("LastAuto");
+// A change of library files under way: what the next start finishes or
+// undoes when the program ended in the middle of it.
+const QString UnfinishedKey = QStringLiteral("Unfinished");
+const QString NewWork = QStringLiteral("new");
+const QString RenameWork = QStringLiteral("rename");
+const QString DeleteWork = QStringLiteral("delete");
+// A rename before and after the settings name the library by its new name.
+const QString BothNames = QStringLiteral("both names");
+const QString NewNameRecorded = QStringLiteral("new name recorded");
+// A file being made, beside the name it takes when whole.
+const QString PartSuffix = QStringLiteral(".part");
 const QString LibraryExtension = QStringLiteral(".iwl");
 
 const QString OpenFilter = QStringLiteral("Inkwarden Library (*.iwl)|*.iwl|All Files (*.*)|*.*");
@@ -95,29 +111,113 @@ QString badNameText(const QString& name)
         .arg(name);
 }
 
-// Moves a library and whatever SQLite keeps beside it; all of it or nothing.
-bool moveLibrary(const QString& from, const QString& to, QString* error)
+void reachedStep()
 {
-    QFile library(from);
-    if (!library.rename(to)) {
-        *error = library.errorString();
+    if (LibraryFiles::stepWatcher != nullptr)
+        LibraryFiles::stepWatcher();
+}
+
+// Copies a file onto the disk, all of it, under a name of its own.
+bool copyWhole(const QString& from, const QString& to, QString* error)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
         return false;
     }
-    QStringList moved;
-    for (const QString& suffix : CompanionSuffixes) {
-        if (!QFileInfo::exists(from + suffix))
-            continue;
-        QFile companion(from + suffix);
-        if (!companion.rename(to + suffix)) {
-            *error = companion.errorString();
-            for (const QString& done : moved)
-                QFile::rename(to + done, from + done);
-            QFile::rename(to, from);
-            return false;
-        }
-        moved << suffix;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = out.errorString();
+        return false;
+    }
+    QByteArray block;
+    while (!(block = in.read(1 << 16)).isEmpty()) {
+        if (out.write(block) != block.size())
+            break;
+    }
+    const bool whole = in.error() == QFileDevice::NoError && out.error() == QFileDevice::NoError &&
+                       out.flush() && ::fsync(out.handle()) == 0;
+    if (!whole) {
+        *error = out.error() != QFileDevice::NoError ? out.errorString() : in.errorString();
+        out.close();
+        out.remove();
+        return false;
     }
     return true;
+}
+
+// Makes the file at `from` reachable as `to` too, which must not exist: a
+// second link to it, or, where links cannot be made (another disk), a copy
+// that appears under `to` only when it is whole.
+bool addName(const QString& from, const QString& to, QString* error)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+        reachedStep();
+        return true;
+    }
+    if (errno == EEXIST) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const QString part = to + PartSuffix;
+    QFile::remove(part);
+    if (!copyWhole(from, part, error))
+        return false;
+    reachedStep();
+    QFile::setPermissions(part, QFile::permissions(from));
+    QFile copy(part);
+    if (!copy.rename(to)) {
+        *error = copy.errorString();
+        copy.remove();
+        return false;
+    }
+    reachedStep();
+    return true;
+}
+
+// Gives a library its second name, with whatever SQLite keeps beside it;
+// all of it or nothing.
+bool addLibraryName(const QString& from, const QString& to, QString* error)
+{
+    if (!addName(from, to, error))
+        return false;
+    for (const QString& companion : existingCompanions(from)) {
+        const QString suffix = companion.mid(from.size());
+        if (!addName(companion, to + suffix, error)) {
+            for (const QString& made : existingCompanions(to))
+                QFile::remove(made);
+            QFile::remove(to);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes away one name of a library, the library file before what lies beside
+// it, so that no library is ever left without its journal.
+bool dropLibraryName(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (file.exists() && !file.remove()) {
+        *error = file.errorString();
+        return false;
+    }
+    reachedStep();
+    for (const QString& companion : existingCompanions(path)) {
+        QFile::remove(companion);
+        reachedStep();
+    }
+    return true;
+}
+
+// What is left of a second name that was being made.
+void dropUnfinishedName(const QString& path)
+{
+    QString ignored;
+    dropLibraryName(path, &ignored);
+    QFile::remove(path + PartSuffix);
+    for (const QString& suffix : CompanionSuffixes)
+        QFile::remove(path + suffix + PartSuffix);
 }
 
 } // namespace
@@ -182,6 +282,7 @@ LibraryFiles::Operation::~Operation()
 void LibraryFiles::saveSettings()
 {
     m_settings.sync();
+    reachedStep();
     // A store keeps the first error it met for good; a fresh store on the same
     // file, which shares what is still unwritten, tells whether this save got
     // through.
@@ -193,6 +294,53 @@ void LibraryFiles::saveSettings()
     tellAboutFile(QStringLiteral("The settings could not be saved: the program will not "
                                  "remember this change at its next start."),
                   m_settings.fileName());
+}
+
+// Written with the settings it belongs with, in one save: the store is
+// written whole or not at all, so the record and the files never disagree.
+void LibraryFiles::noteUnfinished(const QStringList& work)
+{
+    if (work.isEmpty())
+        m_settings.remove(QLatin1String(SettingsGroup) + QLatin1Char('/') + UnfinishedKey);
+    else
+        m_settings.setValue(QLatin1String(SettingsGroup) + QLatin1Char('/') + UnfinishedKey, work);
+}
+
+// A library change cut short (the program killed, the power gone): the files
+// it left are tidied so that the settings and the folder agree again. What
+// is recorded is never touched; a library is only ever removed under a name
+// it has a second time.
+void LibraryFiles::finishInterruptedWork()
+{
+    if (m_interruptedWorkDone)
+        return;
+    m_interruptedWorkDone = true;
+    const QStringList work =
+        m_settings.value(QLatin1String(SettingsGroup) + QLatin1Char('/') + UnfinishedKey)
+            .toStringList();
+    if (work.isEmpty())
+        return;
+    const QString kind = work.value(0);
+    QString ignored;
+    if (kind == NewWork) {
+        QFile::remove(work.value(1));
+    } else if (kind == RenameWork && work.size() == 4) {
+        const QString& oldPath = work.at(1);
+        const QString& newPath = work.at(2);
+        if (work.at(3) == NewNameRecorded) {
+            if (QFileInfo::exists(newPath)) {
+                dropLibraryName(oldPath, &ignored);
+                backups::followRename(oldPath, newPath);
+            }
+        } else if (QFileInfo::exists(oldPath)) {
+            dropUnfinishedName(newPath);
+        }
+    } else if (kind == DeleteWork && work.size() == 2) {
+        if (slotsForLibrary(work.at(1)).isEmpty())
+            dropLibraryName(work.at(1), &ignored);
+    }
+    noteUnfinished({});
+    saveSettings();
 }
 
 void LibraryFiles::tell(const QString& text)
@@ -512,21 +660,41 @@ bool LibraryFiles::createLibraryFile(const QString& path)
                       leftovers.first());
         return false;
     }
-    QFile copy(source);
-    if (!copy.copy(path)) {
-        tellAboutFile(QStringLiteral("The library %1 could not be made from the template: %2")
-                          .arg(quoted(path), copy.errorString()),
-                      path);
-        return false;
+    // Made under a name of its own and given its name only when whole: a
+    // library cut short on the way is never found under a library's name.
+    const QString part = path + PartSuffix;
+    noteUnfinished({NewWork, part});
+    saveSettings();
+    QFile::remove(part);
+    QString error;
+    bool made = copyWhole(source, part, &error);
+    if (made) {
+        reachedStep();
+        // The template of an installed program is read-only; its copies must not be.
+        QFile::setPermissions(part,
+                              QFile::permissions(part) | QFile::ReadOwner | QFile::WriteOwner);
+        QFile copy(part);
+        made = copy.rename(path);
+        if (!made) {
+            error = copy.errorString();
+            copy.remove();
+        } else {
+            reachedStep();
+        }
     }
-    // The template of an installed program is read-only; its copies must not be.
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
-    return true;
+    noteUnfinished({});
+    saveSettings();
+    if (!made)
+        tellAboutFile(QStringLiteral("The library %1 could not be made from the template: %2")
+                          .arg(quoted(path), error),
+                      path);
+    return made;
 }
 
 void LibraryFiles::OpenStartLibrary()
 {
     const Operation operation(*this);
+    finishInterruptedWork();
     const QString amount = setting(LibAmountKey);
     if (amount.isEmpty() || amount == QLatin1String("0")) {
         firstRun();
@@ -553,6 +721,7 @@ void LibraryFiles::OpenStartLibrary()
 void LibraryFiles::OpenGivenLibrary(const QString& path)
 {
     const Operation operation(*this);
+    finishInterruptedWork();
     if (!switchTo(cleanPath(path))) {
         OpenStartLibrary();
         return;
@@ -744,8 +913,13 @@ void LibraryFiles::RenameLibrary()
     const QString previous = m_session.library.path();
     if (wasOpen)
         closeCurrent();
-    QString error;
-    if (!moveLibrary(oldPath, newPath, &error)) {
+    // Changes a crash left unfinished are settled under the old name first,
+    // so that no journal has to travel.
+    if (LibraryDatabase::hasUnfinishedChanges(oldPath)) {
+        LibraryDatabase settle;
+        settle.open(oldPath);
+    }
+    auto keepName = [&](const QString& error) {
         if (wasOpen) {
             openCurrent(previous);
             emit libraryChanged();
@@ -753,14 +927,41 @@ void LibraryFiles::RenameLibrary()
         tellAboutFile(QStringLiteral("The library %1 could not be given the name %2: %3")
                           .arg(quoted(oldPath), quoted(newPath), error),
                       oldPath);
+    };
+
+    // The library gets its new name beside the old one, the settings then
+    // name it by the new one, and only then the old name goes: whenever the
+    // program ends, the settings name a library that is there. The next
+    // start takes away the name left over.
+    noteUnfinished({RenameWork, oldPath, newPath, BothNames});
+    saveSettings();
+    QString error;
+    // What could not be made is taken away again by addLibraryName itself;
+    // a file that took the name meanwhile is not ours to remove.
+    if (!addLibraryName(oldPath, newPath, &error)) {
+        noteUnfinished({});
+        saveSettings();
+        keepName(error);
+        return;
+    }
+    for (const QString& slot : heldSlots)
+        setSetting(slot, newPath);
+    noteUnfinished({RenameWork, oldPath, newPath, NewNameRecorded});
+    saveSettings();
+    if (!dropLibraryName(oldPath, &error)) {
+        for (const QString& slot : heldSlots)
+            setSetting(slot, oldPath);
+        noteUnfinished({RenameWork, oldPath, newPath, BothNames});
+        saveSettings();
+        dropUnfinishedName(newPath);
+        noteUnfinished({});
+        saveSettings();
+        keepName(error);
         return;
     }
     backups::followRename(oldPath, newPath);
-    if (!heldSlots.isEmpty()) {
-        for (const QString& slot : heldSlots)
-            setSetting(slot, newPath);
-        saveSettings();
-    }
+    noteUnfinished({});
+    saveSettings();
     if (switchTo(newPath))
         recordOpenedLibrary();
     ShowLibraryCaption();
@@ -802,7 +1003,7 @@ void LibraryFiles::DeleteLibrary()
             return;
         if (!backups::backUpBefore(path, m_session.prompter, QStringLiteral("it is not deleted.")))
             return;
-        if (!deleteLibraryFile(path))
+        if (!deleteLibraryFile(path, heldSlots))
             return;
     }
 
@@ -834,9 +1035,10 @@ void LibraryFiles::DeleteLibrary()
     ShowLibraryCaption();
 }
 
-// Deletes a library file, closing it first when it is the open one. What
-// cannot be deleted is reported and the open library stays open.
-bool LibraryFiles::deleteLibraryFile(const QString& path)
+// Deletes a library file, closing it first when it is the open one, and
+// takes it out of `heldSlots`. What cannot be deleted is reported, and the
+// open library and the settings stay as they were.
+bool LibraryFiles::deleteLibraryFile(const QString& path, const QStringList& heldSlots)
 {
     const bool wasOpen = isOpenLibrary(path);
     const QString previous = m_session.library.path();
@@ -863,13 +1065,30 @@ bool LibraryFiles::deleteLibraryFile(const QString& path)
                                           "deleted.")
                                .arg(quoted(path), quoted(leftovers.value(0))));
     }
-    QFile file(path);
-    if (!file.remove())
-        return keepLibrary(QStringLiteral("The library %1 could not be deleted: %2")
-                               .arg(quoted(path), file.errorString()));
+    // The settings let go of the library before its file goes, so they never
+    // name a library that is not there; a file the program could not remove
+    // before it ended is removed at the next start.
+    QMap<QString, QString> before;
+    for (const QString& key : heldSlots + QStringList{LastLibKey, LibAmountKey})
+        before.insert(key, setting(key));
+    for (const QString& slot : heldSlots)
+        setSetting(slot, QString());
+    writeLibraryCount();
+    setSetting(LastLibKey, QString());
+    noteUnfinished({DeleteWork, path});
+    saveSettings();
+    QString error;
     // A journal SQLite would not play back holds nothing; it goes with its library.
-    for (const QString& companion : existingCompanions(path))
-        QFile::remove(companion);
+    if (!dropLibraryName(path, &error)) {
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            setSetting(it.key(), it.value());
+        noteUnfinished({});
+        saveSettings();
+        return keepLibrary(
+            QStringLiteral("The library %1 could not be deleted: %2").arg(quoted(path), error));
+    }
+    noteUnfinished({});
+    saveSettings();
     if (wasOpen)
         emit libraryChanged();
     return true;

@@ -97,6 +97,11 @@ public:
 
     void ShowLibraryCaption();
 
+    // Called after each step of New, Rename and Delete that changes a file or
+    // the settings, so that tests can end the process there. Never set by the
+    // program.
+    static inline void (*stepWatcher)() = nullptr;
+
 signals:
     // Before the open library is closed: let go of every query and model on it.
     void libraryClosing();
@@ -110,6 +115,8 @@ private:
     void setSetting(const QString& key, const QString& value);
     void writeLibraryCount();
     void saveSettings();
+    void noteUnfinished(const QStringList& work);
+    void finishInterruptedWork();
     void tell(const QString& text);
     void tellAboutFile(const QString& problem, const QString& path);
     QString chooseLibraryFile(const QString& title, const QString& listFilter);
@@ -124,12 +131,12 @@ private:
     void recordOpenedLibrary();
     QString newLibraryPath(const QString& name);
     bool offerToUnlistBadLibrary();
-    bool deleteLibraryFile(const QString& path);
     bool openCurrent(const QString& path, QString* error = nullptr);
     void soundnessKnown();
     void actOnSoundness();
     void offerSalvage(const QString& damagedPath, const QString& damage);
     void salvageInto(const QString& damagedPath);
+    bool deleteLibraryFile(const QString& path, const QStringList& heldSlots);
 
     // Marks the span of one user operation, however many others it runs.
     class Operation
@@ -152,6 +159,7 @@ private:
     // The check of the library opened last, until it has been acted on.
     QFutureWatcher<QString> m_soundness;
     bool m_soundnessPending = false;
+    bool m_interruptedWorkDone = false;
 };
 
 } // namespace iw

@@ -3,22 +3,34 @@
 // passes the engine's integrity check and holds whole work only, all of it
 // or none.
 //
+// The same again with the whole program in the killed process: its main
+// window, the form opened from the keyboard, the work started with its
+// button, as a user does it.
+//
 // IW_KILL_ROUNDS=N kills each operation N times (default 6; the full run
 // named in the README uses 60).
+#include "gui_test_main.h"
 #include "input/collection_fixture.h"
 #include "library_dump.h"
 #include "priceupdate/update_file_maker.h"
+#include "shell/shell_fixture.h"
+#include "shown_widget.h"
 
 #include "block/add_issue_block.h"
 #include "priceupdate/price_update.h"
+#include "shell/main_window.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -67,6 +79,79 @@ bool runOperation(const QString& op, const QString& library, const QString& upda
     }
     return RunPriceUpdate(session.library, prompter, updateFile).outcome ==
            PriceUpdateOutcome::Completed;
+}
+
+// Exit statuses of a program run that went wrong before it was killed.
+constexpr int FormNotAsExpected = 3;
+constexpr int UnscriptedQuestion = 4;
+
+// The whole program on `library`, with the settings in `folders`: the main
+// window loads, the block form (F9) or the AutoUpdate form (F11) opens, its
+// fields are typed as a user types them and the work is started from the
+// keyboard. One byte goes to `ready` just before the work starts. Ends the
+// process: 0 when the work was done.
+[[noreturn]] void runProgram(const QString& op, const test::ShellFolders& folders,
+                             const QString& library, const QString& updateFile, int ready)
+{
+    QSettings settings(folders.settingsFile(), QSettings::IniFormat);
+    test::writeSettings(settings, {{"LibAmount", "1"}, {"LastLib", "Lib1"}, {"Lib1", library}});
+    ScriptedPrompter prompter;
+    MainWindow window(prompter, settings, folders.program());
+    window.load();
+    if (!window.session().library.isOpen())
+        _exit(FormNotAsExpected);
+    test::showActive(&window);
+    int status = FormNotAsExpected;
+    auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+    };
+    auto type = [&key](const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        key(Qt::Key_Return);
+    };
+    auto go = [&] {
+        const char byte = 1;
+        if (::write(ready, &byte, 1) != 1)
+            _exit(FormNotAsExpected);
+    };
+    QTimer::singleShot(0, &window, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        if (form != nullptr)
+            test::showActive(form);
+        if (form == nullptr || QApplication::focusWidget() == nullptr ||
+            QApplication::focusWidget()->window() != form)
+            _exit(FormNotAsExpected);
+        if (op == QLatin1String("block")) {
+            type(QStringLiteral("Flash"));
+            type(QStringLiteral("DC"));
+            key(Qt::Key_Return); // the grade the form shows
+            key(Qt::Key_Return); // series number 1
+            type(QStringLiteral("1"));
+            type(QString::number(MaxBlockIssues));
+            type(QStringLiteral("1.50"));
+            if (QApplication::focusWidget()->objectName() != QLatin1String("btnBlkAdd"))
+                _exit(FormNotAsExpected);
+            go();
+            key(Qt::Key_Return);
+        } else {
+            prompter.files << updateFile;
+            auto* path = test::control<QLineEdit>(form, QStringLiteral("AtxtPath"));
+            // A mnemonic presses its button a moment after the key.
+            key(Qt::Key_B, Qt::AltModifier);
+            if (!QTest::qWaitFor([&] { return path->text() == updateFile; }))
+                _exit(FormNotAsExpected);
+            QObject::connect(test::control<QPushButton>(form, QStringLiteral("AbtnStart")),
+                             &QPushButton::released, go);
+            key(Qt::Key_S, Qt::AltModifier);
+            // The run ends with its one message.
+            if (!QTest::qWaitFor([&] { return prompter.messages.size() > 1; }, 120000))
+                _exit(FormNotAsExpected);
+        }
+        status = prompter.unexpected.isEmpty() ? 0 : UnscriptedQuestion;
+        _exit(status);
+    });
+    QTest::keyClick(&window, op == QLatin1String("block") ? Qt::Key_F9 : Qt::Key_F11);
+    _exit(FormNotAsExpected);
 }
 
 // What the work changed, as counts: issues of the block's series, and issues
@@ -244,7 +329,100 @@ private slots:
               "%lld ms)",
               qPrintable(op), rounds(), killedRounds, midway, whole);
     }
+
+    void programKilledAtRandomMoments_data() { killedAtRandomMoments_data(); }
+    void programKilledAtRandomMoments()
+    {
+        QFETCH(QString, op);
+        test::ShellFolders folders;
+        const QString work = folders.inElsewhere(QStringLiteral("work.iwl"));
+        const Work before = workIn(m_master);
+        // Runs the program on a fresh copy; the work's start is told through
+        // the pipe. Killed `delay` microseconds after the start, or never.
+        auto runOnce = [&](qint64 delay, qint64* took, bool* killed, bool* started) {
+            QFile::remove(work);
+            QFile::remove(work + QStringLiteral("-journal"));
+            QFile::remove(work + QStringLiteral(".lock"));
+            QVERIFY(QFile::copy(m_master, work));
+            QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
+            int pipeEnds[2];
+            QVERIFY(::pipe(pipeEnds) == 0);
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::close(pipeEnds[0]);
+                runProgram(op, folders, work, m_update, pipeEnds[1]);
+            }
+            ::close(pipeEnds[1]);
+            char byte = 0;
+            *started = ::read(pipeEnds[0], &byte, 1) == 1;
+            ::close(pipeEnds[0]);
+            QElapsedTimer timer;
+            timer.start();
+            if (*started && delay >= 0) {
+                usleep(useconds_t(delay));
+                ::kill(child, SIGKILL);
+            }
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            *took = timer.elapsed();
+            *killed = WIFSIGNALED(status);
+            if (!*killed)
+                QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                         qPrintable(QStringLiteral("the program ended with %1 before it was "
+                                                   "killed")
+                                        .arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1)));
+            QVERIFY(*started);
+            QFile lock(LibraryDatabase::lockFilePath(QFileInfo(work).absoluteFilePath()));
+            if (lock.exists() && lock.open(QIODevice::ReadWrite))
+                lock.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime);
+        };
+
+        // Once to the end through the window, to know how long the work takes.
+        qint64 whole = 0;
+        bool killed = false;
+        bool started = false;
+        runOnce(-1, &whole, &killed, &started);
+        if (QTest::currentTestFailed())
+            return;
+        const Work after = workIn(work);
+        QCOMPARE(after.integrity, QStringLiteral("ok"));
+        QVERIFY(op == "block" ? after.blockIssues == MaxBlockIssues
+                              : after.priced == SeriesCount * IssuesEach);
+        whole = std::max<qint64>(whole, 5);
+
+        QRandomGenerator random(1997);
+        int killedRounds = 0;
+        int midway = 0;
+        for (int round = 0; round < rounds(); ++round) {
+            qint64 took = 0;
+            runOnce(random.bounded(int(whole * 1100)), &took, &killed, &started);
+            if (QTest::currentTestFailed())
+                return;
+            const bool journal = QFile::exists(work + QStringLiteral("-journal"));
+            const Work state = workIn(work);
+            const QString where =
+                QStringLiteral("round %1 (%2): ")
+                    .arg(round)
+                    .arg(killed ? QStringLiteral("killed") : QStringLiteral("done"));
+            QVERIFY2(state.integrity == QStringLiteral("ok"), qPrintable(where + state.integrity));
+            QCOMPARE(state.issues, before.issues);
+            QCOMPARE(state.wholeBlockIssues, state.blockIssues);
+            if (op == "block")
+                QVERIFY2(state.blockIssues == 0 || state.blockIssues == MaxBlockIssues,
+                         qPrintable(where + QStringLiteral("%1 issues").arg(state.blockIssues)));
+            else
+                QVERIFY2(state.priced == 0 || state.priced == SeriesCount * IssuesEach,
+                         qPrintable(where + QStringLiteral("%1 priced").arg(state.priced)));
+            killedRounds += killed;
+            midway += killed && journal;
+        }
+        qInfo("%s through the window: %d rounds, %d killed, %d of them with a journal left to "
+              "play back (work of %lld ms)",
+              qPrintable(op), rounds(), killedRounds, midway, whole);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestKillMidWork)
+IW_GUI_TEST_MAIN(TestKillMidWork)
 #include "tst_kill_mid_work.moc"
