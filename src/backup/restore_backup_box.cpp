@@ -163,6 +163,10 @@ void RestoreBackupBox::fill()
                            "name you give it.")
                 .arg(choice.name, QDir::toNativeSeparators(choice.folder)));
     }
+    // A wrapped text asks for its height only once laid out; at the box's
+    // narrowest it takes the most lines, and the list must never be pushed
+    // under the buttons for it.
+    lblWhere->setMinimumHeight(lblWhere->heightForWidth(lstBackups->minimumWidth()));
     lstBackups->clear();
     for (const BackupFile& backup : m_backups) {
         const qint64 issues = backups::issueCountOf(backup.path);
