@@ -3,8 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <optional>
-
 class QSqlDatabase;
 
 namespace iw
@@ -26,11 +24,9 @@ struct CollectionTotals {
 CollectionTotals CollectionTotalsOf(const LibraryDatabase& library);
 // The same for a library file on a connection of the caller's own (a backup).
 CollectionTotals CollectionTotalsOf(const QSqlDatabase& db);
-// The same read on a read-only connection of its own to the library file
-// `path`, so that it can run on a thread of its own while the program goes on
-// using the library; each series is read on its own, so a save waits at most
-// for one series. Nothing when the file cannot be read.
-std::optional<CollectionTotals> CollectionTotalsOfFile(const QString& path);
+// Adds the series table `table` to `totals` (nothing for a table that is no
+// series). Throws DbError when it cannot be read.
+void AddTotalsOfTable(const QSqlDatabase& db, const QString& table, CollectionTotals& totals);
 // "1,204 issues, 1,310 copies, 87 series", and "Total value $12,345.67" below.
 QString CollectionTotalsText(const CollectionTotals& totals);
 

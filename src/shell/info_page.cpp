@@ -1,5 +1,6 @@
 #include "shell/info_page.h"
 
+#include "data/db_error.h"
 #include "data/session.h"
 #include "help/help_topics.h"
 #include "shell/collection_totals.h"
@@ -7,11 +8,11 @@
 #include "shell/window_helpers.h"
 #include "widgets/product_picture.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace iw
 {
@@ -64,22 +65,8 @@ InfoPage::InfoPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     layout->addWidget(banner, 3);
     layout->addLayout(lower, 2);
 
-    connect(&m_count, &QFutureWatcherBase::finished, this, [this] {
-        if (m_countAgain) {
-            showTotals();
-            return;
-        }
-        const std::optional<CollectionTotals> totals = m_count.result();
-        if (totals)
-            m_totals->setText(CollectionTotalsText(*totals));
-        else
-            m_totals->clear();
-    });
-}
-
-InfoPage::~InfoPage()
-{
-    m_count.waitForFinished();
+    m_count.setSingleShot(true);
+    connect(&m_count, &QTimer::timeout, this, &InfoPage::countSome);
 }
 
 // The date belongs to the open library, so it follows every change of library.
@@ -101,21 +88,47 @@ void InfoPage::pageEntered()
 
 void InfoPage::showTotals()
 {
-    if (m_count.isRunning()) {
-        m_countAgain = true;
-        return;
-    }
-    m_countAgain = false;
+    // A count under way starts over: what it read may have changed since.
+    m_count.stop();
+    m_toCount.clear();
+    m_counted = 0;
+    m_sums = CollectionTotals();
     if (!m_session.library.isOpen()) {
         m_totals->clear();
         return;
     }
-    m_count.setFuture(QtConcurrent::run(CollectionTotalsOfFile, m_session.library.path()));
+    m_toCount = m_session.library.tables();
+    m_count.start(0);
+}
+
+void InfoPage::countSome()
+{
+    // Slices short enough that typing and clicks are never held up.
+    constexpr qint64 SliceMs = 15;
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        const QSqlDatabase db = m_session.library.database();
+        while (m_counted < m_toCount.size() && slice.elapsed() < SliceMs)
+            AddTotalsOfTable(db, m_toCount.at(m_counted++), m_sums);
+    } catch (const DbError&) {
+        // A library found damaged behind its opening is closed when the
+        // check ends; until then it shows no totals.
+        m_toCount.clear();
+        m_totals->clear();
+        return;
+    }
+    if (m_counted < m_toCount.size()) {
+        m_count.start(0);
+        return;
+    }
+    m_toCount.clear();
+    m_totals->setText(CollectionTotalsText(m_sums));
 }
 
 bool InfoPage::countingTotals() const
 {
-    return m_count.isRunning() || m_countAgain;
+    return m_count.isActive();
 }
 
 } // namespace iw

@@ -3,9 +3,8 @@
 #include "shell/collection_totals.h"
 #include "shell/window_page.h"
 
-#include <QFutureWatcher>
-
-#include <optional>
+#include <QStringList>
+#include <QTimer>
 
 class QLabel;
 
@@ -20,14 +19,14 @@ class InfoPage : public WindowPage
     Q_OBJECT
 public:
     InfoPage(Session& session, QWidget* parent = nullptr);
-    ~InfoPage() override;
 
     void libraryChanged() override;
     void pageEntered() override;
 
-    // Reads the totals of the open library afresh, on a thread of their own:
-    // a large collection takes a moment to count, and the window is not kept
-    // waiting for it. The label shows them when the count is done.
+    // Reads the totals of the open library afresh, a few series at a time
+    // between the window's other work: a large collection takes a moment to
+    // count, and the window is not kept waiting for it. The label shows them
+    // when the count is done.
     void showTotals();
     // True while a count is under way (tests wait for it).
     bool countingTotals() const;
@@ -36,9 +35,13 @@ private:
     Session& m_session;
     QLabel* m_lastAuto = nullptr;
     QLabel* m_totals = nullptr;
-    QFutureWatcher<std::optional<CollectionTotals>> m_count;
-    // A change made while a count runs needs another count once it is done.
-    bool m_countAgain = false;
+    void countSome();
+
+    // The count under way: the tables still to read and the sums so far.
+    QTimer m_count;
+    QStringList m_toCount;
+    qsizetype m_counted = 0;
+    CollectionTotals m_sums;
 };
 
 } // namespace iw

@@ -521,26 +521,34 @@ void LibraryFiles::offerSalvage(const QString& damagedPath, const QString& damag
     salvageInto(damagedPath);
 }
 
+// The file of a new library, made from the template under the name the user
+// gives it; empty when none was made (the user was told why).
+QString LibraryFiles::makeNewLibraryFile()
+{
+    if (SlotForLibrary(QString()).isEmpty() && !offerToUnlistBadLibrary())
+        return {};
+    const QString path = chooseLibraryFile(QStringLiteral("New Library File"), NewFilter);
+    if (path.isEmpty())
+        return {};
+    if (!isValidLibraryName(QFileInfo(path).fileName())) {
+        tell(badNameText(QFileInfo(path).fileName()));
+        return {};
+    }
+    if (QFileInfo::exists(path)) {
+        m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
+                                  MessageIcon::Information);
+        return {};
+    }
+    return createLibraryFile(path) ? path : QString();
+}
+
 // A new library from the template, as New Library makes it, with what still
 // reads of the damaged one copied in.
 void LibraryFiles::salvageInto(const QString& damagedPath)
 {
     const Operation operation(*this);
-    if (SlotForLibrary(QString()).isEmpty() && !offerToUnlistBadLibrary())
-        return;
-    const QString path = chooseLibraryFile(QStringLiteral("New Library File"), NewFilter);
+    const QString path = makeNewLibraryFile();
     if (path.isEmpty())
-        return;
-    if (!isValidLibraryName(QFileInfo(path).fileName())) {
-        tell(badNameText(QFileInfo(path).fileName()));
-        return;
-    }
-    if (QFileInfo::exists(path)) {
-        m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
-                                  MessageIcon::Information);
-        return;
-    }
-    if (!createLibraryFile(path))
         return;
     SalvageReport report;
     {
@@ -801,21 +809,8 @@ void LibraryFiles::OpenLibrary()
 void LibraryFiles::NewLibrary()
 {
     const Operation operation(*this);
-    if (SlotForLibrary(QString()).isEmpty() && !offerToUnlistBadLibrary())
-        return;
-    const QString path = chooseLibraryFile(QStringLiteral("New Library File"), NewFilter);
+    const QString path = makeNewLibraryFile();
     if (path.isEmpty())
-        return;
-    if (!isValidLibraryName(QFileInfo(path).fileName())) {
-        tell(badNameText(QFileInfo(path).fileName()));
-        return;
-    }
-    if (QFileInfo::exists(path)) {
-        m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
-                                  MessageIcon::Information);
-        return;
-    }
-    if (!createLibraryFile(path))
         return;
     if (!switchTo(path)) {
         QFile::remove(path);

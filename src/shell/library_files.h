@@ -125,6 +125,7 @@ private:
     bool isTemplate(const QString& path) const;
     bool isOpenLibrary(const QString& path) const;
     bool createLibraryFile(const QString& path);
+    QString makeNewLibraryFile();
     bool switchTo(const QString& path);
     void backUpOnOpening();
     void closeCurrent();
