@@ -521,6 +521,21 @@ void LibraryFiles::offerSalvage(const QString& damagedPath, const QString& damag
     salvageInto(damagedPath);
 }
 
+// A journal left by an earlier file of the name `path` would be played into
+// a new library of that name the first time it is opened: when there is one,
+// the user is told and true returned.
+bool LibraryFiles::tellOfLeftoverChanges(const QString& path)
+{
+    const QStringList leftovers = existingCompanions(path);
+    if (leftovers.isEmpty())
+        return false;
+    tellAboutFile(QStringLiteral("The folder still holds %1, unfinished changes of an earlier "
+                                 "library of that name. Choose another name.")
+                      .arg(quoted(leftovers.first())),
+                  leftovers.first());
+    return true;
+}
+
 // The file of a new library, made from the template under the name the user
 // gives it; empty when none was made (the user was told why).
 QString LibraryFiles::makeNewLibraryFile()
@@ -658,16 +673,8 @@ bool LibraryFiles::createLibraryFile(const QString& path)
                       m_session.programFolder);
         return false;
     }
-    // A journal left by an earlier file of this name would be played into
-    // the new library the first time it is opened.
-    const QStringList leftovers = existingCompanions(path);
-    if (!leftovers.isEmpty()) {
-        tellAboutFile(QStringLiteral("The folder still holds %1, unfinished changes of an earlier "
-                                     "library of that name. Choose another name.")
-                          .arg(quoted(leftovers.first())),
-                      leftovers.first());
+    if (tellOfLeftoverChanges(path))
         return false;
-    }
     // Made under a name of its own and given its name only when whole: a
     // library cut short on the way is never found under a library's name.
     const QString part = path + PartSuffix;
@@ -1151,15 +1158,8 @@ QString LibraryFiles::RestoreAsNewLibrary(const QString& backupPath, const QStri
                                   MessageIcon::Information);
         return {};
     }
-    // A journal left by an earlier file of this name would be played into it.
-    const QStringList leftovers = existingCompanions(path);
-    if (!leftovers.isEmpty()) {
-        tellAboutFile(QStringLiteral("The folder still holds %1, unfinished changes of an earlier "
-                                     "library of that name. Choose another name.")
-                          .arg(quoted(leftovers.first())),
-                      leftovers.first());
+    if (tellOfLeftoverChanges(path))
         return {};
-    }
     QString error;
     if (!backups::copyDatabase(backupPath, path, &error)) {
         tellAboutFile(

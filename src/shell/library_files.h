@@ -126,6 +126,7 @@ private:
     bool isOpenLibrary(const QString& path) const;
     bool createLibraryFile(const QString& path);
     QString makeNewLibraryFile();
+    bool tellOfLeftoverChanges(const QString& path);
     bool switchTo(const QString& path);
     void backUpOnOpening();
     void closeCurrent();
