@@ -223,21 +223,7 @@ qint64 insertIssue(const LibraryDatabase& library, const QString& table, const I
 void updateIssue(const LibraryDatabase& library, const QString& table, qint64 rowid,
                  const IssueRow& row, const NarrowerWidths& narrower)
 {
-    if (const auto problem = issueRowProblem(row, narrower))
-        throw IssueRowRefused(*problem);
-    if (row.isEmpty())
-        return;
-    QStringList set;
-    QVariantList values;
-    for (const auto& [column, value] : row.values()) {
-        set << quoteIdentifier(nameOf(*column)) + QStringLiteral(" = ?");
-        values << value;
-    }
-    values << rowid;
-    runSql(library.database(),
-           QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-               .arg(quoteIdentifier(table), set.join(QStringLiteral(", "))),
-           values);
+    IssueUpdater(library, table, narrower).update(rowid, row);
 }
 
 IssueUpdater::IssueUpdater(const LibraryDatabase& library, const QString& table,
