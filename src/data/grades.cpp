@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace iw
@@ -67,8 +68,50 @@ void ReadCondition(SharedState& state, const QString& pickerText)
     }
 }
 
+namespace
+{
+
+// The plain shapes a stored or update-file amount takes ("$12.50", "4",
+// "0.99"), read without the general pattern: the price update reads two for
+// every issue. Anything else (spaces, signs, grouping, long digit strings)
+// is nothing here and goes the general way.
+std::optional<double> plainMoney(QStringView text)
+{
+    constexpr qsizetype Longest = 18;
+    if (text.startsWith(u'$'))
+        text = text.mid(1);
+    if (text.isEmpty() || text.size() > Longest)
+        return std::nullopt;
+    char digits[Longest + 2];
+    qsizetype n = 0;
+    bool point = false;
+    bool anyDigit = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            anyDigit = true;
+        } else if (u == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+        digits[n++] = char(u);
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + n, value);
+    if (error != std::errc() || end != digits + n)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
 std::optional<double> parseMoney(const QString& text)
 {
+    if (const auto plain = plainMoney(text))
+        return plain;
     static const QRegularExpression amount(
         QStringLiteral("^\\s*\\$?\\s*([-+]?)(\\d{1,3}(?:,\\d{3})+|\\d*)(?:\\.(\\d*))?\\s*$"));
     const QRegularExpressionMatch m = amount.match(text);

@@ -293,32 +293,23 @@ QSqlQuery* UpdateFile::seriesSearch(const QString& series)
     const QString table = storedTable(series);
     if (table.isEmpty())
         return nullptr;
-    const QStringList columns = {QStringLiteral("Issue"), QStringLiteral("SeriesNo"),
-                                 QStringLiteral("Print"), QStringLiteral("PubID"),
-                                 QStringLiteral("Value")};
+    // Every column is named through the table's alias: a column the table
+    // lacks then fails the statement, where a bare "Value" would be read as
+    // the text 'Value'. Such a table is as good as missing: its series must
+    // never be matched against rows of another kind. Equality on the
+    // columns, whatever the file's indexes are called; texts compare as the
+    // library's seeks do, letter case ignored, and a missing text counts as
+    // the empty one.
+    const auto column = [](const char* name) {
+        return QStringLiteral("u.") + quoteIdentifier(QLatin1String(name));
+    };
     try {
-        // A table that cannot be read or lacks a column is as good as missing:
-        // its series must never be matched against rows of another kind.
-        if (!hasColumns(table, columns))
-            return nullptr;
-        QSqlQuery probe = runSql(database(), QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
-                                                 .arg(columnList(columns), quoteIdentifier(table)));
-        while (probe.next()) {
-        }
-        if (probe.lastError().isValid())
-            throw DbError(probe.lastError(), probe.lastQuery());
-        // Equality on the columns, whatever the file's indexes are called;
-        // texts compare as the library's seeks do, letter case ignored, and a
-        // missing text counts as the empty one.
         m_search = prepared(
             database(),
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND ifnull(%4, '') = ? COLLATE NOCASE "
-                           "AND ifnull(%5, '') = ? COLLATE NOCASE AND %6 = ? LIMIT 1")
-                .arg(quoteIdentifier(QStringLiteral("Value")), quoteIdentifier(table),
-                     quoteIdentifier(QStringLiteral("Issue")),
-                     quoteIdentifier(QStringLiteral("SeriesNo")),
-                     quoteIdentifier(QStringLiteral("Print")),
-                     quoteIdentifier(QStringLiteral("PubID"))));
+            QStringLiteral("SELECT %1 FROM %2 AS u WHERE %3 = ? AND ifnull(%4, '') = ? COLLATE "
+                           "NOCASE AND ifnull(%5, '') = ? COLLATE NOCASE AND %6 = ? LIMIT 1")
+                .arg(column("Value"), quoteIdentifier(table), column("Issue"),
+                     column("SeriesNo"), column("Print"), column("PubID")));
         return &*m_search;
     } catch (const DbError& e) {
         if (endsTheRun(e))
@@ -449,35 +440,44 @@ void Run::series(const QString& table)
             throw DbError(rows.lastError(), rows.lastQuery());
     }
 
-    IssueUpdater updater(m_library, table, narrower);
-    for (const StoredIssue& issue : issues) {
+    // Every issue is looked up before anything of the series is written: a
+    // table of the file that fails to read part-way is as good as missing,
+    // like one that does not read at all, and leaves nothing half done.
+    QList<std::optional<QVariant>> found(issues.size());
+    for (qsizetype i = 0; i < issues.size(); ++i) {
+        const StoredIssue& issue = issues.at(i);
         const Publisher& pub = publisher(issue.pubId);
         // Each row is matched on its own publisher only: a publisher the file
-        // lacks, or a search that fails, finds nothing.
-        QVariant updateValue;
-        bool found = false;
-        if (pub.update) {
-            try {
-                execBound(*search, {issue.issue, emptyIfNull(issue.seriesNo.toString()),
-                                    emptyIfNull(issue.print.toString()), *pub.update});
-                found = search->next();
-                if (found)
-                    updateValue = search->value(0);
-                else if (search->lastError().isValid())
-                    throw DbError(search->lastError(), search->lastQuery());
-                search->finish();
-            } catch (const DbError& e) {
-                if (endsTheRun(e))
-                    throw;
-                found = false;
-            }
+        // lacks finds nothing.
+        if (!pub.update)
+            continue;
+        try {
+            execBound(*search, {issue.issue, emptyIfNull(issue.seriesNo.toString()),
+                                emptyIfNull(issue.print.toString()), *pub.update});
+            if (search->next())
+                found[i] = search->value(0);
+            else if (search->lastError().isValid())
+                throw DbError(search->lastError(), search->lastQuery());
+            search->finish();
+        } catch (const DbError& e) {
+            if (endsTheRun(e))
+                throw;
+            execBound(m_noSeries, {series, 1});
+            ++m_result.seriesMissing;
+            return;
         }
-        if (!found) {
+    }
+
+    IssueUpdater updater(m_library, table, narrower);
+    for (qsizetype i = 0; i < issues.size(); ++i) {
+        const StoredIssue& issue = issues.at(i);
+        const Publisher& pub = publisher(issue.pubId);
+        if (!found.at(i)) {
             execBound(m_noIssue, {series, 2, pub.name, issue.issue, issue.print, issue.seriesNo});
             ++m_result.issuesNotFound;
             continue;
         }
-
+        const QVariant& updateValue = *found.at(i);
         if (!isAmount(updateValue)) {
             ++m_result.issuesNotUpdated;
             continue;

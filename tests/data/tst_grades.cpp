@@ -49,6 +49,40 @@ private slots:
         QCOMPARE(ConditionValue(nearMint, code), expected);
     }
 
+    // The plain shapes are read on a quick path; every shape must read as
+    // the general pattern reads it, to the last bit of the number.
+    void moneyText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("expected"); // null: not an amount
+        QTest::newRow("dollars and cents") << "$12.50" << QVariant(12.5);
+        QTest::newRow("whole") << "4" << QVariant(4.0);
+        QTest::newRow("leading zeros") << "007.10" << QVariant(7.1);
+        QTest::newRow("point last") << "$1." << QVariant(1.0);
+        QTest::newRow("cents only") << "$.99" << QVariant(0.99);
+        QTest::newRow("not exact in binary") << "0.1" << QVariant(0.1);
+        QTest::newRow("longest plain") << "0.1234567890123457" << QVariant(0.1234567890123457);
+        QTest::newRow("long fraction") << "$0.123456789012345678" << QVariant(0.123456789012345678);
+        QTest::newRow("grouped") << "$1,234.50" << QVariant(1234.5);
+        QTest::newRow("spaces and sign") << " $ -3.25 " << QVariant(-3.25);
+        QTest::newRow("two points") << "1.2.3" << QVariant();
+        QTest::newRow("two dollars") << "$$1" << QVariant();
+        QTest::newRow("point alone") << "$." << QVariant();
+        QTest::newRow("dollar alone") << "$" << QVariant();
+        QTest::newRow("letters") << "12a" << QVariant();
+        QTest::newRow("exponent") << "1e5" << QVariant();
+        QTest::newRow("other digits") << QString::fromUtf8("\uFF11\uFF12") << QVariant();
+    }
+    void moneyText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, expected);
+        const std::optional<double> read = parseMoney(text);
+        QCOMPARE(read.has_value(), !expected.isNull());
+        if (read)
+            QVERIFY2(*read == expected.toDouble(), qPrintable(QString::number(*read, 'g', 17)));
+    }
+
     void multipliersFallWithCode()
     {
         const auto& grades = gradeTable();

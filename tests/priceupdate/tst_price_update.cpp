@@ -399,6 +399,46 @@ private slots:
         QCOMPARE(lib.prompter.allTexts(), QStringList{Complete});
     }
 
+    // A table that reads at its start and fails further on: the series is
+    // missing as a whole, and the issue found before the failure is not
+    // updated either.
+    void updateTableFailingPartWayLeavesItsSeriesAlone()
+    {
+        Library lib;
+        const qint64 dc = lib.keyOf("Pub", "DC");
+        lib.seedIssue(1, "Batman", issueFields(5, dc, "$10.00", "$20.00", 1));
+        lib.seedIssue(1, "Spawn", issueFields(1, dc, "$10.00", "$20.00", 1));
+        lib.seedIssue(1, "Spawn", issueFields(300, dc, "$10.00", "$20.00", 1));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Oct99.cbo");
+        {
+            UpdateFileMaker file(path);
+            file.info("10/99").pub("DC", 70);
+            file.series("Batman", {{5, "1", "", 70, "$30.00"}});
+            QList<UpdateRow> rows;
+            for (int issue = 1; issue <= 300; ++issue)
+                rows.append({issue, "1", QString(200, u'x'), 70, "$99.00"});
+            // No index: each search reads the table from its first page on.
+            file.series("Spawn", rows, false);
+        }
+        // The last page of the file is the table's last leaf.
+        {
+            QFile bytes(path);
+            QVERIFY(bytes.open(QIODevice::ReadWrite));
+            QVERIFY(bytes.size() > 10 * 4096);
+            QVERIFY(bytes.seek(bytes.size() - 4096));
+            bytes.write(QByteArray(4096, '\xff'));
+        }
+
+        const PriceUpdateResult r = RunPriceUpdate(lib.session.library, lib.prompter, path);
+        QCOMPARE(r.outcome, PriceUpdateOutcome::Completed);
+        QCOMPARE(r.seriesMissing, 1);
+        QCOMPARE(resultRows(lib, "AutoNoMatch"), QStringList{"Spawn|1|-|-|-|-"});
+        QCOMPARE(resultRows(lib, "NewPrice"), QStringList{"Batman|DC|5||1|$10.00|30"});
+        QCOMPARE(values(lib, "10Spawn", 1), QStringLiteral("$20.00|$10.00"));
+        QCOMPARE(values(lib, "10Spawn", 300), QStringLiteral("$20.00|$10.00"));
+    }
+
     void missingIssuesAndPublishersFindNothing()
     {
         Library lib;
