@@ -46,6 +46,8 @@ int main(int argc, char** argv)
         QString error;
         if (!library.open(program, &error))
             throw std::runtime_error(error.toStdString());
+        // The soundness check belongs to the opening, not to the update.
+        library.damageFound();
         int regular = 0;
         for (const QString& table : library.tables())
             regular += table.startsWith(QLatin1String("10"));
