@@ -24,6 +24,10 @@
 #include <optional>
 
 #include <sqlite3.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 
 namespace iw
@@ -160,6 +164,12 @@ QString checkSoundnessOf(const QString& path, const QString& connection,
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+#ifdef __GLIBC__
+    // The check's own copy of the schema and its program (over 100 MiB for
+    // 20,000 series) lived on this thread's heap, which would keep the freed
+    // memory for itself: the program stays as small as before the check.
+    malloc_trim(0);
+#endif
     return stop ? QString() : found;
 }
 
