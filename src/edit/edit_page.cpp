@@ -101,6 +101,8 @@ EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     m_series->setObjectName(QStringLiteral("UlbxSeries"));
     m_series->setSortingEnabled(true);
     m_series->setAccessibleName(QStringLiteral("Series"));
+    // One line of text each: laid out from one row's size.
+    m_series->setUniformItemSizes(true);
     m_typeLabel->setBuddy(m_series);
     left->addWidget(m_series, 1);
     layout->addLayout(left);

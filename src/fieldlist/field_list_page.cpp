@@ -84,6 +84,9 @@ FieldListPage::FieldListPage(Session& session, QWidget* parent)
     m_nameList = new QListWidget(this);
     m_nameList->setObjectName(QStringLiteral("FlbxField"));
     m_nameList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line of text each: long lists are laid out from one row's size.
+    m_seriesList->setUniformItemSizes(true);
+    m_nameList->setUniformItemSizes(true);
     m_lists->addWidget(m_seriesList);
     m_lists->addWidget(m_nameList);
     layout->addLayout(m_lists, 1);
