@@ -10,6 +10,7 @@
 #include "edit/opened_issue.h"
 #include "help/help_topics.h"
 #include "widgets/field_keys.h"
+#include "widgets/name_list.h"
 #include "wish/wish_list.h"
 
 #include <QAction>
@@ -101,8 +102,7 @@ EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     m_series->setObjectName(QStringLiteral("UlbxSeries"));
     m_series->setSortingEnabled(true);
     m_series->setAccessibleName(QStringLiteral("Series"));
-    // One line of text each: laid out from one row's size.
-    m_series->setUniformItemSizes(true);
+    layOutAsNames(m_series);
     m_typeLabel->setBuddy(m_series);
     left->addWidget(m_series, 1);
     layout->addLayout(left);

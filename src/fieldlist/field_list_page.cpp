@@ -8,6 +8,7 @@
 #include "help/help_topics.h"
 #include "input/series_type_form.h"
 #include "widgets/field_keys.h"
+#include "widgets/name_list.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -84,9 +85,8 @@ FieldListPage::FieldListPage(Session& session, QWidget* parent)
     m_nameList = new QListWidget(this);
     m_nameList->setObjectName(QStringLiteral("FlbxField"));
     m_nameList->setSelectionMode(QAbstractItemView::SingleSelection);
-    // One line of text each: long lists are laid out from one row's size.
-    m_seriesList->setUniformItemSizes(true);
-    m_nameList->setUniformItemSizes(true);
+    layOutAsNames(m_seriesList);
+    layOutAsNames(m_nameList);
     m_lists->addWidget(m_seriesList);
     m_lists->addWidget(m_nameList);
     layout->addLayout(m_lists, 1);

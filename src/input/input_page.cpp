@@ -15,6 +15,7 @@
 #include "widgets/guest_rows.h"
 #include "widgets/money_edit.h"
 #include "widgets/name_field.h"
+#include "widgets/name_list.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -154,9 +155,7 @@ void InputPage::buildPage()
     NcdlCatagory->setAccessibleName(QStringLiteral("Catagory to list"));
     NlbxSeries = named(new QListWidget, QStringLiteral("NlbxSeries"));
     NlbxSeries->setAccessibleName(QStringLiteral("Series"));
-    // One line of text each: the list of thousands of series is laid out
-    // from one row's size, not row by row after every new name.
-    NlbxSeries->setUniformItemSizes(true);
+    layOutAsNames(NlbxSeries);
     NlbxIssue = named(new QListWidget, QStringLiteral("NlbxIssue"));
     NlbxIssue->setAccessibleName(QStringLiteral("Issues"));
     // Series names can be long: the series list takes the whole width, the

@@ -1,0 +1,64 @@
+#include "widgets/name_list.h"
+
+#include <QAbstractItemModel>
+#include <QListView>
+
+#include <algorithm>
+
+namespace iw
+{
+
+void layOutAsNames(QListView* list)
+{
+    list->setItemDelegate(new WidestNameDelegate(list));
+    list->setUniformItemSizes(true);
+}
+
+WidestNameDelegate::WidestNameDelegate(QListView* list)
+    : QStyledItemDelegate(list), m_model(list->model())
+{
+    if (!m_model)
+        return;
+    const auto forget = [this] { m_widest = -1; };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsCame(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, forget);
+    connect(m_model, &QAbstractItemModel::modelReset, this, forget);
+}
+
+void WidestNameDelegate::rowsCame(int first, int last)
+{
+    if (m_widest < 0 || !m_metrics)
+        return;
+    for (int row = first; row <= last; ++row)
+        m_widest = std::max(
+            m_widest, m_metrics->horizontalAdvance(m_model->index(row, 0).data().toString()));
+}
+
+int WidestNameDelegate::widest(const QFontMetrics& metrics) const
+{
+    if (!m_metrics || !(*m_metrics == metrics)) {
+        m_metrics = metrics;
+        m_widest = -1;
+    }
+    if (m_widest < 0 && m_model) {
+        m_widest = 0;
+        const int rows = m_model->rowCount();
+        for (int row = 0; row < rows; ++row)
+            m_widest =
+                std::max(m_widest, metrics.horizontalAdvance(m_model->index(row, 0).data().toString()));
+    }
+    return std::max(m_widest, 0);
+}
+
+QSize WidestNameDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const int own = option.fontMetrics.horizontalAdvance(index.data().toString());
+    size.rwidth() += std::max(0, widest(option.fontMetrics) - own);
+    return size;
+}
+
+} // namespace iw
