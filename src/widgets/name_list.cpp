@@ -57,7 +57,10 @@ QSize WidestNameDelegate::sizeHint(const QStyleOptionViewItem& option,
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     const int own = option.fontMetrics.horizontalAdvance(index.data().toString());
-    size.rwidth() += std::max(0, widest(option.fontMetrics) - own);
+    // The style rounds a text's width up where horizontalAdvance rounds to the
+    // nearest pixel: one pixel more, or the widest name's end is cut off.
+    const int widen = widest(option.fontMetrics) - own + 1;
+    size.rwidth() += std::max(0, widen);
     return size;
 }
 

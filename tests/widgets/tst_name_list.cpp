@@ -52,6 +52,38 @@ private slots:
         list.addItems({QStringLiteral("Cc"), longest, QStringLiteral("Dd")});
         QCOMPARE(reach(list), withLongest);
     }
+
+    // Each name, when it is the widest, gets a row at least as wide as the
+    // style itself wants for it: not one pixel short, or its end is cut off.
+    void widestNameIsNeverCut()
+    {
+        const QStringList names = {
+            QStringLiteral("Zzyzx Extraordinarily Long Named Adventure Tales"),
+            QStringLiteral("The Amazing Harbor Patrol and Friends Annual Special"),
+            QStringLiteral("Four Horsemen of Apocalypse 2"),
+            QStringLiteral("Marvel Team-Up: Spider-Man & The Human Torch"),
+            QStringLiteral("Howard the Duck's Wild Weird World"),
+            QStringLiteral("Mr. Fantastic, Invisible Woman, Thing & Torch"),
+            QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
+            QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"),
+            QStringLiteral("Amazing Adventures 1.5"),
+            QStringLiteral("X-Men '92: House of XCII"),
+        };
+        for (const QString& name : names) {
+            QListWidget plain;
+            QListWidget list;
+            layOutAsNames(&list);
+            for (QListWidget* l : {&plain, &list}) {
+                l->resize(120, 200);
+                l->addItems({QStringLiteral("Aa"), name, QStringLiteral("Zz")});
+                l->doItemsLayout();
+            }
+            const int wanted = plain.sizeHintForIndex(plain.model()->index(1, 0)).width();
+            const int given = list.visualItemRect(list.item(1)).width();
+            QVERIFY2(given >= wanted,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(given).arg(wanted)));
+        }
+    }
 };
 
 QTEST_MAIN(TestNameList)
