@@ -156,34 +156,26 @@ int writeRows(const QSqlDatabase& target, const QString& table, const QStringLis
     return refused;
 }
 
-// The columns both libraries have, in the new library's order.
-QStringList sharedColumns(const QStringList& source, const QStringList& target)
+// The columns both libraries have, in the new library's order, each under
+// its name in the new library and as the damaged one spells it.
+struct SharedColumns {
+    QStringList target;
+    QStringList source;
+};
+
+SharedColumns sharedColumns(const QStringList& source, const QStringList& target)
 {
-    QStringList shared;
+    SharedColumns shared;
     for (const QString& column : target) {
         for (const QString& other : source) {
             if (sameName(column, other)) {
-                shared << column;
+                shared.target << column;
+                shared.source << other;
                 break;
             }
         }
     }
     return shared;
-}
-
-// The source's spelling of each of `columns`.
-QStringList sourceSpelling(const QStringList& source, const QStringList& columns)
-{
-    QStringList spelled;
-    for (const QString& column : columns) {
-        for (const QString& other : source) {
-            if (sameName(column, other)) {
-                spelled << other;
-                break;
-            }
-        }
-    }
-    return spelled;
 }
 
 bool isSeriesTable(const QString& table)
@@ -242,14 +234,14 @@ SalvageReport salvageLibrary(const QString& damagedPath, LibraryDatabase& target
                 } catch (const DbError&) {
                 }
                 const QStringList to = series ? seriesColumns() : columnsOf(db, table);
-                const QStringList columns = sharedColumns(from, to);
-                if (columns.isEmpty()) {
+                const SharedColumns columns = sharedColumns(from, to);
+                if (columns.target.isEmpty()) {
                     report.unreadable << part;
                     continue;
                 }
                 TableRows read;
                 try {
-                    read = readRows(source, table, sourceSpelling(from, columns));
+                    read = readRows(source, table, columns.source);
                 } catch (const DbError&) {
                     read.whole = false;
                 }
@@ -278,7 +270,7 @@ SalvageReport salvageLibrary(const QString& damagedPath, LibraryDatabase& target
                     // The template's own rows give way to the library's.
                     runSql(db, QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(table)));
                 }
-                const int refused = writeRows(db, into, columns, read.rows, &written);
+                const int refused = writeRows(db, into, columns.target, read.rows, &written);
                 if (series)
                     report.issues += written;
                 if (!read.whole || refused > 0)
