@@ -443,10 +443,15 @@ void Run::series(const QString& table)
     // Every issue is looked up before anything of the series is written: a
     // table of the file that fails to read part-way is as good as missing,
     // like one that does not read at all, and leaves nothing half done.
-    QList<std::optional<QVariant>> found(issues.size());
-    for (qsizetype i = 0; i < issues.size(); ++i) {
-        const StoredIssue& issue = issues.at(i);
+    struct Match {
+        QString publisher;             // the library's name of the issue's publisher
+        std::optional<QVariant> value; // the file's near-mint value; nothing when not found
+    };
+    QList<Match> found;
+    found.reserve(issues.size());
+    for (const StoredIssue& issue : issues) {
         const Publisher& pub = publisher(issue.pubId);
+        found.append({pub.name, std::nullopt});
         // Each row is matched on its own publisher only: a publisher the file
         // lacks finds nothing.
         if (!pub.update)
@@ -455,7 +460,7 @@ void Run::series(const QString& table)
             execBound(*search, {issue.issue, emptyIfNull(issue.seriesNo.toString()),
                                 emptyIfNull(issue.print.toString()), *pub.update});
             if (search->next())
-                found[i] = search->value(0);
+                found.last().value = search->value(0);
             else if (search->lastError().isValid())
                 throw DbError(search->lastError(), search->lastQuery());
             search->finish();
@@ -471,13 +476,14 @@ void Run::series(const QString& table)
     IssueUpdater updater(m_library, table, narrower);
     for (qsizetype i = 0; i < issues.size(); ++i) {
         const StoredIssue& issue = issues.at(i);
-        const Publisher& pub = publisher(issue.pubId);
-        if (!found.at(i)) {
-            execBound(m_noIssue, {series, 2, pub.name, issue.issue, issue.print, issue.seriesNo});
+        const Match& match = found.at(i);
+        if (!match.value) {
+            execBound(m_noIssue,
+                      {series, 2, match.publisher, issue.issue, issue.print, issue.seriesNo});
             ++m_result.issuesNotFound;
             continue;
         }
-        const QVariant& updateValue = *found.at(i);
+        const QVariant& updateValue = *match.value;
         if (!isAmount(updateValue)) {
             ++m_result.issuesNotUpdated;
             continue;
@@ -497,8 +503,8 @@ void Run::series(const QString& table)
             ++m_result.issuesNotUpdated;
             continue;
         }
-        execBound(m_newPrice,
-                  {series, pub.name, issue.issue, issue.print, issue.seriesNo, oldValue, newValue});
+        execBound(m_newPrice, {series, match.publisher, issue.issue, issue.print, issue.seriesNo,
+                               oldValue, newValue});
         ++m_result.issuesFound;
     }
 }
