@@ -27,13 +27,19 @@ WidestNameDelegate::WidestNameDelegate(QListView* list)
     connect(m_model, &QAbstractItemModel::modelReset, this, forget);
 }
 
+int WidestNameDelegate::widestIn(int first, int last, const QFontMetrics& metrics) const
+{
+    int widest = 0;
+    for (int row = first; row <= last; ++row)
+        widest =
+            std::max(widest, metrics.horizontalAdvance(m_model->index(row, 0).data().toString()));
+    return widest;
+}
+
 void WidestNameDelegate::rowsCame(int first, int last)
 {
-    if (m_widest < 0 || !m_metrics)
-        return;
-    for (int row = first; row <= last; ++row)
-        m_widest = std::max(
-            m_widest, m_metrics->horizontalAdvance(m_model->index(row, 0).data().toString()));
+    if (m_widest >= 0 && m_metrics)
+        m_widest = std::max(m_widest, widestIn(first, last, *m_metrics));
 }
 
 int WidestNameDelegate::widest(const QFontMetrics& metrics) const
@@ -42,13 +48,8 @@ int WidestNameDelegate::widest(const QFontMetrics& metrics) const
         m_metrics = metrics;
         m_widest = -1;
     }
-    if (m_widest < 0 && m_model) {
-        m_widest = 0;
-        const int rows = m_model->rowCount();
-        for (int row = 0; row < rows; ++row)
-            m_widest =
-                std::max(m_widest, metrics.horizontalAdvance(m_model->index(row, 0).data().toString()));
-    }
+    if (m_widest < 0 && m_model)
+        m_widest = widestIn(0, m_model->rowCount() - 1, metrics);
     return std::max(m_widest, 0);
 }
 

@@ -28,6 +28,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // The widest of the names in rows first to last.
+    int widestIn(int first, int last, const QFontMetrics& metrics) const;
     void rowsCame(int first, int last);
     int widest(const QFontMetrics& metrics) const;
 
