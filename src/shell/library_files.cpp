@@ -536,24 +536,42 @@ bool LibraryFiles::tellOfLeftoverChanges(const QString& path)
     return true;
 }
 
-// The file of a new library, made from the template under the name the user
-// gives it; empty when none was made (the user was told why).
-QString LibraryFiles::makeNewLibraryFile()
+// The path the user gives a library yet to be made, in a file box titled
+// `title` that starts at `startAt`; empty when no slot is free, the box was
+// cancelled or the name is refused (the user was told why).
+QString LibraryFiles::chooseNewLibraryPath(const QString& title, const QString& startAt)
 {
     if (SlotForLibrary(QString()).isEmpty() && !offerToUnlistBadLibrary())
         return {};
-    const QString path = chooseLibraryFile(QStringLiteral("New Library File"), NewFilter);
+    const QString path =
+        cleanPath(m_session.prompter.chooseFile(title, qtFileFilter(NewFilter), startAt));
     if (path.isEmpty())
         return {};
     if (!isValidLibraryName(QFileInfo(path).fileName())) {
         tell(badNameText(QFileInfo(path).fileName()));
         return {};
     }
-    if (QFileInfo::exists(path)) {
-        m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
-                                  MessageIcon::Information);
+    return path;
+}
+
+// True, the user told, when a file of that name exists: a new library never
+// takes the place of one.
+bool LibraryFiles::alreadyOnFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
+                              MessageIcon::Information);
+    return true;
+}
+
+// The file of a new library, made from the template under the name the user
+// gives it; empty when none was made (the user was told why).
+QString LibraryFiles::makeNewLibraryFile()
+{
+    const QString path = chooseNewLibraryPath(QStringLiteral("New Library File"), libraryFolder());
+    if (path.isEmpty() || alreadyOnFile(path))
         return {};
-    }
     return createLibraryFile(path) ? path : QString();
 }
 
@@ -1141,23 +1159,10 @@ QString LibraryFiles::RestoreAsNewLibrary(const QString& backupPath, const QStri
         tellAboutFile(problem, backupPath);
         return {};
     }
-    if (SlotForLibrary(QString()).isEmpty() && !offerToUnlistBadLibrary())
+    const QString path =
+        chooseNewLibraryPath(QStringLiteral("Restore Backup As New Library"), suggestedPath);
+    if (path.isEmpty() || isTemplate(path) || alreadyOnFile(path))
         return {};
-    const QString path = cleanPath(m_session.prompter.chooseFile(
-        QStringLiteral("Restore Backup As New Library"), qtFileFilter(NewFilter), suggestedPath));
-    if (path.isEmpty())
-        return {};
-    if (!isValidLibraryName(QFileInfo(path).fileName())) {
-        tell(badNameText(QFileInfo(path).fileName()));
-        return {};
-    }
-    if (isTemplate(path))
-        return {};
-    if (QFileInfo::exists(path)) {
-        m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
-                                  MessageIcon::Information);
-        return {};
-    }
     if (tellOfLeftoverChanges(path))
         return {};
     QString error;

@@ -125,6 +125,8 @@ private:
     bool isTemplate(const QString& path) const;
     bool isOpenLibrary(const QString& path) const;
     bool createLibraryFile(const QString& path);
+    QString chooseNewLibraryPath(const QString& title, const QString& startAt);
+    bool alreadyOnFile(const QString& path);
     QString makeNewLibraryFile();
     bool tellOfLeftoverChanges(const QString& path);
     bool switchTo(const QString& path);
