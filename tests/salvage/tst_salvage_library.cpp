@@ -6,7 +6,6 @@
 #include "library_fixture.h"
 #include "salvage/salvage_library.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -17,18 +16,11 @@
 
 using namespace iw;
 using iw::test::LibraryFixture;
+using iw::test::fileHash;
 using iw::test::templatePath;
 
 namespace
 {
-
-QByteArray hashOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 QVariant firstValue(const LibraryDatabase& library, const QString& sql)
 {
@@ -145,7 +137,7 @@ private slots:
             QVERIFY(file.seek(qint64(target - 1) * pageSize));
             QCOMPARE(file.write(QByteArray(pageSize, '\0')), qint64(pageSize));
         }
-        const QByteArray hash = hashOf(f.path());
+        const QByteArray hash = fileHash(f.path());
         const QStringList filesBefore = QDir(f.folder()).entryList(QDir::Files);
 
         QTemporaryDir out;
@@ -170,7 +162,7 @@ private slots:
                      .arg(report.series)
                      .arg(report.issues)
                      .arg(unreadable));
-        QCOMPARE(hashOf(f.path()), hash);
+        QCOMPARE(fileHash(f.path()), hash);
         QCOMPARE(QDir(f.folder()).entryList(QDir::Files), filesBefore);
 
         LibraryDatabase copy;

@@ -9,7 +9,6 @@
 #include "shell/shell_fixture.h"
 #include "support/scripted_prompter.h"
 
-#include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtTest>
@@ -19,14 +18,6 @@ using namespace iw::test;
 
 namespace
 {
-
-QByteArray hashOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // A library with the series Avengers (3 issues) and Batman, whose first page
 // is overwritten.
@@ -86,7 +77,7 @@ private slots:
         MainWindow window(prompter, settings, folders.program());
         const QString bad = folders.inElsewhere("bad.iwl");
         QVERIFY(makeDamagedLibrary(bad));
-        const QByteArray hash = hashOf(bad);
+        const QByteArray hash = fileHash(bad);
         const QString copy = folders.inElsewhere("copy.iwl");
         writeSettings(settings, {{"LibAmount", "1"}, {"Lib1", bad}, {"LastLib", "Lib1"}});
         prompter.answer(true, false);
@@ -121,7 +112,7 @@ private slots:
         QCOMPARE(settings.value("Lib2").toString(), copy);
         QCOMPARE(settings.value("LastLib").toString(), QStringLiteral("Lib2"));
         settings.endGroup();
-        QCOMPARE(hashOf(bad), hash);
+        QCOMPARE(fileHash(bad), hash);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "data/library_database.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -13,6 +15,16 @@ namespace iw::test
 inline QString templatePath()
 {
     return QStringLiteral(IW_TEMPLATE_PATH);
+}
+
+// The SHA-256 of a file's bytes (empty when it cannot be read): shows that a
+// file was left exactly as it was.
+inline QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 // A fresh library in a temporary folder, copied from the built template.
