@@ -349,20 +349,34 @@ private slots:
         QDir(dataFolder).removeRecursively();
     }
 
+    // Whichever of the five slots holds it, the last library opens at start
+    // and nothing is asked.
+    void startReopensLastLibrary_data()
+    {
+        QTest::addColumn<int>("slot");
+        for (int slot = 1; slot <= 5; ++slot)
+            QTest::addRow("Lib%d", slot) << slot;
+    }
     void startReopensLastLibrary()
     {
+        QFETCH(int, slot);
         Shell shell;
-        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
-        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
-        shell.recorded({a, b}, 0);
-        writeSettings(shell.settings, {{"LastLib", "Lib2"}});
+        QStringList paths;
+        for (const char* name : {"a.iwl", "b.iwl", "c.iwl", "d.iwl", "e.iwl"}) {
+            const QString file = QString::fromLatin1(name);
+            paths << ShellFolders::makeLibrary(paths.size() % 2 == 0
+                                                   ? shell.folders.inProgram(file)
+                                                   : shell.folders.inElsewhere(file));
+        }
+        shell.recorded(paths, 0);
+        writeSettings(shell.settings, {{"LastLib", QStringLiteral("Lib%1").arg(slot)}});
         const auto before = settingsSnapshot(shell.settings);
 
         shell.files.OpenStartLibrary();
 
         QVERIFY(shell.prompter.messages.isEmpty());
-        QCOMPARE(shell.openPath(), b);
-        QCOMPARE(shell.captions.last(), captionFor("b.iwl"));
+        QCOMPARE(shell.openPath(), paths.at(slot - 1));
+        QCOMPARE(shell.captions.last(), captionFor(QFileInfo(paths.at(slot - 1)).fileName()));
         QCOMPARE(shell.menuRefreshes, 1);
         QCOMPARE(settingsSnapshot(shell.settings), before);
     }
