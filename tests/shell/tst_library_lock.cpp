@@ -65,6 +65,9 @@ private slots:
         QTest::addColumn<QString>("lock");    // who left it: "killed", "running", "none"
         QTest::addColumn<QString>("disk");    // "full", "room", "room, lock unremovable"
         QTest::addColumn<QString>("refusal"); // empty: the library opens
+        // Removing the killed copy's lock frees no room here, as on a file
+        // system that keeps small files in its own records; where it does,
+        // the new lock takes that room and the library opens.
         QTest::newRow("a killed copy's lock, the disk full") << "killed"
                                                              << "full" << DiskFull;
         QTest::newRow("no lock, the disk full") << "none"
