@@ -1,12 +1,12 @@
 #include "data/library_database.h"
 
 #include "data/db_error.h"
+#include "data/library_lock.h"
 #include "data/lookup_tables.h"
 #include "data/name_order.h"
 #include "data/series_tables.h"
 #include "data/sql_names.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -64,23 +64,6 @@ std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return std::pair<quint64, quint64>(quint64(info.st_dev), quint64(info.st_ino));
-}
-
-// A lock file that names no process: its maker died between making it and
-// writing into it (a copy killed as it started). One made that moment by a
-// copy starting now is young; an old one is left over and would keep the
-// library out for good.
-bool leftEmptyByADeadCopy(const QLockFile& lock, const QString& lockPath)
-{
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (lock.getLockInfo(&pid, &host, &application))
-        return false;
-    constexpr qint64 WritingTimeMs = 10000;
-    const QFileInfo file(lockPath);
-    return file.exists() &&
-           qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > WritingTimeMs;
 }
 
 } // namespace
@@ -336,27 +319,11 @@ bool LibraryDatabase::open(const QString& path, QString* error, SoundnessCheck c
                         .arg(quotedFile(path), quotedFile(path + QStringLiteral("-journal"))));
 
     if (!readOnly) {
-        // A copy of the program that died left its lock behind: the lock
-        // names its process, which is then gone, and the lock is taken over.
-        auto lock = std::make_unique<QLockFile>(lockFilePath(info.absoluteFilePath()));
-        lock->setStaleLockTime(0);
-        bool locked = lock->tryLock(0);
-        if (!locked && lock->error() == QLockFile::LockFailedError &&
-            leftEmptyByADeadCopy(*lock, lockFilePath(info.absoluteFilePath()))) {
-            lock->removeStaleLockFile();
-            locked = lock->tryLock(0);
-        }
-        if (!locked) {
-            if (lock->error() == QLockFile::LockFailedError)
-                return fail(QStringLiteral("The library %1 is open in another copy of the "
-                                           "program. Close it there first, or open another "
-                                           "library here.")
-                                .arg(quotedFile(path)));
-            // No lock can be made beside it (a full disk, say): the library
-            // itself tells below whether it can be used.
-        } else {
-            m_lock = std::move(lock);
-        }
+        // Without a lock only where none can be made at all.
+        QString refusal;
+        m_lock = lockLibrary(path, lockFilePath(info.absoluteFilePath()), &refusal);
+        if (!refusal.isEmpty())
+            return fail(refusal);
     }
 
     {

@@ -10,6 +10,7 @@
 #include "data/sql_names.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
@@ -21,6 +22,8 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace iw
 {
@@ -47,6 +50,18 @@ bool endsTheRun(const DbError& e)
 QString quoted(const QString& text)
 {
     return QStringLiteral("''") + text + QStringLiteral("''");
+}
+
+// One file, by whatever name it is reached (a link, another spelling of its folder).
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first {
+    };
+    struct stat second {
+    };
+    return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 QString columnList(const QStringList& columns)
@@ -182,6 +197,16 @@ QString UpdateFile::open(const QString& path)
             .arg(quoted(QDir::toNativeSeparators(path)));
     if (!info.isFile())
         return QStringLiteral("%1 is a folder, not an update file.").arg(file);
+    // Opened only for reading, the file cannot be put back in order, and
+    // read as it lies it would give a half-made edition.
+    if (LibraryDatabase::hasUnfinishedChanges(path)) {
+        const QString journal = QFileInfo::exists(path + QStringLiteral("-journal"))
+                                    ? path + QStringLiteral("-journal")
+                                    : path + QStringLiteral("-wal");
+        return QStringLiteral("The update file %1 has unfinished changes (%2 lies beside it), so "
+                              "it is not used: get a fresh copy of it.")
+            .arg(file, quoted(QFileInfo(journal).fileName()));
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         // mode=ro: the file is only read, and never created when it is missing.
@@ -587,6 +612,13 @@ PriceUpdateResult RunPriceUpdate(LibraryDatabase& library, Prompter& prompter,
     if (updatePath.isEmpty())
         return finish(PriceUpdateOutcome::NoPath, QStringLiteral("Update file was not entered."),
                       BoxTitle::App, MessageIcon::None);
+
+    // Read and written at once, the library would lock itself out.
+    if (sameFile(updatePath, library.path()))
+        return finish(PriceUpdateOutcome::Refused,
+                      QStringLiteral("%1 is the library that is open, not an update file.")
+                          .arg(quoted(QFileInfo(updatePath).fileName())),
+                      BoxTitle::App, MessageIcon::Information);
 
     UpdateFile file;
     const QString problem = file.open(updatePath);

@@ -7,6 +7,7 @@
 #include "salvage/salvage_library.h"
 #include "shell/file_filter.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -306,13 +307,54 @@ void LibraryFiles::noteUnfinished(const QStringList& work)
         m_settings.setValue(QLatin1String(SettingsGroup) + QLatin1Char('/') + UnfinishedKey, work);
 }
 
+// Settings that cannot be read (a damaged file) would be taken for a first
+// start, and the next save would write over them. The file is kept aside
+// under a dated name instead, the user told, and the start goes on with no
+// library recorded. True when that was done at this start.
+bool LibraryFiles::setAsideUnreadableSettings()
+{
+    if (m_settingsChecked)
+        return m_settingsSetAside;
+    m_settingsChecked = true;
+    const QFileInfo file(m_settings.fileName());
+    // The store reads each part of its file when a key in it is first asked
+    // for, and only then finds it unreadable: all of it is read first.
+    m_settings.allKeys();
+    if (m_settings.status() == QSettings::NoError || !file.isFile())
+        return false;
+    m_settingsSetAside = true;
+    const QString date = QDate::currentDate().toString(Qt::ISODate);
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    QString kept;
+    for (int n = 1; kept.isEmpty() || QFileInfo::exists(kept); ++n)
+        kept = file.dir().filePath(file.completeBaseName() + QStringLiteral("-unreadable-") + date +
+                                   (n > 1 ? QLatin1Char('-') + QString::number(n) : QString()) +
+                                   suffix);
+    const QString unreadable =
+        QStringLiteral("The program's settings could not be read, so it does not know your "
+                       "libraries. ");
+    const QString choose = QStringLiteral("Choose the library to open.");
+    if (!QFile::rename(file.filePath(), kept)) {
+        tellAboutFile(unreadable + choose, file.filePath());
+        return true;
+    }
+    // What the store read of the damaged file goes with it.
+    m_settings.sync();
+    tellAboutFile(unreadable +
+                      QStringLiteral("The unreadable file is kept as %1. ").arg(quoted(kept)) +
+                      choose,
+                  kept);
+    return true;
+}
+
 // A library change cut short (the program killed, the power gone): the files
 // it left are tidied so that the settings and the folder agree again. What
 // is recorded is never touched; a library is only ever removed under a name
 // it has a second time.
 void LibraryFiles::finishInterruptedWork()
 {
-    if (m_interruptedWorkDone)
+    // Settings that could not be read are no record to act on.
+    if (m_interruptedWorkDone || m_settingsSetAside)
         return;
     m_interruptedWorkDone = true;
     const QStringList work =
@@ -727,9 +769,12 @@ bool LibraryFiles::createLibraryFile(const QString& path)
 void LibraryFiles::OpenStartLibrary()
 {
     const Operation operation(*this);
+    const bool settingsSetAside = setAsideUnreadableSettings();
     finishInterruptedWork();
     const QString amount = setting(LibAmountKey);
-    if (amount.isEmpty() || amount == QLatin1String("0")) {
+    if (settingsSetAside) {
+        OpenLibrary();
+    } else if (amount.isEmpty() || amount == QLatin1String("0")) {
         firstRun();
     } else {
         const QString lastLib = setting(LastLibKey);
@@ -754,6 +799,7 @@ void LibraryFiles::OpenStartLibrary()
 void LibraryFiles::OpenGivenLibrary(const QString& path)
 {
     const Operation operation(*this);
+    setAsideUnreadableSettings();
     finishInterruptedWork();
     if (!switchTo(cleanPath(path))) {
         OpenStartLibrary();

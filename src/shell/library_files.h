@@ -116,6 +116,7 @@ private:
     void writeLibraryCount();
     void saveSettings();
     void noteUnfinished(const QStringList& work);
+    bool setAsideUnreadableSettings();
     void finishInterruptedWork();
     void tell(const QString& text);
     void tellAboutFile(const QString& problem, const QString& path);
@@ -164,6 +165,9 @@ private:
     QFutureWatcher<QString> m_soundness;
     bool m_soundnessPending = false;
     bool m_interruptedWorkDone = false;
+    // The store was read at start; it could not be and was put aside.
+    bool m_settingsChecked = false;
+    bool m_settingsSetAside = false;
 };
 
 } // namespace iw

@@ -55,6 +55,8 @@ private slots:
     void keepsTheLastTen();
     void backupWhileAnotherConnectionWrites();
     void openingBacksUpOnceADay();
+    void openingAgainTodayKeepsEarlierDays_data();
+    void openingAgainTodayKeepsEarlierDays();
     void unwritableFolderUsesTheDataFolder();
     void restoreEqualsTheBackup();
     void restoreOfTheOldestBackup();
@@ -157,6 +159,44 @@ void TestLibraryBackup::openingBacksUpOnceADay()
     QVERIFY(
         backups::backUpOncePerDay(opened.path, &error, QDateTime::currentDateTime().addDays(1)));
     QCOMPARE(backups::listOf(opened.path).size(), 2);
+}
+
+void TestLibraryBackup::openingAgainTodayKeepsEarlierDays_data()
+{
+    QTest::addColumn<int>("earlierDays");
+    QTest::newRow("two earlier days") << 2;
+    QTest::newRow("nine earlier days: ten backups, all that are kept") << 9;
+}
+
+// Backups of earlier days and one of today: opening the library again today
+// takes none, so no earlier day's backup is pushed out.
+void TestLibraryBackup::openingAgainTodayKeepsEarlierDays()
+{
+    QFETCH(int, earlierDays);
+    OpenedLibrary opened; // today's backup
+    QVERIFY(opened.session.library.isOpen());
+    opened.files.CloseLibrary();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int day = earlierDays; day >= 1; --day) {
+        QString error;
+        QVERIFY2(!backups::backUp(opened.path, &error, now.addDays(-day)).isEmpty(),
+                 qPrintable(error));
+    }
+    auto backupPaths = [&] {
+        QStringList paths;
+        for (const BackupFile& backup : backups::listOf(opened.path))
+            paths << backup.path;
+        return paths;
+    };
+    const QStringList before = backupPaths();
+    QCOMPARE(before.size(), earlierDays + 1);
+    QCOMPARE(backups::listOf(opened.path).first().taken.date(), now.date());
+
+    opened.files.OpenRecentLibrary(opened.path);
+
+    QVERIFY(opened.session.library.isOpen());
+    QCOMPARE(opened.prompter.messages.size(), 0);
+    QCOMPARE(backupPaths(), before);
 }
 
 void TestLibraryBackup::unwritableFolderUsesTheDataFolder()

@@ -589,8 +589,8 @@ private slots:
             << "" << batman;
         QTest::newRow("hot journal beside the file")
             << "journal"
-            << "The file ''Oct99.cbo'' cannot be read as an update file: attempt to write a "
-               "readonly database"
+            << "The update file ''Oct99.cbo'' has unfinished changes (''Oct99.cbo-journal'' "
+               "lies beside it), so it is not used: get a fresh copy of it."
             << QStringList{};
     }
     void hostileUpdateFiles()
@@ -722,6 +722,12 @@ private slots:
             << "The update file ''Oct99.cbo'' cannot be used: its Pub table has no Pub and PubID "
                "columns."
             << refused;
+        QTest::newRow("the open library itself")
+            << "open library"
+            << "''test.iwl'' is the library that is open, not an update file." << refused;
+        QTest::newRow("the open library through a link")
+            << "link to open library"
+            << "''Oct99.cbo'' is the library that is open, not an update file." << refused;
         QTest::newRow("library without its information row")
             << "library info"
             << "The library has no information row (**Info), so the edition of the update "
@@ -742,6 +748,14 @@ private slots:
         QString path = dir.filePath("Oct99.cbo");
         if (kind == "empty path") {
             path.clear();
+        } else if (kind.contains("open library")) {
+            // It reads as an update file too: an edition of its own, and its Pub.
+            lib.query("ALTER TABLE \"**Info\" ADD COLUMN Edition TEXT");
+            lib.query("UPDATE \"**Info\" SET Edition = '10/99'");
+            if (kind == "open library")
+                path = lib.files.path();
+            else
+                QVERIFY(QFile::link(lib.files.path(), path));
         } else if (kind == "folder") {
             QDir(dir.path()).mkdir("Oct99.cbo");
         } else if (kind == "text") {

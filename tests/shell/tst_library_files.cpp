@@ -8,6 +8,7 @@
 #include "support/scripted_prompter.h"
 
 #include <QDirIterator>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -348,20 +349,34 @@ private slots:
         QDir(dataFolder).removeRecursively();
     }
 
+    // Whichever of the five slots holds it, the last library opens at start
+    // and nothing is asked.
+    void startReopensLastLibrary_data()
+    {
+        QTest::addColumn<int>("slot");
+        for (int slot = 1; slot <= 5; ++slot)
+            QTest::addRow("Lib%d", slot) << slot;
+    }
     void startReopensLastLibrary()
     {
+        QFETCH(int, slot);
         Shell shell;
-        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
-        const QString b = ShellFolders::makeLibrary(shell.folders.inElsewhere("b.iwl"));
-        shell.recorded({a, b}, 0);
-        writeSettings(shell.settings, {{"LastLib", "Lib2"}});
+        QStringList paths;
+        for (const char* name : {"a.iwl", "b.iwl", "c.iwl", "d.iwl", "e.iwl"}) {
+            const QString file = QString::fromLatin1(name);
+            paths << ShellFolders::makeLibrary(paths.size() % 2 == 0
+                                                   ? shell.folders.inProgram(file)
+                                                   : shell.folders.inElsewhere(file));
+        }
+        shell.recorded(paths, 0);
+        writeSettings(shell.settings, {{"LastLib", QStringLiteral("Lib%1").arg(slot)}});
         const auto before = settingsSnapshot(shell.settings);
 
         shell.files.OpenStartLibrary();
 
         QVERIFY(shell.prompter.messages.isEmpty());
-        QCOMPARE(shell.openPath(), b);
-        QCOMPARE(shell.captions.last(), captionFor("b.iwl"));
+        QCOMPARE(shell.openPath(), paths.at(slot - 1));
+        QCOMPARE(shell.captions.last(), captionFor(QFileInfo(paths.at(slot - 1)).fileName()));
         QCOMPARE(shell.menuRefreshes, 1);
         QCOMPARE(settingsSnapshot(shell.settings), before);
     }
@@ -541,6 +556,96 @@ private slots:
         QCOMPARE(shell.openPath(), good);
         QCOMPARE(listing(), before); // nothing made, nothing grown
         QCOMPARE(fileBytes(shell.folders.inProgram("st007.ace")), templateBytes);
+    }
+
+    // A settings file that cannot be read is no first start: it is kept
+    // aside under a dated name, never written over, and the user chooses the
+    // library to open.
+    void startWithUnreadableSettings_data()
+    {
+        QTest::addColumn<QString>("given"); // a library named at start: "", "good", "text"
+        QTest::addColumn<bool>("keptEarlierToday");
+        QTest::newRow("start") << "" << false;
+        QTest::newRow("start, one kept aside earlier today") << "" << true;
+        QTest::newRow("start with a library named") << "good" << false;
+        QTest::newRow("start with a file named that is no library") << "text" << false;
+    }
+    void startWithUnreadableSettings()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, keptEarlierToday);
+        ShellFolders folders;
+        const QString good = ShellFolders::makeLibrary(folders.inElsewhere("good.iwl"));
+        const QString text = folders.inElsewhere("notes.iwl");
+        {
+            QFile notes(text);
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("Batman,5\n");
+        }
+        const QString file = folders.settingsFile();
+        QByteArray noise;
+        QRandomGenerator random(22);
+        for (int i = 0; i < 4096; ++i)
+            noise.append(char(random.bounded(256)));
+        {
+            QFile settings(file);
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write(noise);
+        }
+        const QString date = QDate::currentDate().toString(Qt::ISODate);
+        const QString folder = QFileInfo(file).absolutePath();
+        const QString earlier = folder + "/settings-unreadable-" + date + ".ini";
+        if (keptEarlierToday) {
+            QFile kept(earlier);
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            kept.write("kept earlier");
+        }
+        const QString kept =
+            keptEarlierToday ? folder + "/settings-unreadable-" + date + "-2.ini" : earlier;
+        QSettings settings{file, QSettings::IniFormat};
+        ScriptedPrompter prompter;
+        Session session{prompter, folders.program()};
+        LibraryFiles files{session, settings};
+
+        if (given.isEmpty()) {
+            prompter.files << good;
+            files.OpenStartLibrary();
+        } else {
+            if (given == "text")
+                prompter.files << good;
+            files.OpenGivenLibrary(given == "good" ? good : text);
+        }
+
+        QVERIFY(prompter.unexpected.isEmpty());
+        QStringList expected{
+            "The program's settings could not be read, so it does not know your libraries. The "
+            "unreadable file is kept as ''" +
+            QFileInfo(kept).fileName() + "''. Choose the library to open.\n\n" + kept};
+        if (given == "text")
+            expected << "The file ''notes.iwl'' is not an Inkwarden library.\n\n" + text;
+        if (given != "good")
+            expected << QString(); // the Open Library dialog
+        QCOMPARE(prompter.allTexts(), expected);
+        if (given != "good")
+            QCOMPARE(prompter.messages.last().title, QStringLiteral("Open Library File"));
+        QCOMPARE(fileBytes(kept), noise);
+        QSettings unreadable(kept, QSettings::IniFormat);
+        unreadable.allKeys();
+        QCOMPARE(unreadable.status(), QSettings::FormatError);
+        if (keptEarlierToday)
+            QCOMPARE(fileBytes(earlier), QByteArray("kept earlier"));
+        // No first library was made; the one chosen is open and recorded, and
+        // the settings hold nothing else.
+        QCOMPARE(QDir(folders.program()).entryList(QDir::Files), QStringList{"st007.ace"});
+        QCOMPARE(session.library.path(), good);
+        QSettings stored(file, QSettings::IniFormat);
+        QCOMPARE(stored.status(), QSettings::NoError);
+        QStringList keys = stored.allKeys();
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"Inkwarden/LastLib", "Inkwarden/Lib1", "Inkwarden/LibAmount"}));
+        QCOMPARE(stored.value("Inkwarden/Lib1").toString(), good);
+        QCOMPARE(stored.value("Inkwarden/LastLib").toString(), QStringLiteral("Lib1"));
+        QCOMPARE(stored.value("Inkwarden/LibAmount").toString(), QStringLiteral("1"));
     }
 
     void openRecordsLibrary_data()
