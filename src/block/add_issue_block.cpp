@@ -219,9 +219,7 @@ BlockResult AddBlock(Session& session, const BlockRequest& request)
     BlockResult result;
     LibraryDatabase& library = session.library;
     SharedState& state = session.state;
-    if (library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(library.path()), BoxTitle::App,
-                                MessageIcon::Warning);
+    if (refusedReadOnly(session)) {
         result.outcome = BlockOutcome::ReadOnly;
         return result;
     }

@@ -70,11 +70,8 @@ DeleteOutcome DeleteIssue(Session& session, const QString& seriesName, std::opti
                                   BoxTitle::Delete, false, MessageIcon::Question))
             return DeleteOutcome::Declined;
     }
-    if (library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(library.path()), BoxTitle::App,
-                                MessageIcon::Warning);
+    if (refusedReadOnly(session))
         return DeleteOutcome::ReadOnly;
-    }
     bool emptied = false;
     try {
         Transaction transaction(library);

@@ -42,16 +42,6 @@ QString typeWord(SeriesType type)
     return SeriesTypeWord(QString::number(typeDigit(type)));
 }
 
-// A change to a library that cannot be written is refused before it is tried.
-bool refusedReadOnly(Session& session)
-{
-    if (!session.library.isReadOnly())
-        return false;
-    session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()), BoxTitle::App,
-                            MessageIcon::Warning);
-    return true;
-}
-
 struct NameRow {
     qlonglong key = 0;
     QVariant count;

@@ -89,16 +89,6 @@ std::pair<RequiredField, QString> missingRequiredInput(const QString& series,
 
 } // namespace
 
-RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
-                                  const QString& publisher, const QString& third,
-                                  const QString& phrase)
-{
-    const auto [missing, message] = missingRequiredInput(series, publisher, third, phrase);
-    if (missing != RequiredField::None)
-        prompter.inform(message, BoxTitle::Message, MessageIcon::Information);
-    return missing;
-}
-
 QString seriesNameRefusal(const LibraryDatabase& library, SharedState& state, const QString& name,
                           QString* encoded)
 {
@@ -293,8 +283,7 @@ std::optional<AddRefusal> addRefusal(const LibraryDatabase& library, SharedState
     for (const TypedName& typed : typedNames) {
         if (const QString problem = nameLengthProblem(typed.label, typed.name.trimmed());
             !problem.isEmpty())
-            return AddRefusal{AddOutcome::ValueRefused, RequiredField::None, typed.column,
-                              problem};
+            return AddRefusal{AddOutcome::ValueRefused, RequiredField::None, typed.column, problem};
     }
     return std::nullopt;
 }
@@ -390,9 +379,7 @@ AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
 AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
 {
     // A library that cannot be written is refused before anything is tried.
-    if (session.library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()),
-                                BoxTitle::App, MessageIcon::Warning);
+    if (refusedReadOnly(session)) {
         AddIssueResult refused;
         refused.outcome = AddOutcome::ReadOnly;
         return refused;

@@ -46,15 +46,6 @@ struct AddIssueRequest {
 
 enum class RequiredField { None, Series, Publisher, Third };
 
-// The phrase that names the field a series type cannot do without.
-QString requiredPhrase(int seriesType);
-
-// Shows the message for the first empty (after trimming) of the series, the
-// publisher and the third field, and says which one it was; None when all
-// three are filled.
-RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
-                                  const QString& publisher, const QString& third,
-                                  const QString& phrase);
 
 enum class AddOutcome {
     MissingInput,  // a required field is empty: message shown, nothing done

@@ -51,15 +51,6 @@ qsizetype characters(const QString& text)
     return text.toUcs4().size();
 }
 
-bool refusedReadOnly(Session& session)
-{
-    if (!session.library.isReadOnly())
-        return false;
-    session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()), BoxTitle::App,
-                            MessageIcon::Warning);
-    return true;
-}
-
 // A stored issue with the same series number, publisher, issue number and
 // print letter: the row the series table's unique index would refuse. A
 // column without a value matches nothing, as the index ignores such rows.

@@ -139,11 +139,10 @@ private slots:
         QCOMPARE(dumpOf(taken.first().path), before);
         // Apart from the new table and the stamp, the library is as it was.
         QCOMPARE(firstValue(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
-        QCOMPARE(firstValue(path, QStringLiteral("PRAGMA integrity_check")),
-                 QStringLiteral("ok"));
+        QCOMPARE(firstValue(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         // Read on a connection of the test's own: the program refuses a stamp newer than its own.
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("upgraded"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("upgraded"));
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QCOMPARE(withoutLaterTable(dumpOf(db)), before);
@@ -189,8 +188,9 @@ private slots:
         Shell shell;
         const QString path = shell.fullLibrary(QStringLiteral("new.iwl"));
         QVERIFY(!path.isEmpty());
-        QVERIFY(runOn(path, {QStringLiteral("PRAGMA user_version = %1")
-                                 .arg(LibraryDatabase::SchemaVersion + 1)}));
+        QVERIFY(runOn(
+            path,
+            {QStringLiteral("PRAGMA user_version = %1").arg(LibraryDatabase::SchemaVersion + 1)}));
         const QByteArray bytes = fileHash(path);
 
         shell.prompter.files << path;
