@@ -46,7 +46,6 @@ struct AddIssueRequest {
 
 enum class RequiredField { None, Series, Publisher, Third };
 
-
 enum class AddOutcome {
     MissingInput,  // a required field is empty: message shown, nothing done
     BadSeriesName, // a new series whose name cannot be a table: message shown, nothing done
@@ -92,7 +91,7 @@ QString seriesNameRefusal(const LibraryDatabase& library, SharedState& state, co
 
 // The series table that takes the issues of `name` (trimmed), inside the
 // caller's transaction: an empty series is moved to the state with issues, a
-// new one is created. Leaves state.SeriesState at 0. Throws DbError.
+// new one is created. Leaves state.SeriesState at WithIssues. Throws DbError.
 struct SeriesForIssues {
     QString table;
     bool created = false; // the series got its table now
