@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 10000; ++i) {
         QString name = QStringLiteral("Batman");
         FindSeriesTable(library, state, name);
-        found += state.SeriesState != 2;
+        found += state.SeriesState != SeriesTableState::NoTable;
     }
     out << "FindSeriesTable x10000: " << timer.elapsed() << " ms\n";
 

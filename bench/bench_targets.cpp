@@ -193,9 +193,10 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
     session.state.ConfirmDeletes = false;
     for (const QString& name : made) {
         QSqlQuery row(session.library.database());
-        row.exec(QStringLiteral("SELECT rowid FROM %1")
-                     .arg(quoteIdentifier(
-                         SeriesTableName(SeriesType::Regular, 0, EncodeSeriesName(name)))));
+        row.exec(
+            QStringLiteral("SELECT rowid FROM %1")
+                .arg(quoteIdentifier(SeriesTableName(
+                    SeriesType::Regular, SeriesTableState::WithIssues, EncodeSeriesName(name)))));
         if (!row.next())
             continue;
         const qint64 rowid = row.value(0).toLongLong();

@@ -148,12 +148,14 @@ void makeSyntheticLibrary(const QString& templatePath, const QString&, const QSt
             name += QStringLiteral(" %1").arg(s / heroes.size() + 1);
         QString probe = name;
         FindSeriesTable(library, state, probe);
-        if (state.SeriesState != 2)
+        if (state.SeriesState != SeriesTableState::NoTable)
             continue;
-        CreateSeriesTable(library, state, name, empty ? 1 : 0);
+        CreateSeriesTable(library, state, name,
+                          empty ? SeriesTableState::Empty : SeriesTableState::WithIssues);
         if (empty)
             continue;
-        const QString table = SeriesTableName(state.CurrentSeriesType, 0, name);
+        const QString table =
+            SeriesTableName(state.CurrentSeriesType, SeriesTableState::WithIssues, name);
         QSqlQuery insert =
             prepared(library, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")),

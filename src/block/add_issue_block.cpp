@@ -150,7 +150,7 @@ std::optional<BlockProblem> blockProblem(const LibraryDatabase& library, SharedS
     row.set(u"SeriesNo", seriesNoOf(request));
     row.set(u"Cost", request.price.trimmed());
     NarrowerWidths narrower;
-    if (state.SeriesState != 2)
+    if (state.SeriesState != SeriesTableState::NoTable)
         narrower = narrowerWidths(library,
                                   SeriesTableName(SeriesType::Regular, state.SeriesState, encoded));
     if (const auto problem = issueRowProblem(row, narrower))
@@ -219,9 +219,7 @@ BlockResult AddBlock(Session& session, const BlockRequest& request)
     BlockResult result;
     LibraryDatabase& library = session.library;
     SharedState& state = session.state;
-    if (library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(library.path()), BoxTitle::App,
-                                MessageIcon::Warning);
+    if (refusedReadOnly(session)) {
         result.outcome = BlockOutcome::ReadOnly;
         return result;
     }

@@ -19,7 +19,6 @@ class DbError : public std::runtime_error
 public:
     DbError(const QSqlError& error, const QString& context);
 
-    const QSqlError& sqlError() const { return m_error; }
     // SQLite's primary result code (19 constraint, 10 I/O, 13 full ...), 0 if unknown.
     int code() const;
     // The engine's own description of the failure.

@@ -27,9 +27,10 @@ QString DecodeSeriesName(const QString& text)
     return ReplaceChar(text, QLatin1Char('*'), QStringLiteral("."));
 }
 
-QString SeriesTableName(SeriesType type, int state, const QString& name)
+QString SeriesTableName(SeriesType type, SeriesTableState state, const QString& name)
 {
-    return QString::number(typeDigit(type)) + QString::number(state) + name;
+    Q_ASSERT(state != SeriesTableState::NoTable);
+    return QString::number(typeDigit(type)) + QString::number(int(state)) + name;
 }
 
 const QString& seriesColumnsSql()
@@ -66,17 +67,17 @@ void FindSeriesTable(const LibraryDatabase& library, SharedState& state, QString
 {
     if (name.contains(QLatin1Char('.')))
         name = EncodeSeriesName(name);
-    state.SeriesState = 2;
-    for (int digit : {0, 1}) {
-        if (library.hasTable(SeriesTableName(state.CurrentSeriesType, digit, name))) {
-            state.SeriesState = digit;
+    state.SeriesState = SeriesTableState::NoTable;
+    for (const SeriesTableState found : {SeriesTableState::WithIssues, SeriesTableState::Empty}) {
+        if (library.hasTable(SeriesTableName(state.CurrentSeriesType, found, name))) {
+            state.SeriesState = found;
             return;
         }
     }
 }
 
 void CreateSeriesTable(LibraryDatabase& library, const SharedState& state, QString& name,
-                       int seriesState)
+                       SeriesTableState seriesState)
 {
     name = EncodeSeriesName(name);
     // One unique index on Auto's four columns serves ID as well: a row unique

@@ -31,7 +31,7 @@ enum class SeriesListMode {
 QString ReplaceChar(QString text, QChar find, const QString& with);
 QString EncodeSeriesName(const QString& name);
 QString DecodeSeriesName(const QString& text);
-QString SeriesTableName(SeriesType type, int state, const QString& name);
+QString SeriesTableName(SeriesType type, SeriesTableState state, const QString& name);
 
 // The 22 columns of a series table, as SQL column definitions (from the
 // statement of the issue row, data/issue_columns.h).
@@ -51,7 +51,7 @@ void FindSeriesTable(const LibraryDatabase& library, SharedState& state, QString
 // the issue layout and the unique index Auto, which serves the seeks of ID
 // too; `name` is changed in place to its encoded form. Throws DbError when the engine refuses.
 void CreateSeriesTable(LibraryDatabase& library, const SharedState& state, QString& name,
-                       int seriesState);
+                       SeriesTableState seriesState);
 
 // Every series of every type, in the library's table order.
 QStringList ListAllSeries(const LibraryDatabase& library, SeriesEntryForm form);

@@ -25,6 +25,11 @@ constexpr std::optional<SeriesType> seriesTypeOfDigit(int digit)
     return SeriesType(digit);
 }
 
+// Whether a series has a table under a type, and whether it holds issues.
+// The number is the state digit, second in the name of every series table
+// ("10Batman" holds issues, "11Batman" none), so it is stored in every library.
+enum class SeriesTableState { WithIssues = 0, Empty = 1, NoTable = 2 };
+
 // Trade paperbacks carry a title in place of an issue number.
 constexpr bool hasIssueNumbers(SeriesType type)
 {

@@ -26,4 +26,8 @@ struct Session {
     QString programFolder;
 };
 
+// A change to a library that cannot be written is refused before it is
+// tried: the user is told so, and true comes back.
+bool refusedReadOnly(Session& session);
+
 } // namespace iw

@@ -13,8 +13,8 @@ namespace iw
 struct SharedState {
     // Series type being worked on.
     SeriesType CurrentSeriesType = SeriesType::Regular;
-    // Result of the last FindSeriesTable: 0 with issues, 1 without, 2 no table.
-    int SeriesState = 2;
+    // Result of the last FindSeriesTable.
+    SeriesTableState SeriesState = SeriesTableState::NoTable;
     // Grade code of the grade picked last in any grade picker.
     quint8 CurrentCondID = 0;
     // The last KeyForName created a row.

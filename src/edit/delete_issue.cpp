@@ -28,7 +28,7 @@ DbError rowGone()
 bool RemoveIssue(LibraryDatabase& library, SeriesType type, const QString& seriesName, qint64 rowid)
 {
     const QString encoded = EncodeSeriesName(seriesName.trimmed());
-    const QString table = SeriesTableName(type, 0, encoded);
+    const QString table = SeriesTableName(type, SeriesTableState::WithIssues, encoded);
     const auto row = readIssueRow(library, table, rowid);
     if (!row)
         throw rowGone();
@@ -42,7 +42,7 @@ bool RemoveIssue(LibraryDatabase& library, SeriesType type, const QString& serie
     left.finish();
     // Only a table that holds no rows any more changes its name.
     if (emptied)
-        library.renameTable(table, SeriesTableName(type, 1, encoded));
+        library.renameTable(table, SeriesTableName(type, SeriesTableState::Empty, encoded));
     return emptied;
 }
 
@@ -56,7 +56,7 @@ DeleteOutcome DeleteIssue(Session& session, const QString& seriesName, std::opti
     }
     const QString encoded = EncodeSeriesName(seriesName.trimmed());
     const SeriesType type = session.state.CurrentSeriesType;
-    const QString table = SeriesTableName(type, 0, encoded);
+    const QString table = SeriesTableName(type, SeriesTableState::WithIssues, encoded);
     if (session.state.ConfirmDeletes) {
         QString issue;
         try {
@@ -70,11 +70,8 @@ DeleteOutcome DeleteIssue(Session& session, const QString& seriesName, std::opti
                                   BoxTitle::Delete, false, MessageIcon::Question))
             return DeleteOutcome::Declined;
     }
-    if (library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(library.path()), BoxTitle::App,
-                                MessageIcon::Warning);
+    if (refusedReadOnly(session))
         return DeleteOutcome::ReadOnly;
-    }
     bool emptied = false;
     try {
         Transaction transaction(library);

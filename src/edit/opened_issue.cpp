@@ -14,7 +14,8 @@ namespace iw
 
 QString editedSeriesTable(SeriesType type, const QString& seriesName)
 {
-    return SeriesTableName(type, 0, EncodeSeriesName(seriesName.trimmed()));
+    return SeriesTableName(type, SeriesTableState::WithIssues,
+                           EncodeSeriesName(seriesName.trimmed()));
 }
 
 std::optional<QVariantMap> readIssueRow(const LibraryDatabase& library, const QString& table,

@@ -134,9 +134,7 @@ SaveEditedResult SaveEditedIssue(Session& session, const EditedIssue& issue)
         result.outcome = SaveOutcome::NoSeries;
         return result;
     }
-    if (library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(library.path()), BoxTitle::App,
-                                MessageIcon::Warning);
+    if (refusedReadOnly(session)) {
         result.outcome = SaveOutcome::ReadOnly;
         return result;
     }

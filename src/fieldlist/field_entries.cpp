@@ -42,16 +42,6 @@ QString typeWord(SeriesType type)
     return SeriesTypeWord(QString::number(typeDigit(type)));
 }
 
-// A change to a library that cannot be written is refused before it is tried.
-bool refusedReadOnly(Session& session)
-{
-    if (!session.library.isReadOnly())
-        return false;
-    session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()), BoxTitle::App,
-                            MessageIcon::Warning);
-    return true;
-}
-
 struct NameRow {
     qlonglong key = 0;
     QVariant count;
@@ -194,7 +184,7 @@ EntryOutcome AddSeriesEntry(Session& session, const QString& boxText,
     session.state.CurrentSeriesType = type;
     QString encoded = name;
     FindSeriesTable(session.library, session.state, encoded);
-    if (session.state.SeriesState != 2) {
+    if (session.state.SeriesState != SeriesTableState::NoTable) {
         session.prompter.inform(boxText + AlreadyPresent, BoxTitle::App, MessageIcon::Information);
         return EntryOutcome::Refused;
     }
@@ -206,7 +196,7 @@ EntryOutcome AddSeriesEntry(Session& session, const QString& boxText,
         return EntryOutcome::Refused;
     // The table and its indexes come together or not at all.
     Transaction transaction(session.library);
-    CreateSeriesTable(session.library, session.state, encoded, 1);
+    CreateSeriesTable(session.library, session.state, encoded, SeriesTableState::Empty);
     transaction.commit();
     return EntryOutcome::Done;
 }
@@ -295,9 +285,9 @@ EntryOutcome RenameSeriesEntry(Session& session, const QString& entry, const QSt
     state.CurrentSeriesType = old->type;
     QString oldEncoded = old->name;
     FindSeriesTable(session.library, state, oldEncoded);
-    if (state.SeriesState == 2)
+    if (state.SeriesState == SeriesTableState::NoTable)
         return failed();
-    const int seriesState = state.SeriesState;
+    const SeriesTableState seriesState = state.SeriesState;
     const QString oldTable = SeriesTableName(old->type, seriesState, oldEncoded);
 
     const SeriesType newType = askType();
@@ -308,7 +298,7 @@ EntryOutcome RenameSeriesEntry(Session& session, const QString& entry, const QSt
     QString newEncoded = newName;
     FindSeriesTable(session.library, state, newEncoded);
     const QString newTable = SeriesTableName(newType, seriesState, newEncoded);
-    if (state.SeriesState != 2 &&
+    if (state.SeriesState != SeriesTableState::NoTable &&
         !sameName(SeriesTableName(newType, state.SeriesState, newEncoded), oldTable))
         return failed();
 
@@ -412,20 +402,20 @@ EntryOutcome DeleteSeriesEntry(Session& session, const QString& entry, const QSt
     const QString hasIssues = QStringLiteral("Unable to Delete because the  ''") + name +
                               QStringLiteral("''  ") + word +
                               QStringLiteral(" Series has issues in it!");
-    if (state.SeriesState == 2) {
+    if (state.SeriesState == SeriesTableState::NoTable) {
         session.prompter.inform(QStringLiteral("Unable to Delete because   ''") + name +
                                     QStringLiteral("''  ") + word +
                                     QStringLiteral(" Series is not in the Collection"),
                                 NotAbleToDelete, MessageIcon::Question);
         return EntryOutcome::Refused;
     }
-    if (state.SeriesState == 0) {
+    if (state.SeriesState == SeriesTableState::WithIssues) {
         session.prompter.inform(hasIssues, NotAbleToDelete, MessageIcon::Question);
         return EntryOutcome::Refused;
     }
     if (refusedReadOnly(session))
         return EntryOutcome::Refused;
-    const QString table = SeriesTableName(selected->type, 1, encoded);
+    const QString table = SeriesTableName(selected->type, SeriesTableState::Empty, encoded);
     try {
         Transaction transaction(session.library);
         // The state digit is only a name: the rows decide.

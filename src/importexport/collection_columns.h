@@ -49,11 +49,6 @@ inline constexpr int IssueFieldCount = int(IssueField::Comments) + 1;
 // The header the export writes for a field: the input page's caption where
 // it has one.
 QString fieldHeader(IssueField field);
-// The guest slot 0..4 of a guest or leaning field.
-inline int guestSlot(IssueField field, bool leaning)
-{
-    return (int(field) - int(leaning ? IssueField::Leaning1 : IssueField::Guest1)) / 2;
-}
 inline IssueField guestField(int slot)
 {
     return IssueField(int(IssueField::Guest1) + 2 * slot);

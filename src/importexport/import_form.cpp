@@ -328,11 +328,8 @@ void ImportForm::runImport()
 
 bool ImportCollection(Session& session, QWidget* parent)
 {
-    if (session.library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()),
-                                BoxTitle::App, MessageIcon::Warning);
+    if (refusedReadOnly(session))
         return false;
-    }
     const QString path = session.prompter.chooseFile(
         QStringLiteral("Import Collection"),
         QStringLiteral("Spreadsheet (CSV) files (*.csv);;All files (*)"), QString());

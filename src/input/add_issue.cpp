@@ -89,16 +89,6 @@ std::pair<RequiredField, QString> missingRequiredInput(const QString& series,
 
 } // namespace
 
-RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
-                                  const QString& publisher, const QString& third,
-                                  const QString& phrase)
-{
-    const auto [missing, message] = missingRequiredInput(series, publisher, third, phrase);
-    if (missing != RequiredField::None)
-        prompter.inform(message, BoxTitle::Message, MessageIcon::Information);
-    return missing;
-}
-
 QString seriesNameRefusal(const LibraryDatabase& library, SharedState& state, const QString& name,
                           QString* encoded)
 {
@@ -108,7 +98,8 @@ QString seriesNameRefusal(const LibraryDatabase& library, SharedState& state, co
     if (encoded)
         *encoded = probe;
     const QString problem = seriesNameProblem(trimmed);
-    if (!problem.isEmpty() && (state.SeriesState == 2 || trimmed.contains(QLatin1Char('*'))))
+    if (!problem.isEmpty() &&
+        (state.SeriesState == SeriesTableState::NoTable || trimmed.contains(QLatin1Char('*'))))
         return problem;
     return {};
 }
@@ -117,7 +108,7 @@ SeriesForIssues prepareSeriesTable(LibraryDatabase& library, SharedState& state,
                                    const QString& name)
 {
     QString encoded = name.trimmed();
-    state.SeriesState = 2;
+    state.SeriesState = SeriesTableState::NoTable;
     FindSeriesTable(library, state, encoded);
     return MakeSeriesReady(library, state, encoded);
 }
@@ -127,21 +118,21 @@ SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state, QS
     const SeriesType type = state.CurrentSeriesType;
     SeriesForIssues series;
     switch (state.SeriesState) {
-    case 0:
+    case SeriesTableState::WithIssues:
         break;
-    case 1:
-        library.renameTable(SeriesTableName(type, 1, encodedName),
-                            SeriesTableName(type, 0, encodedName));
+    case SeriesTableState::Empty:
+        library.renameTable(SeriesTableName(type, SeriesTableState::Empty, encodedName),
+                            SeriesTableName(type, SeriesTableState::WithIssues, encodedName));
         series.filled = true;
         break;
-    default:
-        state.SeriesState = 0;
-        CreateSeriesTable(library, state, encodedName, 0);
+    case SeriesTableState::NoTable:
+        state.SeriesState = SeriesTableState::WithIssues;
+        CreateSeriesTable(library, state, encodedName, SeriesTableState::WithIssues);
         series.created = true;
         break;
     }
-    state.SeriesState = 0;
-    series.table = SeriesTableName(type, 0, encodedName);
+    state.SeriesState = SeriesTableState::WithIssues;
+    series.table = SeriesTableName(type, SeriesTableState::WithIssues, encodedName);
     return series;
 }
 
@@ -231,11 +222,11 @@ EnteredIssue enteredIssue(const SharedState& state, const AddIssueRequest& reque
 }
 
 // The narrower widths of the table the series probed as `probedState` has.
-NarrowerWidths probedWidths(const LibraryDatabase& library, SeriesType type, int probedState,
-                            const QString& encodedName)
+NarrowerWidths probedWidths(const LibraryDatabase& library, SeriesType type,
+                            SeriesTableState probedState, const QString& encodedName)
 {
     try {
-        if (probedState != 2)
+        if (probedState != SeriesTableState::NoTable)
             return narrowerWidths(library, SeriesTableName(type, probedState, encodedName));
     } catch (const DbError&) {
         // Unreadable now: the writes meet the same failure and report it.
@@ -293,8 +284,7 @@ std::optional<AddRefusal> addRefusal(const LibraryDatabase& library, SharedState
     for (const TypedName& typed : typedNames) {
         if (const QString problem = nameLengthProblem(typed.label, typed.name.trimmed());
             !problem.isEmpty())
-            return AddRefusal{AddOutcome::ValueRefused, RequiredField::None, typed.column,
-                              problem};
+            return AddRefusal{AddOutcome::ValueRefused, RequiredField::None, typed.column, problem};
     }
     return std::nullopt;
 }
@@ -308,16 +298,16 @@ AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
     result.seriesName = entered.seriesName;
 
     QString name = entered.seriesName;
-    state.SeriesState = 2;
+    state.SeriesState = SeriesTableState::NoTable;
     FindSeriesTable(library, state, name);
     const NarrowerWidths narrower = probedWidths(library, type, state.SeriesState, name);
     std::optional<StoredCopy> sameCopy;
-    if (state.SeriesState == 0) {
+    if (state.SeriesState == SeriesTableState::WithIssues) {
         const QString pubKey =
             KeyOfName(library, QStringLiteral("Pub"), request.publisher.trimmed());
         const QString catKey = KeyOfName(library, QStringLiteral("Catagory"), entered.category);
         const QVariant issueValue = integerOrText(entered.issue);
-        sameCopy = seekSameCopy(library, SeriesTableName(type, 0, name),
+        sameCopy = seekSameCopy(library, SeriesTableName(type, SeriesTableState::WithIssues, name),
                                 {{QStringLiteral("SeriesNo"), entered.seriesNo, true},
                                  {QStringLiteral("PubID"), keyValue(pubKey), false},
                                  {QStringLiteral("Issue"), issueValue, false},
@@ -390,9 +380,7 @@ AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
 AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
 {
     // A library that cannot be written is refused before anything is tried.
-    if (session.library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()),
-                                BoxTitle::App, MessageIcon::Warning);
+    if (refusedReadOnly(session)) {
         AddIssueResult refused;
         refused.outcome = AddOutcome::ReadOnly;
         return refused;

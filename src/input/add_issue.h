@@ -46,16 +46,6 @@ struct AddIssueRequest {
 
 enum class RequiredField { None, Series, Publisher, Third };
 
-// The phrase that names the field a series type cannot do without.
-QString requiredPhrase(int seriesType);
-
-// Shows the message for the first empty (after trimming) of the series, the
-// publisher and the third field, and says which one it was; None when all
-// three are filled.
-RequiredField CheckRequiredInputs(Prompter& prompter, const QString& series,
-                                  const QString& publisher, const QString& third,
-                                  const QString& phrase);
-
 enum class AddOutcome {
     MissingInput,  // a required field is empty: message shown, nothing done
     BadSeriesName, // a new series whose name cannot be a table: message shown, nothing done
@@ -101,7 +91,7 @@ QString seriesNameRefusal(const LibraryDatabase& library, SharedState& state, co
 
 // The series table that takes the issues of `name` (trimmed), inside the
 // caller's transaction: an empty series is moved to the state with issues, a
-// new one is created. Leaves state.SeriesState at 0. Throws DbError.
+// new one is created. Leaves state.SeriesState at WithIssues. Throws DbError.
 struct SeriesForIssues {
     QString table;
     bool created = false; // the series got its table now

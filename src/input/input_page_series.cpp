@@ -143,7 +143,7 @@ void InputPage::takeSeriesForInput()
     } catch (const DbError&) {
         return;
     }
-    if (state.SeriesState != 0)
+    if (state.SeriesState != SeriesTableState::WithIssues)
         return; // a series without issues is not taken over
     NcdbSeries->setEditText(name);
     focusField(NcdbPub);

@@ -19,9 +19,9 @@ std::optional<QString> tableWithIssues(const LibraryDatabase& library, SharedSta
 {
     QString name = EncodeSeriesName(seriesName.trimmed());
     FindSeriesTable(library, state, name);
-    if (state.SeriesState != 0)
+    if (state.SeriesState != SeriesTableState::WithIssues)
         return std::nullopt;
-    return SeriesTableName(state.CurrentSeriesType, 0, name);
+    return SeriesTableName(state.CurrentSeriesType, SeriesTableState::WithIssues, name);
 }
 
 QString headingFor(const QString& seriesNo)

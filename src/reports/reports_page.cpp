@@ -75,8 +75,8 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
     // The price-update panel: the form, and the reports on its last run.
     auto* top = new QGroupBox;
     top->setObjectName(QStringLiteral("Panel1"));
-    m_priceUpdateArea = new QVBoxLayout(top);
-    m_priceUpdateArea->setContentsMargins(6, 4, 6, 4);
+    auto* priceUpdateArea = new QVBoxLayout(top);
+    priceUpdateArea->setContentsMargins(6, 4, 6, 4);
     auto* autoRow = new QHBoxLayout;
     const struct {
         const char* caption;
@@ -95,7 +95,7 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
         autoRow->addWidget(button, 1);
         RbtnAuto << button;
     }
-    m_priceUpdateArea->addLayout(autoRow);
+    priceUpdateArea->addLayout(autoRow);
     // The form belongs to the window, which keeps the settings it needs.
     connect(RbtnAuto[0], &QPushButton::clicked, this, &WindowPage::autoUpdateRequested);
     connect(RbtnAuto[1], &QPushButton::clicked, this, [this] {

@@ -10,7 +10,6 @@ class QGroupBox;
 class QListWidget;
 class QPushButton;
 class QTextEdit;
-class QVBoxLayout;
 
 namespace iw
 {
@@ -29,16 +28,11 @@ public:
 
     void libraryChanged() override;
 
-    // The panel at the top of the page: the price-update form and its two
-    // reports.
-    QVBoxLayout* priceUpdateArea() const { return m_priceUpdateArea; }
-
     // A kind's button: the heading, the frame's caption and the list.
     void ShowReportChoices(int index);
     // Prints the entry chosen in the list for the kind chosen last; nothing
     // when no kind or no entry is chosen.
     void printReport();
-    int chosenKind() const { return m_kind; }
 
     // How a finished report is shown; the report window by default.
     void setReportShower(std::function<void(const ReportDocument&)> shower);
@@ -54,7 +48,6 @@ private:
     QGroupBox* frReport = nullptr;
     QListWidget* RcdbReport = nullptr;
     QPushButton* RbtnPrint = nullptr;
-    QVBoxLayout* m_priceUpdateArea = nullptr;
     std::function<void(const ReportDocument&)> m_shower;
 };
 

@@ -256,15 +256,21 @@ SalvageReport salvageLibrary(const QString& damagedPath, LibraryDatabase& target
                     state.CurrentSeriesType = *seriesTypeOfTable(table);
                     QString name = table.mid(2);
                     // A series kept twice (with and without issues) comes across once.
-                    if (target.hasTable(SeriesTableName(state.CurrentSeriesType, 0, name)) ||
-                        target.hasTable(SeriesTableName(state.CurrentSeriesType, 1, name))) {
+                    if (target.hasTable(SeriesTableName(state.CurrentSeriesType,
+                                                        SeriesTableState::WithIssues, name)) ||
+                        target.hasTable(SeriesTableName(state.CurrentSeriesType,
+                                                        SeriesTableState::Empty, name))) {
                         report.unreadable << part;
                         continue;
                     }
                     // A series holds issues ("0") only when some were copied.
-                    CreateSeriesTable(target, state, name, read.rows.isEmpty() ? 1 : 0);
-                    into =
-                        SeriesTableName(state.CurrentSeriesType, read.rows.isEmpty() ? 1 : 0, name);
+                    CreateSeriesTable(target, state, name,
+                                      read.rows.isEmpty() ? SeriesTableState::Empty
+                                                          : SeriesTableState::WithIssues);
+                    into = SeriesTableName(state.CurrentSeriesType,
+                                           read.rows.isEmpty() ? SeriesTableState::Empty
+                                                               : SeriesTableState::WithIssues,
+                                           name);
                     ++report.series;
                 } else {
                     // The template's own rows give way to the library's.

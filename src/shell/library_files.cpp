@@ -1,6 +1,7 @@
 #include "shell/library_files.h"
 
 #include "backup/library_backup.h"
+#include "data/db_error.h"
 #include "data/library_database.h"
 #include "data/prompter.h"
 #include "data/session.h"
@@ -504,9 +505,61 @@ bool LibraryFiles::openCurrent(const QString& path, QString* error)
     m_soundnessPending = false;
     if (!m_session.library.open(path, error))
         return false;
+    QString upgradeError;
+    if (!bringUpToDate(&upgradeError)) {
+        m_session.library.close();
+        if (error)
+            *error = upgradeError;
+        return false;
+    }
     m_soundnessPending = true;
     m_soundness.setFuture(m_session.library.soundness());
     return true;
+}
+
+// A library made by an earlier version of the program gains what this
+// version keeps in a library, after a backup, before any page reads it. One
+// that cannot be brought up to date is not opened: the pages would look for
+// what it lacks.
+bool LibraryFiles::bringUpToDate(QString* error)
+{
+    LibraryDatabase& library = m_session.library;
+    const QString path = library.path();
+    try {
+        if (!schema::upgradeDue(library, m_schemaSteps))
+            return true;
+        // A damaged library is closed by its check as any other, unchanged.
+        if (!library.damageFound().isEmpty())
+            return true;
+        const QString due = QStringLiteral("The library %1 was made by an earlier version of "
+                                           "Inkwarden and has to be brought up to date, ")
+                                .arg(quoted(path));
+        if (library.isReadOnly()) {
+            *error = due + QStringLiteral("which cannot be done while the library or its folder "
+                                          "is read-only. Copy it to a folder you can write to "
+                                          "and open it there.");
+            return false;
+        }
+        QString backupError;
+        if (backups::backUp(path, &backupError).isEmpty()) {
+            *error = due + QStringLiteral("which is not done without a backup, and none could be "
+                                          "made: %1")
+                               .arg(backupError);
+            return false;
+        }
+        schema::upgrade(library, m_schemaSteps);
+        return true;
+    } catch (const DbError& e) {
+        *error = QStringLiteral("The library %1 could not be brought up to date and is left as "
+                                "it was: %2")
+                     .arg(quoted(path), e.description());
+        return false;
+    }
+}
+
+void LibraryFiles::useSchemaSteps(const QList<SchemaStep>& steps)
+{
+    m_schemaSteps = steps;
 }
 
 void LibraryFiles::settleSoundness()

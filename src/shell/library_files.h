@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/schema_upgrade.h"
+
 class QSettings;
 
 namespace iw
@@ -97,6 +99,10 @@ public:
 
     void ShowLibraryCaption();
 
+    // The steps that bring a library made by an earlier version up to date
+    // when it is opened: the program's own unless a test gives others.
+    void useSchemaSteps(const QList<SchemaStep>& steps);
+
     // Called after each step of New, Rename and Delete that changes a file or
     // the settings, so that tests can end the process there. Never set by the
     // program.
@@ -137,6 +143,7 @@ private:
     QString newLibraryPath(const QString& name);
     bool offerToUnlistBadLibrary();
     bool openCurrent(const QString& path, QString* error = nullptr);
+    bool bringUpToDate(QString* error);
     void soundnessKnown();
     void actOnSoundness();
     void offerSalvage(const QString& damagedPath, const QString& damage);
@@ -168,6 +175,7 @@ private:
     // The store was read at start; it could not be and was put aside.
     bool m_settingsChecked = false;
     bool m_settingsSetAside = false;
+    QList<SchemaStep> m_schemaSteps = schema::steps();
 };
 
 } // namespace iw

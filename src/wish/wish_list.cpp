@@ -51,15 +51,6 @@ qsizetype characters(const QString& text)
     return text.toUcs4().size();
 }
 
-bool refusedReadOnly(Session& session)
-{
-    if (!session.library.isReadOnly())
-        return false;
-    session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()), BoxTitle::App,
-                            MessageIcon::Warning);
-    return true;
-}
-
 // A stored issue with the same series number, publisher, issue number and
 // print letter: the row the series table's unique index would refuse. A
 // column without a value matches nothing, as the index ignores such rows.
@@ -85,8 +76,8 @@ bool ownedAlready(const LibraryDatabase& library, const QString& table, const Is
 
 // The encoded series name as the series' table spells it: a wish typed in
 // other letters' case fills the series the library knows, under its own name.
-QString storedSeriesName(const LibraryDatabase& library, SeriesType type, int seriesState,
-                         const QString& encoded)
+QString storedSeriesName(const LibraryDatabase& library, SeriesType type,
+                         SeriesTableState seriesState, const QString& encoded)
 {
     const QString wanted = SeriesTableName(type, seriesState, encoded);
     for (const QString& table : library.tables()) {
@@ -280,10 +271,11 @@ TransferResult TransferToCollection(Session& session, std::optional<qint64> id,
     result.series = wish->series.trimmed();
     QString probe = result.series;
     FindSeriesTable(library, state, probe);
-    const int probedState = state.SeriesState;
+    const SeriesTableState probedState = state.SeriesState;
     // A new series becomes a table named after it, as on the input page.
     const QString nameProblem = seriesNameProblem(result.series);
-    if (!nameProblem.isEmpty() && (probedState == 2 || result.series.contains(QLatin1Char('*'))))
+    if (!nameProblem.isEmpty() &&
+        (probedState == SeriesTableState::NoTable || result.series.contains(QLatin1Char('*'))))
         return refused(nameProblem, BoxTitle::Message);
 
     IssueRow row;
@@ -308,7 +300,7 @@ TransferResult TransferToCollection(Session& session, std::optional<qint64> id,
     row.set(u"CondID", 1); // Near Mint: a copy just bought
     NarrowerWidths narrower;
     try {
-        if (probedState != 2)
+        if (probedState != SeriesTableState::NoTable)
             narrower = narrowerWidths(library, SeriesTableName(type, probedState, probe));
     } catch (const DbError&) {
         // Unreadable now: the transfer below meets the same failure and reports it.
@@ -320,7 +312,7 @@ TransferResult TransferToCollection(Session& session, std::optional<qint64> id,
         Transaction transaction(library);
         QString name = result.series;
         FindSeriesTable(library, state, name);
-        if (state.SeriesState != 2)
+        if (state.SeriesState != SeriesTableState::NoTable)
             name = storedSeriesName(library, type, state.SeriesState, name);
         const SeriesForIssues ready = MakeSeriesReady(library, state, name);
         row.set(u"PubID",
@@ -364,7 +356,8 @@ DeleteOutcome TransferToWishList(Session& session, const QString& seriesName,
     if (refusedReadOnly(session))
         return DeleteOutcome::ReadOnly;
     const SeriesType type = session.state.CurrentSeriesType;
-    const QString table = SeriesTableName(type, 0, EncodeSeriesName(seriesName.trimmed()));
+    const QString table =
+        SeriesTableName(type, SeriesTableState::WithIssues, EncodeSeriesName(seriesName.trimmed()));
     bool emptied = false;
     try {
         // The wish and the delete are one change: the issue is never in

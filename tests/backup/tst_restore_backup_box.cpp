@@ -113,7 +113,9 @@ void TestRestoreBackupBox::restoresTheChosenOne()
         QCOMPARE(box.result(), int(QDialog::Accepted));
         QVERIFY(!box.isVisible());
         QCOMPARE(dumpOf(lib.path()), atChosen);
-        QCOMPARE(lib.rows(SeriesTableName(SeriesType::Regular, 0, "Batman")), 2);
+        QCOMPARE(
+            lib.rows(SeriesTableName(SeriesType::Regular, SeriesTableState::WithIssues, "Batman")),
+            2);
         QCOMPARE(dumpOf(backups::listOf(lib.path()).first().path), now);
     } else {
         QVERIFY(box.isVisible());

@@ -106,7 +106,7 @@ private slots:
     {
         Library lib;
         QString name = QStringLiteral("Dr. Fate");
-        CreateSeriesTable(lib.session.library, lib.session.state, name, 1);
+        CreateSeriesTable(lib.session.library, lib.session.state, name, SeriesTableState::Empty);
         const BlockResult result = AddBlock(lib.session, block("Dr. Fate", "DC", "1", "2"));
         QCOMPARE(result.outcome, BlockOutcome::Added);
         QVERIFY(!result.seriesCreated);
@@ -314,7 +314,7 @@ private slots:
         Library lib;
         lib.keyOf("Pub", "DC");
         QString name = QStringLiteral("Flash");
-        CreateSeriesTable(lib.session.library, lib.session.state, name, 1);
+        CreateSeriesTable(lib.session.library, lib.session.state, name, SeriesTableState::Empty);
         // Issue 3 makes the engine fail with an error that is no row's own.
         lib.query("CREATE TRIGGER boom BEFORE INSERT ON \"11Flash\" WHEN NEW.Issue = 3 "
                   "BEGIN SELECT abs(-9223372036854775807 - 1); END");

@@ -35,7 +35,7 @@ struct Form : Library {
         seedIssue(1, "Batman", {{"SeriesNo", "1"}, {"Issue", 1}, {"PubID", acme}});
         QString robin = QStringLiteral("Robin");
         session.state.CurrentSeriesType = SeriesType::Regular;
-        CreateSeriesTable(session.library, session.state, robin, 1);
+        CreateSeriesTable(session.library, session.state, robin, SeriesTableState::Empty);
         session.state.CurrentSeriesType = type;
         session.state.CurrentCondID = grade;
         form = std::make_unique<BlockForm>(session);

@@ -40,7 +40,7 @@ void fillLibrary(LibraryFixture& f)
 {
     SharedState state;
     QString name = "Batman";
-    CreateSeriesTable(f.library, state, name, 0);
+    CreateSeriesTable(f.library, state, name, SeriesTableState::WithIssues);
     for (int i = 1; i <= 40; ++i) {
         runSql(f.library.database(), "INSERT INTO Pub (Pub, keycount) VALUES (?, 1)",
                {QStringLiteral("Publisher %1").arg(i)});
@@ -224,7 +224,7 @@ private slots:
         QVERIFY(f.ok());
         QString name = "Spider-Man";
         SharedState state;
-        CreateSeriesTable(f.library, state, name, 0);
+        CreateSeriesTable(f.library, state, name, SeriesTableState::WithIssues);
         f.library.close();
         QFile file(f.path());
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -270,7 +270,7 @@ private slots:
         QVERIFY(f.ok());
         SharedState state;
         QString name = "Batman";
-        CreateSeriesTable(f.library, state, name, 0);
+        CreateSeriesTable(f.library, state, name, SeriesTableState::WithIssues);
         // Enough issues to fill several pages of their own, last in the file.
         for (int i = 1; i <= 400; ++i)
             runSql(f.library.database(),
@@ -797,7 +797,7 @@ private slots:
         QVERIFY(f.ok());
         SharedState state;
         QString name = "Batman";
-        CreateSeriesTable(f.library, state, name, 0);
+        CreateSeriesTable(f.library, state, name, SeriesTableState::WithIssues);
         // A stored row for the update to change.
         const qint64 stored = insertIssue(f.library, "10Batman", IssueRow().set(u"Copies", "1"));
 
@@ -841,7 +841,7 @@ private slots:
         QVERIFY(f.ok());
         SharedState state;
         QString name = "Batman";
-        CreateSeriesTable(f.library, state, name, 0);
+        CreateSeriesTable(f.library, state, name, SeriesTableState::WithIssues);
         QSqlQuery sql =
             runSql(f.library.database(),
                    "SELECT name, sql FROM sqlite_master WHERE name IN ('10Batman', 'CMClear')");
@@ -963,7 +963,7 @@ private slots:
             Transaction t(f.library);
             SharedState state;
             QString name = "Mr. Monster";
-            CreateSeriesTable(f.library, state, name, 0);
+            CreateSeriesTable(f.library, state, name, SeriesTableState::WithIssues);
             runSql(f.library.database(), "INSERT INTO Pub (Pub, keycount) VALUES ('Marvel', 1)");
             QVERIFY(f.library.hasTable("10Mr* Monster"));
         }

@@ -126,7 +126,7 @@ private slots:
         QVERIFY(f.ok());
         SharedState state;
         QString series = "Batman";
-        CreateSeriesTable(f.library, state, series, 0);
+        CreateSeriesTable(f.library, state, series, SeriesTableState::WithIssues);
         const QString pub = KeyForName(f.library, state, "DC", "Pub");
         const QString loc = KeyForName(f.library, state, "Box 1", "Location");
         const QString writer = KeyForName(f.library, state, "Bob Kane", "Writer");

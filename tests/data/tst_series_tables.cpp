@@ -21,7 +21,7 @@ class TestSeriesTables : public QObject
     {
         SharedState s;
         s.CurrentSeriesType = SeriesType(type);
-        CreateSeriesTable(f.library, s, name, state);
+        CreateSeriesTable(f.library, s, name, SeriesTableState(state));
     }
 
 private slots:
@@ -48,7 +48,8 @@ private slots:
         QFETCH(int, state);
         QFETCH(QString, name);
         QFETCH(QString, table);
-        QCOMPARE(SeriesTableName(SeriesType(type), state, EncodeSeriesName(name)), table);
+        QCOMPARE(SeriesTableName(SeriesType(type), SeriesTableState(state), EncodeSeriesName(name)),
+                 table);
         QCOMPARE(DecodeSeriesName(EncodeSeriesName(name)), name);
         // A name typed with "*" is shown with "." wherever it is listed.
         QCOMPARE(DecodeSeriesName("Dr* Strange"), QStringLiteral("Dr. Strange"));
@@ -65,21 +66,21 @@ private slots:
         SharedState state;
         QString name = "Dr. Strange";
         FindSeriesTable(f.library, state, name);
-        QCOMPARE(state.SeriesState, 0);
+        QCOMPARE(state.SeriesState, SeriesTableState::WithIssues);
         QCOMPARE(name, QStringLiteral("Dr* Strange"));
         QCOMPARE(SeriesTableName(state.CurrentSeriesType, state.SeriesState, name),
                  QStringLiteral("10Dr* Strange"));
 
         QString lower = "dr. strange"; // table names are case-blind
         FindSeriesTable(f.library, state, lower);
-        QCOMPARE(state.SeriesState, 0);
+        QCOMPARE(state.SeriesState, SeriesTableState::WithIssues);
 
         QString annual = "Spider-Man";
         FindSeriesTable(f.library, state, annual); // an empty annual, probed as an issue series
-        QCOMPARE(state.SeriesState, 2);
+        QCOMPARE(state.SeriesState, SeriesTableState::NoTable);
         state.CurrentSeriesType = SeriesType::Annual;
         FindSeriesTable(f.library, state, annual);
-        QCOMPARE(state.SeriesState, 1);
+        QCOMPARE(state.SeriesState, SeriesTableState::Empty);
     }
 
     void listsFollowModesAndTypes()
@@ -209,9 +210,9 @@ private slots:
                 continue;
             QString probe = name;
             FindSeriesTable(f.library, state, probe);
-            if (state.SeriesState != 2)
+            if (state.SeriesState != SeriesTableState::NoTable)
                 continue; // same name but for letter case
-            CreateSeriesTable(f.library, state, name, 0);
+            CreateSeriesTable(f.library, state, name, SeriesTableState::WithIssues);
             created << DecodeSeriesName(name);
         }
         QVERIFY(created.size() > 1000);

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     lib.seedIssue(SeriesType::Trade, "Mr. Monster", {{"SeriesNo", "1"}, {"Title", "One"}});
     lib.session.state.CurrentSeriesType = SeriesType::Annual;
     QString annual = QStringLiteral("Batman");
-    CreateSeriesTable(lib.session.library, lib.session.state, annual, 1);
+    CreateSeriesTable(lib.session.library, lib.session.state, annual, SeriesTableState::Empty);
     for (const auto& [name, hero] : {std::pair{"Hawk", true}, {"Logan", true}, {"Magneto", false}})
         KeyForCharacter(lib.session.library, lib.session.state, name, hero);
 

@@ -24,7 +24,7 @@ struct Lists : Library {
     {
         session.state.CurrentSeriesType = type;
         QString encoded = name;
-        CreateSeriesTable(session.library, session.state, encoded, 1);
+        CreateSeriesTable(session.library, session.state, encoded, SeriesTableState::Empty);
     }
     void seriesWithIssue(SeriesType type, const QString& name)
     {

@@ -33,7 +33,7 @@ struct Page : Library {
         seedIssue(SeriesType::Trade, "Mr. Monster", {{"SeriesNo", "1"}, {"Title", "One"}});
         session.state.CurrentSeriesType = SeriesType::Annual;
         QString annual = QStringLiteral("Batman");
-        CreateSeriesTable(session.library, session.state, annual, 1);
+        CreateSeriesTable(session.library, session.state, annual, SeriesTableState::Empty);
         KeyForCharacter(session.library, session.state, "Logan", true);
         KeyForCharacter(session.library, session.state, "Magneto", false);
         keyOf("Pub", "Acme");

@@ -64,12 +64,14 @@ struct Library {
         session.state.CurrentSeriesType = type;
         QString encoded = name;
         FindSeriesTable(session.library, session.state, encoded);
-        if (session.state.SeriesState == 2)
-            CreateSeriesTable(session.library, session.state, encoded, 0);
+        if (session.state.SeriesState == SeriesTableState::NoTable)
+            CreateSeriesTable(session.library, session.state, encoded,
+                              SeriesTableState::WithIssues);
         IssueRow row;
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
             row.set(it.key(), it.value());
-        insertIssue(session.library, SeriesTableName(type, 0, encoded), row);
+        insertIssue(session.library, SeriesTableName(type, SeriesTableState::WithIssues, encoded),
+                    row);
     }
     qlonglong keyOf(const QString& table, const QString& name)
     {

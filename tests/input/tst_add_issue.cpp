@@ -150,7 +150,8 @@ private slots:
         r.title = title;
         r.date = QStringLiteral("/");
         QCOMPARE(AddIssue(lib.session, r).outcome, AddOutcome::Added);
-        const QString table = SeriesTableName(SeriesType(type), 0, QStringLiteral("Daredevil"));
+        const QString table = SeriesTableName(SeriesType(type), SeriesTableState::WithIssues,
+                                              QStringLiteral("Daredevil"));
         QSqlQuery row = lib.query(
             QStringLiteral("SELECT SeriesNo, Copies, Sale, Autograph, Date, Issue FROM %1")
                 .arg(quoteIdentifier(table)));
@@ -370,7 +371,8 @@ private slots:
         if (!category.isEmpty())
             seeded.insert("CatID", lib.keyOf(QStringLiteral("Catagory"), category));
         lib.seedIssue(type, QStringLiteral("Sin City"), seeded);
-        const QString table = SeriesTableName(SeriesType(type), 0, QStringLiteral("Sin City"));
+        const QString table = SeriesTableName(SeriesType(type), SeriesTableState::WithIssues,
+                                              QStringLiteral("Sin City"));
         lib.session.state.CurrentSeriesType = SeriesType(type);
 
         AddIssueRequest book =
@@ -780,7 +782,7 @@ private slots:
     {
         Library lib;
         QString name = QStringLiteral("Mr. Fantastic");
-        CreateSeriesTable(lib.session.library, lib.session.state, name, 1);
+        CreateSeriesTable(lib.session.library, lib.session.state, name, SeriesTableState::Empty);
         const AddIssueResult result =
             AddIssue(lib.session, request(QStringLiteral("mr. fantastic"), QStringLiteral("Marvel"),
                                           QStringLiteral("1")));

@@ -143,7 +143,7 @@ void seedCollection(Page& p)
                  {"Copies", "1"}});
     p.session.state.CurrentSeriesType = SeriesType::Regular;
     QString thor = QStringLiteral("Thor");
-    CreateSeriesTable(p.session.library, p.session.state, thor, 1);
+    CreateSeriesTable(p.session.library, p.session.state, thor, SeriesTableState::Empty);
     p.seedIssue(2, QStringLiteral("Hulk"),
                 {{"SeriesNo", "1"},
                  {"PubID", marvel},
@@ -1397,7 +1397,7 @@ private slots:
         p.keyOf(QStringLiteral("Pub"), QStringLiteral("Image"));
         p.keyOf(QStringLiteral("Writer"), QStringLiteral("Moore"));
         QString spawn = QStringLiteral("Spawn");
-        CreateSeriesTable(p.session.library, p.session.state, spawn, 0);
+        CreateSeriesTable(p.session.library, p.session.state, spawn, SeriesTableState::WithIssues);
         p.page->pageEntered();
         QCOMPARE(Page::items(p.combo("NcdbPub")), QStringList({"DC", "Image", "Marvel"}));
         QCOMPARE(Page::items(p.combo("NcdbCreators0")), QStringList{"Moore"});

@@ -61,7 +61,7 @@ public:
         session.state.CurrentSeriesType = SeriesType(1);
         QString encoded = LongSeries;
         FindSeriesTable(session.library, session.state, encoded);
-        CreateSeriesTable(session.library, session.state, encoded, 0);
+        CreateSeriesTable(session.library, session.state, encoded, SeriesTableState::WithIssues);
         const QString pub = KeyForName(session.library, session.state, "Acme", "Pub");
         for (int issue = 1; issue <= 3; ++issue) {
             IssueRow row;
@@ -70,7 +70,9 @@ public:
             row.set(u"PubID", pub);
             row.set(u"Title", QStringLiteral("Night Watch part %1").arg(issue));
             row.set(u"Value", "$12.50");
-            rowid = insertIssue(session.library, SeriesTableName(SeriesType(1), 0, encoded), row);
+            rowid = insertIssue(
+                session.library,
+                SeriesTableName(SeriesType(1), SeriesTableState::WithIssues, encoded), row);
         }
     }
 

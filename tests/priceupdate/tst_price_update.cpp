@@ -150,7 +150,7 @@ private slots:
         lib.seedIssue(4, "Posters", issueFields(1, dc, "$10.00", "$20.00", 1));
         lib.session.state.CurrentSeriesType = SeriesType::Regular;
         QString empty = QStringLiteral("Superman");
-        CreateSeriesTable(lib.session.library, lib.session.state, empty, 1);
+        CreateSeriesTable(lib.session.library, lib.session.state, empty, SeriesTableState::Empty);
         seedEarlierResults(lib);
 
         QTemporaryDir dir;

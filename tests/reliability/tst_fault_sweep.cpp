@@ -139,8 +139,9 @@ QList<Operation> operations()
                 [](Trial& t, const QString&) {
                     t.session.state.CurrentSeriesType = SeriesType::Regular;
                     t.session.state.ConfirmDeletes = false;
-                    const QString table = SeriesTableName(
-                        SeriesType::Regular, 0, EncodeSeriesName(QStringLiteral("Dr. Strange")));
+                    const QString table =
+                        SeriesTableName(SeriesType::Regular, SeriesTableState::WithIssues,
+                                        EncodeSeriesName(QStringLiteral("Dr. Strange")));
                     QSqlQuery q =
                         runSql(t.session.library.database(),
                                QStringLiteral("SELECT rowid FROM %1").arg(quoteIdentifier(table)));

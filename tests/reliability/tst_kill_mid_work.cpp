@@ -220,7 +220,8 @@ private slots:
             Transaction t(lib.session.library);
             for (int s = 1; s <= SeriesCount; ++s) {
                 QString name = seriesName(s);
-                CreateSeriesTable(lib.session.library, lib.session.state, name, 0);
+                CreateSeriesTable(lib.session.library, lib.session.state, name,
+                                  SeriesTableState::WithIssues);
                 for (int i = 1; i <= IssuesEach; ++i) {
                     IssueRow row;
                     row.set(QStringLiteral("SeriesNo"), QStringLiteral("1"));

@@ -78,7 +78,7 @@ struct ReportLibrary : Library {
                    {"GuestID", guests({bat})}});
         session.state.CurrentSeriesType = SeriesType::Regular;
         QString empty = QStringLiteral("Empty Run");
-        CreateSeriesTable(session.library, session.state, empty, 1);
+        CreateSeriesTable(session.library, session.state, empty, SeriesTableState::Empty);
 
         seedIssue(SeriesType::Annual, QStringLiteral("Ra's Annual"),
                   {{"SeriesNo", "1"},

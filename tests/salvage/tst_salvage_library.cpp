@@ -15,8 +15,8 @@
 #include <optional>
 
 using namespace iw;
-using iw::test::LibraryFixture;
 using iw::test::fileHash;
+using iw::test::LibraryFixture;
 using iw::test::templatePath;
 
 namespace
@@ -50,8 +50,10 @@ void addSeries(LibraryDatabase& library, SeriesType type, const QString& series,
     SharedState state;
     state.CurrentSeriesType = type;
     QString name = series;
-    CreateSeriesTable(library, state, name, issues > 0 ? 0 : 1);
-    const QString table = SeriesTableName(type, issues > 0 ? 0 : 1, name);
+    CreateSeriesTable(library, state, name,
+                      issues > 0 ? SeriesTableState::WithIssues : SeriesTableState::Empty);
+    const QString table = SeriesTableName(
+        type, issues > 0 ? SeriesTableState::WithIssues : SeriesTableState::Empty, name);
     for (int i = 1; i <= issues; ++i)
         runSql(
             library.database(),

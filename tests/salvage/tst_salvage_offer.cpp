@@ -34,13 +34,14 @@ bool makeDamagedLibrary(const QString& path)
         SharedState state;
         for (const QString& series : {QStringLiteral("Avengers"), QStringLiteral("Batman")}) {
             QString name = series;
-            CreateSeriesTable(library, state, name, 0);
+            CreateSeriesTable(library, state, name, SeriesTableState::WithIssues);
             const int issues = series == QLatin1String("Batman") ? 400 : 3;
             for (int i = 1; i <= issues; ++i)
                 runSql(library.database(),
                        QStringLiteral("INSERT INTO %1 (SeriesNo, Issue, Print, CondID, Comments) "
                                       "VALUES ('1', ?, '', 3, ?)")
-                           .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name))),
+                           .arg(quoteIdentifier(SeriesTableName(
+                               SeriesType::Regular, SeriesTableState::WithIssues, name))),
                        {i, QString(60, QChar('c'))});
         }
         filling.commit();

@@ -36,12 +36,12 @@ void seed(Session& session, SeriesType type, const QString& series, const QVaria
     session.state.CurrentSeriesType = type;
     QString name = series;
     FindSeriesTable(session.library, session.state, name);
-    if (session.state.SeriesState == 2)
-        CreateSeriesTable(session.library, session.state, name, 0);
+    if (session.state.SeriesState == SeriesTableState::NoTable)
+        CreateSeriesTable(session.library, session.state, name, SeriesTableState::WithIssues);
     IssueRow row;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         row.set(it.key(), it.value());
-    insertIssue(session.library, SeriesTableName(type, 0, name), row);
+    insertIssue(session.library, SeriesTableName(type, SeriesTableState::WithIssues, name), row);
     session.state.CurrentSeriesType = SeriesType::Regular;
 }
 

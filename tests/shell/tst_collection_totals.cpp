@@ -66,7 +66,8 @@ void TestCollectionTotals::afterAddsDeletesAndAPriceUpdate()
     // A delete: Batman 9, worth $2.00.
     const qint64 rowid =
         lib.value(QStringLiteral("SELECT rowid FROM %1 WHERE Issue = 9")
-                      .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, "Batman"))))
+                      .arg(quoteIdentifier(SeriesTableName(
+                          SeriesType::Regular, SeriesTableState::WithIssues, "Batman"))))
             .toLongLong();
     {
         Transaction transaction(lib.session.library);

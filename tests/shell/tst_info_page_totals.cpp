@@ -46,11 +46,12 @@ void TestInfoPageTotals::followTheCollection()
     session.state.CurrentSeriesType = SeriesType::Regular;
     QString name = QStringLiteral("Batman");
     FindSeriesTable(session.library, session.state, name);
-    CreateSeriesTable(session.library, session.state, name, 0);
+    CreateSeriesTable(session.library, session.state, name, SeriesTableState::WithIssues);
     QSqlQuery insert(session.library.database());
     QVERIFY(insert.exec(QStringLiteral("INSERT INTO %1 (Issue, Value, Copies) VALUES (5, "
                                        "'$1,000.05', '2')")
-                            .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name)))));
+                            .arg(quoteIdentifier(SeriesTableName(
+                                SeriesType::Regular, SeriesTableState::WithIssues, name)))));
     window.tabMain()->setCurrentIndex(MainWindow::PageInfo);
     QTRY_COMPARE(totals->text(),
                  QStringLiteral("1 issue, 2 copies, 1 series\nTotal value $1,000.05"));
@@ -61,7 +62,8 @@ void TestInfoPageTotals::followTheCollection()
     window.tabMain()->setCurrentIndex(MainWindow::PageInfo);
     QVERIFY(insert.exec(QStringLiteral("INSERT INTO %1 (Issue, Value, Copies) VALUES (6, "
                                        "'$0.95', '1')")
-                            .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name)))));
+                            .arg(quoteIdentifier(SeriesTableName(
+                                SeriesType::Regular, SeriesTableState::WithIssues, name)))));
     auto* info = qobject_cast<InfoPage*>(window.tabMain()->widget(MainWindow::PageInfo));
     QVERIFY(info);
     info->showTotals();

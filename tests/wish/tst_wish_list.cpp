@@ -257,7 +257,7 @@ private slots:
         Wishes w;
         w.session.state.CurrentSeriesType = SeriesType::Regular;
         QString name = "Sandman";
-        CreateSeriesTable(w.session.library, w.session.state, name, 1);
+        CreateSeriesTable(w.session.library, w.session.state, name, SeriesTableState::Empty);
         const qint64 id = w.wish(1, "sandman", "4");
         w.prompter.texts << "acme";
         const TransferResult result = w.transfer(id);
@@ -293,7 +293,7 @@ private slots:
     {
         Wishes w;
         QString name = "Sandman";
-        CreateSeriesTable(w.session.library, w.session.state, name, 1);
+        CreateSeriesTable(w.session.library, w.session.state, name, SeriesTableState::Empty);
         const qint64 id = w.wish(1, "Sandman", "12a");
         w.prompter.texts << "Vertigo";
         QCOMPARE(w.transfer(id).outcome, TransferOutcome::Refused);
@@ -313,7 +313,7 @@ private slots:
     {
         Wishes w;
         QString name = "Sandman";
-        CreateSeriesTable(w.session.library, w.session.state, name, 1);
+        CreateSeriesTable(w.session.library, w.session.state, name, SeriesTableState::Empty);
         w.query("CREATE TRIGGER refuse BEFORE INSERT ON \"11Sandman\" BEGIN "
                 "SELECT RAISE(ABORT, 'no room'); END");
         const qint64 id = w.wish(1, "Sandman", "12");

@@ -421,7 +421,7 @@ private slots:
         const QString acme = KeyForName(session.library, session.state, "Acme", "Pub");
         session.state.CurrentSeriesType = SeriesType::Regular;
         QString name = "Batman";
-        CreateSeriesTable(session.library, session.state, name, 0);
+        CreateSeriesTable(session.library, session.state, name, SeriesTableState::WithIssues);
         IssueRow issue;
         issue.set(u"SeriesNo", "1")
             .set(u"Issue", 7)

@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     Session& session = window.session();
     for (const char* name : {"Harbor Patrol", "Mr. Monster", "Sandman"}) {
         QString encoded = QString::fromLatin1(name);
-        CreateSeriesTable(session.library, session.state, encoded, 1);
+        CreateSeriesTable(session.library, session.state, encoded, SeriesTableState::Empty);
     }
     const QList<QVariantList> wishes = {
         {1, "Harbor Patrol", "1", "12", "", "Night Watch", "First appearance of the Owl"},

@@ -1,0 +1,51 @@
+#include "data/schema_upgrade.h"
+
+#include "data/db_error.h"
+#include "data/library_database.h"
+
+namespace iw::schema
+{
+
+const QList<SchemaStep>& steps()
+{
+    // Add a step here, with its version one above the last, for every new
+    // table or column; LibraryDatabase::SchemaVersion and the template follow.
+    static const QList<SchemaStep> known;
+    return known;
+}
+
+int versionOf(const LibraryDatabase& library)
+{
+    QSqlQuery query = runSql(library.database(), QStringLiteral("PRAGMA user_version"));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+int latestVersion(const QList<SchemaStep>& steps)
+{
+    return steps.isEmpty() ? 1 : steps.last().version;
+}
+
+bool upgradeDue(const LibraryDatabase& library, const QList<SchemaStep>& steps)
+{
+    return versionOf(library) < latestVersion(steps);
+}
+
+void upgrade(LibraryDatabase& library, const QList<SchemaStep>& steps)
+{
+    const int from = versionOf(library);
+    if (from >= latestVersion(steps))
+        return;
+    Transaction transaction(library);
+    for (const SchemaStep& step : steps) {
+        if (step.version > from)
+            step.apply(library);
+    }
+    // The pragma takes no bound value; the number is ours, not the file's.
+    runSql(library.database(),
+           QStringLiteral("PRAGMA user_version = %1").arg(latestVersion(steps)));
+    transaction.commit();
+    // Steps make tables with statements of their own.
+    library.refreshTables();
+}
+
+} // namespace iw::schema

@@ -1,0 +1,17 @@
+#include "data/session.h"
+
+#include "data/prompter.h"
+
+namespace iw
+{
+
+bool refusedReadOnly(Session& session)
+{
+    if (!session.library.isReadOnly())
+        return false;
+    session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()), BoxTitle::App,
+                            MessageIcon::Warning);
+    return true;
+}
+
+} // namespace iw
