@@ -151,6 +151,7 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
     m_comments->setObjectName(QStringLiteral("UtxtComments"));
     m_comments->setAccessibleName(QStringLiteral("Comments"));
     m_comments->setTabChangesFocus(true);
+    limitLength(m_comments, issueFieldLength("Comments"));
     m_comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_comments->setMaximumHeight(60);
     commentLayout->addWidget(m_comments);
@@ -313,7 +314,7 @@ EditedIssue ComicForm::editedIssue() const
     e.nearMint = m_nearMint->shownText();
     e.conditionValue = m_value->shownText();
     e.date = m_date->storedText();
-    e.comments = m_comments->toPlainText().left(50);
+    e.comments = m_comments->toPlainText();
     e.sale = m_sale->text();
     e.salePrice = m_salePrice->shownText();
     e.autographs = m_autographs->text();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -138,6 +139,34 @@ class TestComicForm : public QObject
 {
     Q_OBJECT
 private slots:
+    // The comments take what their column holds, as every other field does:
+    // what the user sees is what is stored, never cut behind their back.
+    void commentsTakeTheirColumnsWidth()
+    {
+        Page p;
+        const QString typed = QString(31, QLatin1Char('a')) + QString(31, QLatin1Char('b'));
+        QString shown;
+        QVERIFY(p.openBatman([&](ComicForm& form) {
+            auto* comments = field<QPlainTextEdit>(form, "UtxtComments");
+            typeOver(comments, typed);
+            QCOMPARE(comments->toPlainText(), typed.left(50));
+
+            // A full field takes nothing more, wherever the caret is: the end
+            // of the comment is not pushed out.
+            QTextCursor caret = comments->textCursor();
+            caret.setPosition(10);
+            comments->setTextCursor(caret);
+            QTest::keyClicks(comments, "XY");
+            QCOMPARE(comments->toPlainText(), typed.left(50));
+            shown = comments->toPlainText();
+
+            QVERIFY(update(form));
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }));
+        QCOMPARE(p.prompter.allTexts(), QStringList{Success});
+        QCOMPARE(p.column("Comments").toString(), shown);
+    }
+
     void nameBoxesKeepTheirOwnColumns_data()
     {
         QTest::addColumn<bool>("misc");
