@@ -214,6 +214,7 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
           static_cast<QLineEdit*>(m_salePrice), m_autographs,
           static_cast<QLineEdit*>(m_autographValue)})
         enterMovesOn(field);
+    enterMovesOn(m_comments);
     enterMovesOn(m_nearMint, [this] { recomputeValue(); });
     watchEvents(m_nearMint, [this](QEvent* event) {
         if (event->type() == QEvent::FocusOut)

@@ -103,6 +103,12 @@ template <class W = QWidget> W* field(const ComicForm& form, const QString& name
     return test::control<W>(&form, name);
 }
 
+QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
 // Puts the focus in `field`, selects what it holds and types `text` over it.
 void typeOver(QWidget* field, const QString& text)
 {
@@ -165,6 +171,35 @@ private slots:
         }));
         QCOMPARE(p.prompter.allTexts(), QStringList{Success});
         QCOMPARE(p.column("Comments").toString(), shown);
+    }
+
+    void enterInCommentsMovesOn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+    }
+    // Enter in the comments moves on as Tab does, and the next field takes
+    // what is typed next.
+    void enterInCommentsMovesOn()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Page p;
+        QVERIFY(p.openBatman([&](ComicForm& form) {
+            auto* comments = field<QPlainTextEdit>(form, "UtxtComments");
+            typeOver(comments, "signed");
+            QTest::keyClick(comments, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(comments->toPlainText(), QStringLiteral("signed"));
+            QCOMPARE(focusName(), QStringLiteral("Text1"));
+            QTest::keyClicks(QApplication::focusWidget(), "1");
+            QVERIFY(update(form));
+        }));
+        QCOMPARE(p.prompter.allTexts(), QStringList{Success});
+        QCOMPARE(p.column("Comments").toString(), QStringLiteral("signed"));
+        QCOMPARE(p.column("Sale").toInt(), 1);
     }
 
     void nameBoxesKeepTheirOwnColumns_data()
