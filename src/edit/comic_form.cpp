@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -343,6 +344,18 @@ bool ComicForm::SaveEditedIssue()
         return false;
     closeForm(true);
     return true;
+}
+
+void ComicForm::keyPressEvent(QKeyEvent* event)
+{
+    // The form closes only through Update and Exit. Escape, often pressed to
+    // back out of a list or a completion, would otherwise throw away every
+    // change typed into the form without the user choosing Exit.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ComicForm::closeForm(bool saved)

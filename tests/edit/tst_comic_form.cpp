@@ -202,6 +202,35 @@ private slots:
         QCOMPARE(p.column("Sale").toInt(), 1);
     }
 
+    void escapeKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("title") << "UtxtTitle";
+        QTest::newRow("publisher") << "UcdbPub";
+        QTest::newRow("condition") << "UcdbCondition";
+        QTest::newRow("comments") << "UtxtComments";
+        QTest::newRow("Update button") << "UbtnUpdate";
+    }
+    // The form closes only through Update and Exit: Escape, pressed anywhere
+    // in it, neither closes it nor throws away what was typed.
+    void escapeKeepsWhatWasTyped()
+    {
+        QFETCH(QString, where);
+        Page p;
+        QVERIFY(p.openBatman([&](ComicForm& form) {
+            typeOver(field(form, "UtxtTitle"), "Keyed");
+            field(form, where)->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(form.isVisible());
+            QCOMPARE(field<QLineEdit>(form, "UtxtTitle")->text(), QStringLiteral("Keyed"));
+            QVERIFY(p.prompter.messages.isEmpty());
+            QVERIFY(update(form));
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }));
+        QCOMPARE(p.prompter.allTexts(), QStringList{Success});
+        QCOMPARE(p.column("Title").toString(), QStringLiteral("Keyed"));
+    }
+
     void nameBoxesKeepTheirOwnColumns_data()
     {
         QTest::addColumn<bool>("misc");
