@@ -224,6 +224,23 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
     });
     armingKeys(m_condition, state);
 
+    // Each field knows its column, so that a value the save refuses brings
+    // the user back to the field that holds it.
+    const std::pair<const char*, QWidget*> entries[] = {{"Print", m_print},
+                                                        {"Title", m_title},
+                                                        {"Cost", m_cost},
+                                                        {"Date", m_date},
+                                                        {"NMValue", m_nearMint},
+                                                        {"Copies", m_copies},
+                                                        {"Value", m_value},
+                                                        {"Comments", m_comments},
+                                                        {"Sale", m_sale},
+                                                        {"SalePrice", m_salePrice},
+                                                        {"Autograph", m_autographs},
+                                                        {"AutographValue", m_autographValue}};
+    for (const auto& [column, field] : entries)
+        setEntryOf(field, QString::fromLatin1(column));
+
     // The bound fields of the row.
     const auto text = [&](const char* column) {
         return row.value(QString::fromLatin1(column)).toString();
@@ -339,6 +356,10 @@ bool ComicForm::SaveEditedIssue()
         break;
     case EditedField::None:
         break;
+    }
+    if (result.outcome == SaveOutcome::ValueRefused) {
+        if (QWidget* field = entryOf(this, result.refusedColumn))
+            field->setFocus(Qt::OtherFocusReason);
     }
     if (!result.saved())
         return false;

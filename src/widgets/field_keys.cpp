@@ -46,6 +46,8 @@ qsizetype characterCount(QStringView text)
     return count;
 }
 
+const char* const EntryProperty = "iwEntryOf";
+
 } // namespace
 
 void moveFocusOn(QWidget* field, bool forward)
@@ -156,6 +158,23 @@ void limitLength(QPlainTextEdit* field, int maxLength)
         cursor.removeSelectedText();
         field->setTextCursor(cursor);
     });
+}
+
+void setEntryOf(QWidget* field, const QString& column)
+{
+    field->setProperty(EntryProperty, column);
+}
+
+QWidget* entryOf(const QWidget* screen, const QString& column)
+{
+    if (column.isEmpty())
+        return nullptr;
+    const QList<QWidget*> fields = screen->findChildren<QWidget*>();
+    for (QWidget* field : fields) {
+        if (field->property(EntryProperty).toString() == column)
+            return field;
+    }
+    return nullptr;
 }
 
 } // namespace iw

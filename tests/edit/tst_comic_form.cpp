@@ -231,6 +231,62 @@ private slots:
         QCOMPARE(p.column("Title").toString(), QStringLiteral("Keyed"));
     }
 
+    void refusedSaveFocusesTheRefusedField_data()
+    {
+        QTest::addColumn<QString>("typedInto");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("mint");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("for sale, no number")
+            << "Text1"
+            << "two" << false << "Text1"
+            << "The # Of Copies For Sale ''two'' is not a whole number.";
+        QTest::newRow("for sale, out of range")
+            << "Text1"
+            << "40000" << false << "Text1"
+            << "The # Of Copies For Sale ''40000'' is out of range: it must lie between -32768 and "
+               "32767.";
+        QTest::newRow("autographs") << "UtxtAutographNo"
+                                    << "ab" << false << "UtxtAutographNo"
+                                    << "The # Of Autographed Copies ''ab'' is not a whole number.";
+        // Typed in one field, refused in another: the focus goes to the one named.
+        QTest::newRow("condition value of a Mint $9,000,000 issue")
+            << "UmeNMValue"
+            << "9000000" << true << "UmbxComicValue"
+            << "The Condition Value ''$13,500,000.00'' is too long: it can hold at most 13 "
+               "characters.";
+    }
+    // After a refused save the focus is on the field the message names, not
+    // on the field last used, and nothing is written.
+    void refusedSaveFocusesTheRefusedField()
+    {
+        QFETCH(QString, typedInto);
+        QFETCH(QString, typed);
+        QFETCH(bool, mint);
+        QFETCH(QString, refused);
+        QFETCH(QString, message);
+        Page p;
+        QVERIFY(p.openBatman([&](ComicForm& form) {
+            if (mint) {
+                field(form, "UcdbCondition")->setFocus(Qt::MouseFocusReason);
+                QTest::keyClick(field(form, "UcdbCondition"), Qt::Key_Home);
+            }
+            typeOver(field(form, typedInto), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            typeOver(field(form, "UtxtTitle"), "Keyed");
+            QVERIFY(update(form));
+
+            QCOMPARE(p.prompter.allTexts(), QStringList{message});
+            QVERIFY(form.isVisible());
+            QCOMPARE(focusName(), refused);
+            QVERIFY(exitForm(form));
+        }));
+        QCOMPARE(p.column("Title").toString(), QStringLiteral("Dark"));
+        QCOMPARE(p.column("CondID").toInt(), 3);
+        QVERIFY(p.column("Sale").isNull());
+    }
+
     void nameBoxesKeepTheirOwnColumns_data()
     {
         QTest::addColumn<bool>("misc");
