@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -151,6 +152,7 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
     m_comments->setObjectName(QStringLiteral("UtxtComments"));
     m_comments->setAccessibleName(QStringLiteral("Comments"));
     m_comments->setTabChangesFocus(true);
+    limitLength(m_comments, issueFieldLength("Comments"));
     m_comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_comments->setMaximumHeight(60);
     commentLayout->addWidget(m_comments);
@@ -213,6 +215,7 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
           static_cast<QLineEdit*>(m_salePrice), m_autographs,
           static_cast<QLineEdit*>(m_autographValue)})
         enterMovesOn(field);
+    enterMovesOn(m_comments);
     enterMovesOn(m_nearMint, [this] { recomputeValue(); });
     watchEvents(m_nearMint, [this](QEvent* event) {
         if (event->type() == QEvent::FocusOut)
@@ -220,6 +223,23 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
         return false;
     });
     armingKeys(m_condition, state);
+
+    // Each field knows its column, so that a value the save refuses brings
+    // the user back to the field that holds it.
+    const std::pair<const char*, QWidget*> entries[] = {{"Print", m_print},
+                                                        {"Title", m_title},
+                                                        {"Cost", m_cost},
+                                                        {"Date", m_date},
+                                                        {"NMValue", m_nearMint},
+                                                        {"Copies", m_copies},
+                                                        {"Value", m_value},
+                                                        {"Comments", m_comments},
+                                                        {"Sale", m_sale},
+                                                        {"SalePrice", m_salePrice},
+                                                        {"Autograph", m_autographs},
+                                                        {"AutographValue", m_autographValue}};
+    for (const auto& [column, field] : entries)
+        setEntryOf(field, QString::fromLatin1(column));
 
     // The bound fields of the row.
     const auto text = [&](const char* column) {
@@ -313,7 +333,7 @@ EditedIssue ComicForm::editedIssue() const
     e.nearMint = m_nearMint->shownText();
     e.conditionValue = m_value->shownText();
     e.date = m_date->storedText();
-    e.comments = m_comments->toPlainText().left(50);
+    e.comments = m_comments->toPlainText();
     e.sale = m_sale->text();
     e.salePrice = m_salePrice->shownText();
     e.autographs = m_autographs->text();
@@ -337,10 +357,26 @@ bool ComicForm::SaveEditedIssue()
     case EditedField::None:
         break;
     }
+    if (result.outcome == SaveOutcome::ValueRefused) {
+        if (QWidget* field = entryOf(this, result.refusedColumn))
+            field->setFocus(Qt::OtherFocusReason);
+    }
     if (!result.saved())
         return false;
     closeForm(true);
     return true;
+}
+
+void ComicForm::keyPressEvent(QKeyEvent* event)
+{
+    // The form closes only through Update and Exit. Escape, often pressed to
+    // back out of a list or a completion, would otherwise throw away every
+    // change typed into the form without the user choosing Exit.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ComicForm::closeForm(bool saved)

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,7 +20,8 @@ struct EditedIssue;
 struct Session;
 
 // The individual comic form (frmUpdate): one issue with every field. Update
-// saves it and closes on success; Exit closes it and changes nothing.
+// saves it and closes on success; Exit closes it and changes nothing; it
+// closes no other way (Escape leaves it open, with everything typed).
 // Opened after OpenIssueHandover has filled OpenedIssueNames and
 // EditedSeriesName for the row `rowid`.
 class ComicForm : public QDialog
@@ -32,6 +34,9 @@ public:
     bool SaveEditedIssue();
     // The form's fields as a save takes them.
     EditedIssue editedIssue() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showOpenedIssue();

@@ -469,6 +469,25 @@ void InputPage::connectFields()
     armingKeys(NcdbCondition, state);
     connect(NcdbCondition, &QComboBox::currentIndexChanged, this, &InputPage::gradeChosen);
 
+    // Each field knows its column, so that a value the add refuses brings
+    // the user back to the field that holds it.
+    const std::pair<const char*, QWidget*> entries[] = {{"SeriesNo", NtxtSeriesNo},
+                                                        {"Issue", NtxtIssue},
+                                                        {"Print", NtxtIssueNo},
+                                                        {"Title", NtxtTitle},
+                                                        {"Date", NmxDate},
+                                                        {"Copies", NtxtCopies},
+                                                        {"Cost", NmbxPrice},
+                                                        {"NMValue", NmtValue},
+                                                        {"Value", NmbxComicValue},
+                                                        {"Comments", NtxtComments},
+                                                        {"Sale", NtxtSale},
+                                                        {"SalePrice", NmbxSale},
+                                                        {"Autograph", NtxtAutographNo},
+                                                        {"AutographValue", NmbxAutograph}};
+    for (const auto& [column, field] : entries)
+        setEntryOf(field, QString::fromLatin1(column));
+
     for (QLineEdit* field : {NtxtSeriesNo, NtxtIssue, NtxtIssueNo, NtxtTitle, NtxtCopies,
                              NtxtComments, NtxtSale, NtxtAutographNo})
         enterMovesOn(field);

@@ -7,6 +7,7 @@
 #include "input/add_issue.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/date_edit.h"
+#include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
 #include "widgets/guest_rows.h"
 #include "widgets/money_edit.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -148,21 +148,7 @@ void InputPage::addIssue()
 
     case AddOutcome::ValueRefused: {
         // The entries stay; the focus goes to the field whose value did not fit.
-        const QHash<QString, QWidget*> fields = {{QStringLiteral("SeriesNo"), NtxtSeriesNo},
-                                                 {QStringLiteral("Issue"), NtxtIssue},
-                                                 {QStringLiteral("Print"), NtxtIssueNo},
-                                                 {QStringLiteral("Title"), NtxtTitle},
-                                                 {QStringLiteral("Date"), NmxDate},
-                                                 {QStringLiteral("Copies"), NtxtCopies},
-                                                 {QStringLiteral("Cost"), NmbxPrice},
-                                                 {QStringLiteral("NMValue"), NmtValue},
-                                                 {QStringLiteral("Value"), NmbxComicValue},
-                                                 {QStringLiteral("Comments"), NtxtComments},
-                                                 {QStringLiteral("Sale"), NtxtSale},
-                                                 {QStringLiteral("SalePrice"), NmbxSale},
-                                                 {QStringLiteral("Autograph"), NtxtAutographNo},
-                                                 {QStringLiteral("AutographValue"), NmbxAutograph}};
-        if (QWidget* field = fields.value(result.refusedColumn))
+        if (QWidget* field = entryOf(this, result.refusedColumn))
             focusField(field);
         return;
     }

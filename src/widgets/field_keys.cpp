@@ -3,7 +3,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 namespace iw
 {
@@ -32,6 +34,19 @@ private:
 struct FocusChain : QWidget {
     using QWidget::focusNextPrevChild;
 };
+
+// Characters as the library counts them: a pair of surrogates is one.
+qsizetype characterCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (const QChar c : text) {
+        if (!c.isLowSurrogate())
+            ++count;
+    }
+    return count;
+}
+
+const char* const EntryProperty = "iwEntryOf";
 
 } // namespace
 
@@ -115,6 +130,51 @@ void upperCaseOnLeave(QLineEdit* field)
             field->setText(field->text().toUpper());
         return false;
     });
+}
+
+void limitLength(QPlainTextEdit* field, int maxLength)
+{
+    QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, maxLength] {
+        const QString text = field->toPlainText();
+        qsizetype surplus = characterCount(text) - maxLength;
+        if (surplus <= 0)
+            return;
+        // What was just typed or pasted ends at the caret: the surplus comes
+        // off there. A text put in from elsewhere loses its end.
+        QTextCursor cursor = field->textCursor();
+        qsizetype end = cursor.position();
+        if (characterCount(QStringView(text).left(end)) < surplus)
+            end = text.size();
+        qsizetype start = end;
+        while (surplus > 0 && start > 0) {
+            --start;
+            if (text.at(start).isLowSurrogate() && start > 0 &&
+                text.at(start - 1).isHighSurrogate())
+                --start;
+            --surplus;
+        }
+        cursor.setPosition(int(start));
+        cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        field->setTextCursor(cursor);
+    });
+}
+
+void setEntryOf(QWidget* field, const QString& column)
+{
+    field->setProperty(EntryProperty, column);
+}
+
+QWidget* entryOf(const QWidget* screen, const QString& column)
+{
+    if (column.isEmpty())
+        return nullptr;
+    const QList<QWidget*> fields = screen->findChildren<QWidget*>();
+    for (QWidget* field : fields) {
+        if (field->property(EntryProperty).toString() == column)
+            return field;
+    }
+    return nullptr;
 }
 
 } // namespace iw

@@ -5,13 +5,16 @@
 class QEvent;
 class QLineEdit;
 class QObject;
+class QPlainTextEdit;
+class QString;
 class QWidget;
 
 namespace iw
 {
 
 // Keyboard behaviour shared by every entry screen: Enter moves on as Tab
-// does, and fields can watch their own events.
+// does, fields can watch their own events, take no more than their column
+// holds, and a refused value brings the user back to its field.
 
 // Moves the focus on from `field` exactly as one press of Tab (or Shift+Tab)
 // would, in the screen's own tab order.
@@ -38,5 +41,16 @@ void enterMovesOn(QWidget* field, std::function<void()> beforeMove = {});
 
 // The print letter: turned to upper case when the field loses the focus.
 void upperCaseOnLeave(QLineEdit* field);
+
+// A multi-line field takes at most `maxLength` characters, as a line edit
+// with that maxLength does: a full field takes no more typing, and a paste
+// keeps what fits; the text already there is never pushed out.
+void limitLength(QPlainTextEdit* field, int maxLength);
+
+// Marks `field` as where the issue column `column` ("Sale", "Comments") is
+// entered, so that a refusal naming the column can bring the user back to it.
+void setEntryOf(QWidget* field, const QString& column);
+// The field inside `screen` marked as the entry of `column`; nullptr when none is.
+QWidget* entryOf(const QWidget* screen, const QString& column);
 
 } // namespace iw

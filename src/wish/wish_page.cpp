@@ -212,16 +212,7 @@ void WishPage::buildPage()
         WtxtPrint->setCursorPosition(caret);
     });
     // The comments take what their column holds, and no more.
-    connect(WtxtComments, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = WtxtComments->toPlainText();
-        if (text.toUcs4().size() <= WishLength::Comments)
-            return;
-        const QList<uint> kept = text.toUcs4().mid(0, WishLength::Comments);
-        const QSignalBlocker quiet(WtxtComments);
-        WtxtComments->setPlainText(
-            QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size()));
-        WtxtComments->moveCursor(QTextCursor::End);
-    });
+    limitLength(WtxtComments, WishLength::Comments);
 
     connect(WbtnAdd, &QPushButton::clicked, this, &WishPage::AddWish);
     connect(WbtnDelete, &QPushButton::clicked, this, &WishPage::DeleteWish);

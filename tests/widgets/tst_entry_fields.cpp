@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -188,6 +189,49 @@ private slots:
         f.date->home(false);
         QTest::keyClicks(f.date, QStringLiteral("ab12"));
         QCOMPARE(f.date->storedText(), QStringLiteral("12"));
+    }
+
+    void multiLineFieldTakesAtMostItsLength_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret"); // -1: at the end
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("typed past the end") << "" << -1 << "abcdefghijkl" << false << "abcdefghij";
+        QTest::newRow("typed into a full field")
+            << "abcdefghij" << 3 << "XY" << false << "abcdefghij";
+        QTest::newRow("pasted into the middle")
+            << "abcdef" << 3 << "123456" << true << "abc1234def";
+        // One character, two UTF-16 units.
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("characters beyond 16 bits count once")
+            << "abcdefgh" << -1 << face + face + "x" << true << "abcdefgh" + face + face;
+        QTest::newRow("never half a character")
+            << "abcdefghi" << -1 << "x" + face << true << "abcdefghix";
+    }
+    // As a line edit with a maxLength: what does not fit is not taken, and
+    // nothing already in the field is pushed out.
+    void multiLineFieldTakesAtMostItsLength()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QPlainTextEdit field;
+        limitLength(&field, 10);
+        field.setPlainText(before);
+        field.show();
+        QApplication::setActiveWindow(&field);
+        field.setFocus();
+        QTextCursor cursor = field.textCursor();
+        cursor.setPosition(caret < 0 ? int(before.size()) : caret);
+        field.setTextCursor(cursor);
+        if (pasted)
+            field.insertPlainText(typed);
+        else
+            QTest::keyClicks(&field, typed);
+        QTEST(field.toPlainText(), "after");
     }
 
     void sortedListsIgnoreCase()
