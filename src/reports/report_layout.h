@@ -47,7 +47,9 @@ namespace iw
 // total (summed in subtotals and the grand total; money and count only),
 // times=FIELD (the amount times a count, as an asking price for all copies),
 // minus=FIELD (the amount less that field's amount, as a change of value;
-// empty when either is empty, marked when either is no amount).
+// an empty amount counts as nothing, one that is no amount counts as nothing
+// and marks the change, as in their own columns' totals; empty when both are
+// empty).
 // group: rows with the same value of the field go under one heading, with
 // a subtotal after them; gaps=FIELD names the missing whole numbers of that
 // field (per value of runs=FIELD), as a collector's list of issues to find.

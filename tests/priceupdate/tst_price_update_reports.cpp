@@ -1,6 +1,8 @@
 #include "priceupdate/auto_update_form.h"
 #include "priceupdate/price_report_box.h"
 #include "priceupdate/price_update.h"
+#include "priceupdate/price_update_reports.h"
+#include "reports/report_amounts.h"
 #include "reports/report_box.h"
 #include "reports/reports_page.h"
 
@@ -67,6 +69,50 @@ private slots:
             QVERIFY2(text.contains(QRegularExpression(row)), qPrintable(row + "\n" + text));
         // Batman 7 kept its value: found, but no change to report.
         QVERIFY2(!text.contains(QRegularExpression(QStringLiteral(R"(Batman\s+1\s+7)"))),
+                 qPrintable(text));
+    }
+
+    // An issue the update leaves without a value ("$" in the file) lost its
+    // whole old value: the change counts the empty new value as $0.00, and
+    // every total agrees with its column, the change with new less old.
+    void emptyNewValueCountsAsNothingInTheChange()
+    {
+        PricedLibrary lib;
+        const qint64 marvel = lib.keyOf(QStringLiteral("Pub"), QStringLiteral("Marvel"));
+        lib.seedIssue(1, QStringLiteral("Hulk"), PricedLibrary::issue(1, marvel, "$4.00", 1));
+        lib.seedIssue(1, QStringLiteral("Hulk"), PricedLibrary::issue(2, marvel, "$1.00", 1));
+        const QString path = lib.dir.filePath(QStringLiteral("Nov99.cbo"));
+        {
+            iw::test::UpdateFileMaker file(path);
+            file.info(QStringLiteral("11/99")).pub(QStringLiteral("Marvel"), 80);
+            file.series(QStringLiteral("Hulk"), {{1, "1", "", 80, "$"}, {2, "1", "", 80, "$3.00"}});
+        }
+        QCOMPARE(RunPriceUpdate(lib.session.library, lib.prompter, path).outcome,
+                 PriceUpdateOutcome::Completed);
+
+        const ReportDocument doc =
+            producePriceUpdateReport(lib.session, PriceUpdateReport::PriceChange);
+        QStringList rows;
+        qint64 sums[3] = {0, 0, 0};
+        for (const ReportDocument::Line& line : doc.lines) {
+            if (line.kind != ReportDocument::LineKind::Row)
+                continue;
+            rows << line.cells.mid(5).join(QLatin1Char('|'));
+            for (int i = 0; i < 3; ++i)
+                sums[i] += parseCents(line.cells.at(5 + i)).value_or(0);
+        }
+        QCOMPARE(rows, (QStringList{"$4.00||-$4.00", "$1.00|$3.00|$2.00"}));
+        const ReportDocument::Line& grand = doc.lines.last();
+        QCOMPARE(grand.kind, ReportDocument::LineKind::GrandTotal);
+        QCOMPARE(grand.text, QStringLiteral("Grand total: 2 issues"));
+        QCOMPARE(grand.cells.mid(5), (QStringList{"$5.00", "$3.00", "-$2.00"}));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(*parseCents(grand.cells.at(5 + i)), sums[i]);
+        QCOMPARE(sums[1] - sums[0], sums[2]);
+
+        const QString text = pdfOf(lib, doc);
+        QVERIFY2(text.contains(QRegularExpression(
+                     QStringLiteral(R"(Grand total: 2 issues\s+\$5\.00\s+\$3\.00\s+-\$2\.00)"))),
                  qPrintable(text));
     }
 

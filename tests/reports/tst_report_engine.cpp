@@ -314,6 +314,60 @@ private slots:
         QCOMPARE(doc.lines.last().cells.mid(7), (QStringList{"2", "", "$10.50"}));
     }
 
+    // The change of value is the new value less the old, each counted as in
+    // its own column's total: the grand totals agree, New - Old = Change.
+    void changeAgreesWithItsColumns_data()
+    {
+        QTest::addColumn<QString>("oldPrice");
+        QTest::addColumn<QString>("newPrice");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("totals"); // old|new|change, with $1.00 -> $3.00 beside it
+        QTest::newRow("both amounts") << "$4.00"
+                                      << "2.5"
+                                      << "-$1.50"
+                                      << "$5.00|$5.50|$0.50";
+        QTest::newRow("new value empty") << "$4.00"
+                                         << ""
+                                         << "-$4.00"
+                                         << "$5.00|$3.00|-$2.00";
+        QTest::newRow("new value blank") << "$4.00"
+                                         << " "
+                                         << "-$4.00"
+                                         << "$5.00|$3.00|-$2.00";
+        QTest::newRow("old value empty") << ""
+                                         << "$4.00"
+                                         << "$4.00"
+                                         << "$1.00|$7.00|$6.00";
+        QTest::newRow("new value no amount") << "$4.00"
+                                             << "abc"
+                                             << "-$4.00 *"
+                                             << "$5.00|$3.00|-$2.00";
+        QTest::newRow("old value no amount") << "n/a"
+                                             << "$0.25"
+                                             << "$0.25 *"
+                                             << "$1.00|$3.25|$2.25";
+    }
+    void changeAgreesWithItsColumns()
+    {
+        QFETCH(QString, oldPrice);
+        QFETCH(QString, newPrice);
+        QFETCH(QString, change);
+        QFETCH(QString, totals);
+        test::ReportLibrary lib;
+        lib.query(QStringLiteral("INSERT INTO NewPrice (Series, Pub, Issue, Print, SeriesNo, "
+                                 "OldPrice, NewPrice) VALUES ('Hulk', 'Marvel', 1, '', '1', ?, ?), "
+                                 "('Hulk', 'Marvel', 2, '', '1', '$1.00', '$3.00')"),
+                  {oldPrice, newPrice});
+        const ReportDocument doc = make(lib, QStringLiteral("rau01.rpt"));
+        QCOMPARE(doc.rowCount, 2);
+        QCOMPARE(doc.lines.at(0).cells.at(7), change);
+        QCOMPARE(doc.lines.at(1).cells.at(7), QStringLiteral("$2.00"));
+        QCOMPARE(doc.lines.last().cells.mid(5).join(QLatin1Char('|')), totals);
+        const QStringList sums = totals.split(QLatin1Char('|'));
+        QCOMPARE(*parseCents(sums.at(1)) - *parseCents(sums.at(0)), *parseCents(sums.at(2)));
+        QCOMPARE(doc.hasMarks, change.endsWith(MarkOfNoAmount));
+    }
+
     void emptyReportKeepsItsTitle()
     {
         test::ReportLibrary lib;
