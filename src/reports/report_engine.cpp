@@ -282,7 +282,7 @@ std::optional<ReportDocument> produceReport(const LibraryDatabase& library,
     doc.date = request.date;
     doc.groupCaption = layout.groupField.isEmpty() ? QString() : layout.groupCaption;
     for (const ReportColumnSpec& c : layout.columns)
-        doc.columns.append({c.caption, c.width, c.align, c.total});
+        doc.columns.append({c.caption, c.width, c.align, c.total, c.show == ReportShow::Text});
     doc.rowCount = int(rows.size());
 
     const int groupAt = layout.groupField.isEmpty() ? -1 : fields.indexOf(layout.groupField);
