@@ -516,8 +516,10 @@ private slots:
         doc.columns = {{QStringLiteral("Issue"), 6, ReportAlign::Right, false},
                        {QStringLiteral("Title"), 10, ReportAlign::Left, false},
                        {QStringLiteral("Value"), 10, ReportAlign::Right, true}};
-        const QString longTitle =
-            QStringLiteral("The Amazing Adventures Of Somebody Whose Title Goes On And On Omega");
+        // Longer than the page is wide.
+        const QString longTitle = QStringLiteral(
+            "The Amazing Adventures Of Somebody Whose Title Goes On And On Through Every Land "
+            "And Every Age Of The World Until The Page Is Far Too Narrow To Hold It Omega");
         doc.lines.append({ReportDocument::LineKind::Row, {}, {"1", longTitle, "$1.00"}, {}});
         doc.lines.append({ReportDocument::LineKind::Row, {}, {"2", "Short", "$2.00"}, {}});
         doc.rowCount = 2;
@@ -536,6 +538,13 @@ private slots:
         QVERIFY2(text.indexOf(QStringLiteral("Omega")) < text.indexOf(QStringLiteral("Short")),
                  qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("Omega Short")));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const auto first = std::find_if(lines.cbegin(), lines.cend(), [](const QString& line) {
+            return line.contains(QStringLiteral("$1.00"));
+        });
+        QVERIFY2(first != lines.cend() && first->contains(QStringLiteral("The Amazing")) &&
+                     !first->contains(QStringLiteral("Omega")),
+                 qPrintable(text));
     }
 
     // The report window opens over the page, larger than the main window,
