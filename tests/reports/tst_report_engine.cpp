@@ -398,6 +398,28 @@ private slots:
         QVERIFY(!html.contains(QStringLiteral("\"World\"")));
     }
 
+    // Saved as CSV, a title a spreadsheet would run is text there; a
+    // change of value that fell stays a number.
+    void csvGuardsFormulasButNotAmounts()
+    {
+        test::ReportLibrary lib;
+        lib.seedIssue(SeriesType::Regular, QStringLiteral("Hulk"),
+                      {{"SeriesNo", "1"}, {"Issue", 1}, {"Title", "=HYPERLINK(\"http://x\")"}});
+        lib.seedIssue(SeriesType::Regular, QStringLiteral("Hulk"),
+                      {{"SeriesNo", "1"}, {"Issue", 2}, {"Title", "@SUM(1)"}});
+        const QString csv = reportCsv(make(lib, QStringLiteral("series_issues.rpt"), "Hulk"));
+        QVERIFY2(csv.contains(QStringLiteral("Hulk,1,1,,\"'=HYPERLINK(\"\"http://x\"\")\",")),
+                 qPrintable(csv));
+        QVERIFY2(csv.contains(QStringLiteral("Hulk,1,2,,'@SUM(1),")), qPrintable(csv));
+
+        lib.query(QStringLiteral("INSERT INTO NewPrice (Series, Pub, Issue, Print, SeriesNo, "
+                                 "OldPrice, NewPrice) VALUES ('Hulk', '+Plus', 1, '', '1', "
+                                 "'$4.00', '$3.50')"));
+        const QString change = reportCsv(make(lib, QStringLiteral("rau01.rpt")));
+        QVERIFY2(change.contains(QStringLiteral("Hulk,1,1,,'+Plus,$4.00,$3.50,-$0.50\r\n")),
+                 qPrintable(change));
+    }
+
     void unknownFieldIsALayoutError()
     {
         test::ReportLibrary lib;
