@@ -1,3 +1,4 @@
+#include "input/add_issue.h"
 #include "reports/report_amounts.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_engine.h"
@@ -311,6 +312,43 @@ private slots:
         const ReportDocument doc = make(lib, QStringLiteral("for_sale.rpt"));
         QCOMPARE(doc.rowCount, 1);
         QCOMPARE(doc.lines.first().cells.mid(7), (QStringList{"2", "$5.25", "$10.50"}));
+        QCOMPARE(doc.lines.last().cells.mid(7), (QStringList{"2", "", "$10.50"}));
+    }
+
+    // The input page stores 0 copies for sale when the field is left empty:
+    // such issues, and those with none stored, are not for sale. Only the
+    // issue with copies for sale is listed, counted and totalled.
+    void forSaleLeavesOutIssuesWithNoCopiesForSale()
+    {
+        test::ReportLibrary lib;
+        lib.seedIssue(SeriesType::Regular, QStringLiteral("Hulk"),
+                      {{"SeriesNo", "1"},
+                       {"Issue", 1},
+                       {"Sale", 0},
+                       {"SalePrice", "$9.00"},
+                       {"Title", "Zero"}});
+        lib.session.state.CurrentSeriesType = SeriesType::Regular;
+        lib.session.state.CurrentCondID = 1;
+        AddIssueRequest typed;
+        typed.series = QStringLiteral("Hulk");
+        typed.issue = QStringLiteral("2");
+        typed.publisher = QStringLiteral("Marvel");
+        typed.title = QStringLiteral("Typed");
+        typed.salePrice = QStringLiteral("$7.00");
+        QVERIFY(AddIssue(lib.session, typed).stored());
+        QCOMPARE(lib.value(QStringLiteral("SELECT Sale FROM \"10Hulk\" WHERE Issue = 2")),
+                 QVariant(0));
+        // Sale empty: Dr. Strange 1, 2, 3 and 8 store none.
+        QCOMPARE(lib.value(QStringLiteral("SELECT count(*) FROM \"10Dr* Strange\" WHERE Sale IS "
+                                          "NULL")),
+                 QVariant(4));
+
+        const ReportDocument doc = make(lib, QStringLiteral("for_sale.rpt"));
+        QCOMPARE(doc.rowCount, 1);
+        QCOMPARE(doc.lines.size(), 2);
+        QCOMPARE(doc.lines.first().cells.mid(1, 2), (QStringList{"Dr. Strange", "1"}));
+        QCOMPARE(doc.lines.first().cells.at(5), QStringLiteral("Strange Tales 5"));
+        QCOMPARE(doc.lines.last().text, QStringLiteral("Grand total: 1 issue"));
         QCOMPARE(doc.lines.last().cells.mid(7), (QStringList{"2", "", "$10.50"}));
     }
 
