@@ -315,6 +315,36 @@ private slots:
             "Doctor Doom,Villain,,,\"  spaced  \"\r\n")));
     }
 
+    // Spaces left around a spreadsheet's cells are not part of the issue:
+    // " a " and " 2 " are stored as "a" and "2", and an issue owned already,
+    // written with spaces, counts another copy rather than adding a row.
+    // Titles and comments keep their text as it is.
+    void cellsAreTrimmed()
+    {
+        Library lib;
+        const CsvTable table = parseCsv(QStringLiteral(
+            "Series,Series No.,Issue#,Print,Publisher,Condition,Copies,Title,Comments\n"
+            "Hulk,2,5,a,Marvel,Mint,1,Clean,\n"
+            // No-break spaces, as a cell copied from a web page has them.
+            " Hulk , 2 ,\u00a05\u00a0, a , Marvel , Mint , 2 ,\" Spaced \",\" again \"\n"
+            "Hulk, 3 , 6 , b ,Marvel,Mint, 4 ,\" Six \",\" note \"\n"));
+        const ImportReport report = import(lib, table);
+        QCOMPARE(verdicts(report),
+                 (QStringList{"2 Hulk 5 added", "3 Hulk 5 copy", "4 Hulk 6 added"}));
+        QSqlQuery rows = lib.query(QStringLiteral(
+            "SELECT \"SeriesNo\", \"Issue\", typeof(\"Issue\"), \"Print\", \"Copies\", \"Title\", "
+            "\"Comments\" FROM \"10Hulk\" ORDER BY rowid"));
+        QStringList stored;
+        while (rows.next()) {
+            QStringList fields;
+            for (int i = 0; i < 7; ++i)
+                fields << rows.value(i).toString();
+            stored << QLatin1Char('[') + fields.join(QStringLiteral("][")) + QLatin1Char(']');
+        }
+        QCOMPARE(stored, (QStringList{"[2][5][integer][a][3][Clean][]",
+                                      "[3][6][integer][b][4][ Six ][ note ]"}));
+    }
+
     // Texts a spreadsheet would run as formulas go out with a "'" before them
     // and come back in without it: the export read back is the same library
     // and the same file again. A negative issue number stays a number, and a
