@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace iw
@@ -144,6 +145,50 @@ QString csvRecordText(const QStringList& cells, QChar delimiter)
             written << cell;
     }
     return written.join(delimiter) + QStringLiteral("\r\n");
+}
+
+namespace
+{
+
+// Characters that make a spreadsheet read a cell as a formula (or, for a
+// tab and a carriage return, that spreadsheets skip before reading one).
+bool startsFormula(QStringView text)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && starts.contains(text.front());
+}
+
+// The "'"s before a formula character: -1 when the text is not such.
+qsizetype guardQuotes(QStringView text)
+{
+    qsizetype quotes = 0;
+    while (quotes < text.size() && text.at(quotes) == QLatin1Char('\''))
+        ++quotes;
+    return startsFormula(text.mid(quotes)) ? quotes : -1;
+}
+
+// A signed number or amount as the money fields and number columns write
+// them: "-1", "+2.5", "-$1,234.50", "-$.75".
+bool isSignedAmount(const QString& text)
+{
+    static const QRegularExpression amount(
+        QStringLiteral("^[-+]\\$?(?:(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d*)?|\\.\\d+)$"));
+    return amount.match(text).hasMatch();
+}
+
+} // namespace
+
+QString guardedCell(const QString& cell)
+{
+    const qsizetype quotes = guardQuotes(cell);
+    if (quotes < 0 || (quotes == 0 && isSignedAmount(cell)))
+        return cell;
+    return QLatin1Char('\'') + cell;
+}
+
+QString unguardedCell(const QString& cell)
+{
+    return guardQuotes(cell) > 0 ? cell.mid(1) : cell;
 }
 
 } // namespace iw

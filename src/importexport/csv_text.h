@@ -41,4 +41,15 @@ std::optional<CsvTable> readCsvFile(const QString& path, QString* error);
 // delimiter, a quote, a line break or surrounding spaces is quoted.
 QString csvRecordText(const QStringList& cells, QChar delimiter = QLatin1Char(','));
 
+// A cell a spreadsheet would run as a formula (one starting with "=", "+",
+// "-", "@", a tab or a carriage return) with a "'" before it, which makes it
+// text there. Amounts and whole numbers ("-1.00", "-$3.00", "+2") stay as
+// they are: a spreadsheet reads them as numbers, not formulas. A cell whose
+// "'"s already stand before such a character gets one more, so that
+// unguardedCell gives back every cell exactly.
+QString guardedCell(const QString& cell);
+// The cell without the "'" that guardedCell put before a formula character;
+// any other cell, one starting with "'" as a title may, as it is.
+QString unguardedCell(const QString& cell);
+
 } // namespace iw

@@ -138,6 +138,10 @@ QString collectionCsv(const LibraryDatabase& library, int* issueCount)
                     }
                 }
             }
+            // Nothing a collector typed may run as a formula in the
+            // spreadsheet that opens the file.
+            for (QString& cell : cells)
+                cell = guardedCell(cell);
             text += csvRecordText(cells);
             ++count;
         }

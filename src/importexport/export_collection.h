@@ -10,7 +10,8 @@ struct Session;
 
 // Every issue of every series type as CSV text with a header row of the
 // import's field names: names in place of keys, the guests by name with
-// their leanings, the grade's name, money texts as stored. Series in
+// their leanings, the grade's name, money texts as stored; a text a
+// spreadsheet would run as a formula has a "'" before it. Series in
 // alphabetical order, then type; the issues of a series in the order they
 // were added. Throws DbError.
 QString collectionCsv(const LibraryDatabase& library, int* issueCount = nullptr);

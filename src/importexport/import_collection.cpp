@@ -15,7 +15,8 @@ namespace
 {
 
 // A cell without the spaces around it; titles and comments are kept as
-// written, as their fields on the input page keep them.
+// written, as their fields on the input page keep them. The "'" an export
+// puts before a formula character comes off again.
 QString cellOf(const CsvRecord& row, const ColumnMapping& mapping, IssueField field)
 {
     const int column = mapping.column(field);
@@ -23,8 +24,8 @@ QString cellOf(const CsvRecord& row, const ColumnMapping& mapping, IssueField fi
         return QString();
     const QString cell = row.cells.value(column);
     if (field == IssueField::Title || field == IssueField::Comments)
-        return cell;
-    return cell.trimmed();
+        return unguardedCell(cell);
+    return unguardedCell(cell.trimmed());
 }
 
 std::optional<SeriesType> typeOfText(const QString& text)

@@ -333,8 +333,8 @@ QSqlQuery* UpdateFile::seriesSearch(const QString& series)
             database(),
             QStringLiteral("SELECT %1 FROM %2 AS u WHERE %3 = ? AND ifnull(%4, '') = ? COLLATE "
                            "NOCASE AND ifnull(%5, '') = ? COLLATE NOCASE AND %6 = ? LIMIT 1")
-                .arg(column("Value"), quoteIdentifier(table), column("Issue"),
-                     column("SeriesNo"), column("Print"), column("PubID")));
+                .arg(column("Value"), quoteIdentifier(table), column("Issue"), column("SeriesNo"),
+                     column("Print"), column("PubID")));
         return &*m_search;
     } catch (const DbError& e) {
         if (endsTheRun(e))
@@ -443,7 +443,7 @@ void Run::series(const QString& table)
     const QString series = DecodeSeriesName(table.mid(2));
     QSqlQuery* search = m_file.seriesSearch(series);
     if (!search) {
-        execBound(m_noSeries, {series, 1});
+        execBound(m_noSeries, {series, int(NoMatchType::SeriesMissing)});
         ++m_result.seriesMissing;
         return;
     }
@@ -492,7 +492,7 @@ void Run::series(const QString& table)
         } catch (const DbError& e) {
             if (endsTheRun(e))
                 throw;
-            execBound(m_noSeries, {series, 1});
+            execBound(m_noSeries, {series, int(NoMatchType::SeriesMissing)});
             ++m_result.seriesMissing;
             return;
         }
@@ -502,14 +502,20 @@ void Run::series(const QString& table)
     for (qsizetype i = 0; i < issues.size(); ++i) {
         const StoredIssue& issue = issues.at(i);
         const Match& match = found.at(i);
+        auto noMatch = [&](NoMatchType type) {
+            execBound(m_noIssue, {series, int(type), match.publisher, issue.issue, issue.print,
+                                  issue.seriesNo});
+        };
         if (!match.value) {
-            execBound(m_noIssue,
-                      {series, 2, match.publisher, issue.issue, issue.print, issue.seriesNo});
+            noMatch(NoMatchType::IssueMissing);
             ++m_result.issuesNotFound;
             continue;
         }
         const QVariant& updateValue = *match.value;
+        // An issue left unchanged is named in the no-match report: among
+        // thousands a collector could not find it otherwise.
         if (!isAmount(updateValue)) {
+            noMatch(NoMatchType::NotAnAmount);
             ++m_result.issuesNotUpdated;
             continue;
         }
@@ -525,6 +531,7 @@ void Run::series(const QString& table)
         } catch (const DbError& e) {
             if (!e.isRowLevel())
                 throw;
+            noMatch(NoMatchType::TooLong);
             ++m_result.issuesNotUpdated;
             continue;
         }
@@ -539,10 +546,12 @@ QString completeText(int notUpdated)
     QString text = QStringLiteral("AutoUpdate is complete.");
     if (notUpdated == 1)
         text += QStringLiteral("\n\n1 issue could not be updated: its new value in the update "
-                               "file is not an amount or is too long.");
+                               "file is not an amount or is too long. The NoMatch Report "
+                               "names it.");
     else if (notUpdated > 1)
         text += QStringLiteral("\n\n%1 issues could not be updated: their new values in the "
-                               "update file are not amounts or are too long.")
+                               "update file are not amounts or are too long. The NoMatch "
+                               "Report names them.")
                     .arg(notUpdated);
     return text;
 }

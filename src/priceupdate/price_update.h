@@ -40,22 +40,33 @@ enum class PriceUpdateOutcome {
     Failed,    // the library or the disk failed: rolled back, the library as it was
 };
 
+// What an AutoNoMatch row records (its Type): a series the update file has
+// no table for, an issue the file does not list, or an issue the file lists
+// with a new value the issue cannot take.
+enum class NoMatchType : int {
+    SeriesMissing = 1,
+    IssueMissing = 2,
+    NotAnAmount = 3, // the file's new value is not an amount
+    TooLong = 4,     // the new value does not fit the issue's columns
+};
+
 struct PriceUpdateResult {
     PriceUpdateOutcome outcome = PriceUpdateOutcome::Failed;
     QString edition;          // the update file's edition, now LastUpdated (Completed)
     int tables = 0;           // the gauge's maximum
     int seriesWalked = 0;     // regular series with issues
-    int seriesMissing = 0;    // AutoNoMatch rows of Type 1
+    int seriesMissing = 0;    // AutoNoMatch rows of SeriesMissing
     int issuesFound = 0;      // NewPrice rows
-    int issuesNotFound = 0;   // AutoNoMatch rows of Type 2
-    int issuesNotUpdated = 0; // found, but the new price is no amount or did not fit
+    int issuesNotFound = 0;   // AutoNoMatch rows of IssueMissing
+    int issuesNotUpdated = 0; // AutoNoMatch rows of NotAnAmount and TooLong
     QString message;          // the text of the closing message
 };
 
 // Applies the update file at `updatePath` to `library` (read-only; never
 // created): every regular series with issues is looked up in the file, each
 // issue found gets its new near-mint value and the condition value worked out
-// from it, and NewPrice and AutoNoMatch receive this run's results. Refuses an
+// from it, and NewPrice and AutoNoMatch receive this run's results (an issue
+// found but left unchanged is an AutoNoMatch row too, with why). Refuses an
 // update file that is not one before anything changes. The whole run is one
 // transaction: a cancelled or failed run leaves the library as it was. Every
 // outcome ends with one message through `prompter`.

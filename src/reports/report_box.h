@@ -2,10 +2,13 @@
 
 #include "reports/report_document.h"
 
+#include <QFont>
+#include <QList>
 #include <QPrintPreviewDialog>
 
 #include <functional>
 
+class QPaintDevice;
 class QPrinter;
 
 namespace iw
@@ -56,5 +59,28 @@ using PageProgress = std::function<bool(int page, int pages)>;
 // title, the library's name and the date, the column captions, the rows, and
 // the page number at the foot. Returns the number of pages, 0 when cancelled.
 int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress& progress = {});
+
+// The fonts of a printed report.
+struct ReportFonts {
+    QFont body;   // the rows
+    QFont bold;   // the column captions, group headings and the grand total
+    QFont italic; // subtotals and missing numbers
+    QFont title;
+    QFont small; // the page's header and foot
+};
+ReportFonts reportFonts();
+
+// Where the columns of a printed report lie across the page.
+struct ReportColumns {
+    QList<qreal> left;
+    QList<qreal> width;
+    qreal padding = 0; // inside each cell, left and right of its text
+};
+
+// The columns of `doc` on a page `pageWidth` wide (in the units of `device`),
+// as printReport places them: each as wide as its widest text and caption,
+// the room left over shared in the layout's proportions; on a page too narrow
+// for that only free text wraps, at its words.
+ReportColumns placeReportColumns(const ReportDocument& doc, QPaintDevice* device, qreal pageWidth);
 
 } // namespace iw

@@ -17,6 +17,9 @@ struct ReportDocument {
         int width = 10;
         ReportAlign align = ReportAlign::Left;
         bool total = false;
+        // Free text (titles, names) may wrap at its words when the page is
+        // too narrow; amounts, counts, grades, dates and types never do.
+        bool wraps = true;
     };
 
     enum class LineKind {

@@ -143,6 +143,28 @@ struct CellValue {
     qint64 amount = 0; // cents or copies, for totals
 };
 
+// One amount less another, as a change of value. Each counts here as it
+// counts in its own column's total: an empty one as nothing (a value that
+// went to nothing fell by all it was), one that is no amount as nothing too,
+// and then the change is marked. So the change's total is always the total
+// of the one column less the total of the other.
+CellValue changeOf(const QString& text, const QString& less, bool& marked)
+{
+    if (text.trimmed().isEmpty() && less.trimmed().isEmpty())
+        return {};
+    bool noAmount = false;
+    auto centsOf = [&noAmount](const QString& amount) -> qint64 {
+        if (amount.trimmed().isEmpty())
+            return 0;
+        const auto cents = parseCents(amount);
+        noAmount = noAmount || !cents;
+        return cents.value_or(0);
+    };
+    const qint64 change = centsOf(text) - centsOf(less);
+    marked = marked || noAmount;
+    return {formatCents(change) + (noAmount ? MarkOfNoAmount : QString()), change};
+}
+
 CellValue cellOf(const ReportColumnSpec& column, const QVariant& value, const QVariant& times,
                  const QVariant& minus, bool& marked)
 {
@@ -169,24 +191,14 @@ CellValue cellOf(const ReportColumnSpec& column, const QVariant& value, const QV
         return {QString::number(*n), *n};
     }
     case ReportShow::Money: {
+        if (!column.minus.isEmpty())
+            return changeOf(text, minus.isNull() ? QString() : minus.toString(), marked);
         if (text.trimmed().isEmpty())
             return {};
         const auto cents = parseCents(text);
         if (!cents) {
             marked = true;
             return {text + MarkOfNoAmount};
-        }
-        if (!column.minus.isEmpty()) {
-            // A change needs both amounts; one that is no amount is marked.
-            const QString less = minus.isNull() ? QString() : minus.toString();
-            if (less.trimmed().isEmpty())
-                return {};
-            const auto lessCents = parseCents(less);
-            if (!lessCents) {
-                marked = true;
-                return {MarkOfNoAmount.trimmed()};
-            }
-            return {formatCents(*cents - *lessCents), *cents - *lessCents};
         }
         if (column.times.isEmpty())
             return {formatCents(*cents), *cents};
@@ -270,7 +282,7 @@ std::optional<ReportDocument> produceReport(const LibraryDatabase& library,
     doc.date = request.date;
     doc.groupCaption = layout.groupField.isEmpty() ? QString() : layout.groupCaption;
     for (const ReportColumnSpec& c : layout.columns)
-        doc.columns.append({c.caption, c.width, c.align, c.total});
+        doc.columns.append({c.caption, c.width, c.align, c.total, c.show == ReportShow::Text});
     doc.rowCount = int(rows.size());
 
     const int groupAt = layout.groupField.isEmpty() ? -1 : fields.indexOf(layout.groupField);

@@ -42,12 +42,16 @@ namespace iw
 // text never becomes part of the statement. {choice} in the title is that
 // entry as well.
 //
-// column: caption, field, then width= (in characters, relative), align=
-// (left, right, center), show= (text, money, count, date, grade, type),
+// column: caption, field, then width= (relative: a printed column is as wide
+// as its widest text and caption, and the widths share out the room a page
+// has beyond that), align= (left, right, center), show= (text, money, count,
+// date, grade, type; only text wraps on a page too narrow),
 // total (summed in subtotals and the grand total; money and count only),
 // times=FIELD (the amount times a count, as an asking price for all copies),
 // minus=FIELD (the amount less that field's amount, as a change of value;
-// empty when either is empty, marked when either is no amount).
+// an empty amount counts as nothing, one that is no amount counts as nothing
+// and marks the change, as in their own columns' totals; empty when both are
+// empty).
 // group: rows with the same value of the field go under one heading, with
 // a subtotal after them; gaps=FIELD names the missing whole numbers of that
 // field (per value of runs=FIELD), as a collector's list of issues to find.

@@ -1,5 +1,7 @@
 #include "reports/report_output.h"
 
+#include "importexport/csv_text.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -42,8 +44,9 @@ QString csvField(const QString& text)
 QString csvLine(const QStringList& fields)
 {
     QStringList out;
+    // A title or name that a spreadsheet would run as a formula goes out as text.
     for (const QString& f : fields)
-        out << csvField(f);
+        out << csvField(guardedCell(f));
     return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 

@@ -15,7 +15,8 @@ QString reportHtml(const ReportDocument& doc, bool withHeading = false);
 
 // The report as comma-separated text: the title, the column captions, then
 // one line per row (with its group first), the subtotals, missing numbers
-// and the grand total where the printed report has them.
+// and the grand total where the printed report has them. A text that a
+// spreadsheet would run as a formula has a "'" before it.
 QString reportCsv(const ReportDocument& doc);
 
 // "Library: Main  -  13 December 2026", as the page header shows it.

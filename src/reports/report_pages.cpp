@@ -4,9 +4,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 // The report is set line by line straight onto the pages: a report of a whole
 // large collection has a hundred thousand rows, and laying that out as one
@@ -25,17 +27,13 @@ using Kind = ReportDocument::LineKind;
 // How often the counting pass says it is still at work.
 constexpr int LinesPerProgress = 1000;
 
-struct Fonts {
-    QFont body;
-    QFont bold;
-    QFont italic;
-    QFont title;
-    QFont small;
-};
+using Fonts = ReportFonts;
 
-Fonts reportFonts()
+} // namespace
+
+ReportFonts reportFonts()
 {
-    Fonts f;
+    ReportFonts f;
     f.body = QFont(QStringLiteral("DejaVu Sans"));
     f.body.setPointSizeF(8.5);
     f.bold = f.body;
@@ -50,6 +48,9 @@ Fonts reportFonts()
     return f;
 }
 
+namespace
+{
+
 Qt::Alignment alignmentOf(ReportAlign align)
 {
     switch (align) {
@@ -63,12 +64,12 @@ Qt::Alignment alignmentOf(ReportAlign align)
     return Qt::AlignLeft;
 }
 
-// Where each column lies across the page, in the same proportions as the
-// layout's widths.
-struct Columns {
-    QList<qreal> left;
-    QList<qreal> width;
+// Where each column lies across the page.
+struct Columns : ReportColumns {
     int labelSpan = 1; // the columns before the first total: the totals' label
+    // Every text of the column fits its width on one line: nothing of it
+    // needs measuring again to lay out the lines.
+    QList<bool> oneLine;
 
     qreal spanWidth(int from, int count) const
     {
@@ -79,23 +80,115 @@ struct Columns {
     }
 };
 
-Columns placeColumns(const ReportDocument& doc, qreal pageWidth)
+qreal widestWord(const QFontMetricsF& metrics, const QString& text)
 {
-    Columns c;
-    const int widthSum = std::accumulate(
-        doc.columns.cbegin(), doc.columns.cend(), 0,
-        [](int sum, const ReportDocument::Column& col) { return sum + std::max(1, col.width); });
-    qreal x = 0;
-    for (const auto& col : doc.columns) {
-        const qreal w = pageWidth * std::max(1, col.width) / std::max(1, widthSum);
-        c.left << x;
-        c.width << w;
-        x += w;
+    qreal widest = 0;
+    for (const QString& word :
+         text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// Goes through the texts of every column as they are printed: each caption
+// in bold, the rows in the body font, the subtotals in italics and the grand
+// total in bold. False when `progress` cancelled it.
+template <class Measure>
+bool measureColumns(const ReportDocument& doc, const Fonts& fonts, QPaintDevice* device,
+                    const PageProgress& progress, Measure measure)
+{
+    const QFontMetricsF body(fonts.body, device);
+    const QFontMetricsF bold(fonts.bold, device);
+    const QFontMetricsF italic(fonts.italic, device);
+    for (int i = 0; i < doc.columns.size(); ++i)
+        measure(i, bold, doc.columns.at(i).caption);
+    for (qsizetype k = 0; k < doc.lines.size(); ++k) {
+        if (progress && k % LinesPerProgress == LinesPerProgress - 1 && !progress(0, 0))
+            return false;
+        const ReportDocument::Line& line = doc.lines.at(k);
+        const QFontMetricsF* metrics = line.kind == Kind::Row          ? &body
+                                       : line.kind == Kind::Subtotal   ? &italic
+                                       : line.kind == Kind::GrandTotal ? &bold
+                                                                       : nullptr;
+        if (!metrics)
+            continue;
+        for (int i = 0; i < doc.columns.size() && i < line.cells.size(); ++i) {
+            if (!line.cells.at(i).isEmpty())
+                measure(i, *metrics, line.cells.at(i));
+        }
     }
+    return true;
+}
+
+// Each column is as wide as its widest text and its caption, each on one
+// line, and what the page has left over is shared in the proportions of the
+// layout's widths. On a page too narrow for that, only columns of free text
+// give way, down to their longest word, and wrap their texts; the others
+// keep every text on one line. Nothing when `progress` cancelled it.
+std::optional<Columns> placeColumns(const ReportDocument& doc, const Fonts& fonts,
+                                    QPaintDevice* device, qreal pageWidth, qreal pad,
+                                    const PageProgress& progress)
+{
+    const int n = int(doc.columns.size());
+    Columns c;
+    c.padding = pad;
     const auto firstTotal =
         std::find_if(doc.columns.cbegin(), doc.columns.cend(),
                      [](const ReportDocument::Column& col) { return col.total; });
     c.labelSpan = std::max(1, int(firstTotal - doc.columns.cbegin()));
+    if (n == 0)
+        return c;
+
+    QList<qreal> natural(n, 0);
+    if (!measureColumns(doc, fonts, device, progress,
+                        [&natural](int i, const QFontMetricsF& metrics, const QString& text) {
+                            natural[i] = std::max(natural[i], metrics.horizontalAdvance(text));
+                        }))
+        return std::nullopt;
+    for (qreal& w : natural)
+        w += 2 * pad;
+    const qreal naturalSum = std::accumulate(natural.cbegin(), natural.cend(), qreal(0));
+
+    if (naturalSum <= pageWidth) {
+        const int weightSum = std::accumulate(doc.columns.cbegin(), doc.columns.cend(), 0,
+                                              [](int sum, const ReportDocument::Column& col) {
+                                                  return sum + std::max(1, col.width);
+                                              });
+        for (int i = 0; i < n; ++i)
+            c.width << natural.at(i) + (pageWidth - naturalSum) *
+                                           std::max(1, doc.columns.at(i).width) / weightSum;
+        c.oneLine = QList<bool>(n, true);
+    } else {
+        QList<qreal> least(n, 0);
+        if (!measureColumns(doc, fonts, device, progress,
+                            [&](int i, const QFontMetricsF& metrics, const QString& text) {
+                                if (doc.columns.at(i).wraps)
+                                    least[i] = std::max(least[i], widestWord(metrics, text));
+                            }))
+            return std::nullopt;
+        for (int i = 0; i < n; ++i)
+            least[i] = doc.columns.at(i).wraps ? least.at(i) + 2 * pad : natural.at(i);
+        const qreal leastSum = std::accumulate(least.cbegin(), least.cend(), qreal(0));
+        if (leastSum <= pageWidth) {
+            // The free-text columns share what is left after their longest
+            // words, each as much as it lacks of its whole width.
+            const qreal room = pageWidth - leastSum;
+            const qreal lacking = naturalSum - leastSum;
+            for (int i = 0; i < n; ++i) {
+                c.width << least.at(i) + room * (natural.at(i) - least.at(i)) / lacking;
+                c.oneLine << (natural.at(i) == least.at(i));
+            }
+        } else {
+            // Not even the longest words fit: everything shrinks alike.
+            for (int i = 0; i < n; ++i)
+                c.width << least.at(i) * pageWidth / leastSum;
+            c.oneLine = QList<bool>(n, false);
+        }
+    }
+    qreal x = 0;
+    for (const qreal w : c.width) {
+        c.left << x;
+        x += w;
+    }
     return c;
 }
 
@@ -103,13 +196,23 @@ Columns placeColumns(const ReportDocument& doc, qreal pageWidth)
 class LineSetter
 {
 public:
-    LineSetter(const ReportDocument& doc, QPaintDevice* device, qreal pageWidth)
-        : m_doc(doc), m_fonts(reportFonts()), m_body(m_fonts.body, device),
-          m_bold(m_fonts.bold, device), m_italic(m_fonts.italic, device),
-          m_columns(placeColumns(doc, pageWidth)), m_pageWidth(pageWidth),
-          m_pad(m_body.averageCharWidth() * 0.4), m_rowHeight(m_body.height() * 1.2),
-          m_groupGap(m_body.height() * 0.7)
+    LineSetter(const ReportDocument& doc, const Fonts& fonts, QPaintDevice* device, qreal pageWidth)
+        : m_doc(doc), m_fonts(fonts), m_body(m_fonts.body, device), m_bold(m_fonts.bold, device),
+          m_italic(m_fonts.italic, device), m_pageWidth(pageWidth), m_pad(cellPadding(m_body)),
+          m_rowHeight(m_body.height() * 1.2), m_groupGap(m_body.height() * 0.7)
     {
+    }
+
+    static qreal cellPadding(const QFontMetricsF& body) { return body.averageCharWidth() * 0.4; }
+
+    // Places the columns; false when `progress` cancelled it.
+    bool placeColumns(QPaintDevice* device, const PageProgress& progress)
+    {
+        auto placed = iw::placeColumns(m_doc, m_fonts, device, m_pageWidth, m_pad, progress);
+        if (!placed)
+            return false;
+        m_columns = std::move(*placed);
+        return true;
     }
 
     const Fonts& fonts() const { return m_fonts; }
@@ -232,8 +335,10 @@ private:
     qreal cellsHeight(const QFontMetricsF& metrics, const QStringList& cells, int from) const
     {
         qreal h = m_rowHeight;
-        for (int i = from; i < m_doc.columns.size(); ++i)
-            h = std::max(h, textHeight(metrics, cells.value(i), m_columns.width.at(i)));
+        for (int i = from; i < m_doc.columns.size(); ++i) {
+            if (!m_columns.oneLine.at(i))
+                h = std::max(h, textHeight(metrics, cells.value(i), m_columns.width.at(i)));
+        }
         return h;
     }
 
@@ -298,8 +403,12 @@ int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     const qreal width = page.width();
 
-    const LineSetter setter(doc, &printer, width);
-    const Fonts& fonts = setter.fonts();
+    const Fonts fonts = reportFonts();
+    LineSetter setter(doc, fonts, &printer, width);
+    if (!setter.placeColumns(&printer, progress)) {
+        painter.end();
+        return 0;
+    }
     const QFontMetricsF titleMetrics(fonts.title, &printer);
     const QFontMetricsF smallMetrics(fonts.small, &printer);
     const qreal gap = smallMetrics.height() * 0.6;
@@ -386,6 +495,13 @@ int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress
     if (progress)
         progress(pageCount, pageCount);
     return pageCount;
+}
+
+ReportColumns placeReportColumns(const ReportDocument& doc, QPaintDevice* device, qreal pageWidth)
+{
+    const Fonts fonts = reportFonts();
+    const qreal pad = LineSetter::cellPadding(QFontMetricsF(fonts.body, device));
+    return *placeColumns(doc, fonts, device, pageWidth, pad, {});
 }
 
 } // namespace iw

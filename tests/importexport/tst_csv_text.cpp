@@ -78,6 +78,60 @@ private slots:
         QCOMPARE(table.rows.first().line, 3);
     }
 
+    // A cell a spreadsheet would run gets a "'" before it; amounts stay
+    // numbers; the guard comes off again and gives back the very cell.
+    void formulaCellsAreGuarded_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("guarded");
+        QTest::newRow("equals") << "=HYPERLINK(\"http://x\",\"y\")"
+                                << "'=HYPERLINK(\"http://x\",\"y\")";
+        QTest::newRow("at") << "@SUM(1)"
+                            << "'@SUM(1)";
+        QTest::newRow("plus") << "+1+cmd|' /C calc'!A0"
+                              << "'+1+cmd|' /C calc'!A0";
+        QTest::newRow("minus") << "-2+3"
+                               << "'-2+3";
+        QTest::newRow("minus alone") << "-"
+                                     << "'-";
+        QTest::newRow("tab") << "\t=1"
+                             << "'\t=1";
+        QTest::newRow("carriage return") << "\r=1"
+                                         << "'\r=1";
+        QTest::newRow("negative amount") << "-$1,234.50"
+                                         << "-$1,234.50";
+        QTest::newRow("negative number") << "-1.00"
+                                         << "-1.00";
+        QTest::newRow("cents") << "-$.75"
+                               << "-$.75";
+        QTest::newRow("signed whole number") << "+2"
+                                             << "+2";
+        QTest::newRow("amount then text") << "-$4.00 *"
+                                          << "'-$4.00 *";
+        QTest::newRow("date") << "09/97"
+                              << "09/97";
+        QTest::newRow("inside") << "a=b"
+                                << "a=b";
+        QTest::newRow("apostrophe title") << "'Mazing Man"
+                                          << "'Mazing Man";
+        QTest::newRow("apostrophe before equals") << "'=1"
+                                                  << "''=1";
+        QTest::newRow("apostrophes before a number") << "''-1"
+                                                     << "'''-1";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void formulaCellsAreGuarded()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, guarded);
+        QCOMPARE(guardedCell(cell), guarded);
+        QCOMPARE(unguardedCell(guarded), cell);
+        // Written and read back as a file's cell, then unguarded.
+        const CsvTable table = parseCsv(csvRecordText({"Title"}) + csvRecordText({guarded}));
+        QCOMPARE(unguardedCell(table.rows.value(0).cells.value(0)), cell);
+    }
+
     void readsAFileAsUtf8OrSaysWhyNot()
     {
         QTemporaryDir dir;

@@ -315,6 +315,123 @@ private slots:
             "Doctor Doom,Villain,,,\"  spaced  \"\r\n")));
     }
 
+    // Spaces left around a spreadsheet's cells are not part of the issue:
+    // " a " and " 2 " are stored as "a" and "2", and an issue owned already,
+    // written with spaces, counts another copy rather than adding a row.
+    // Titles and comments keep their text as it is.
+    void cellsAreTrimmed()
+    {
+        Library lib;
+        const CsvTable table = parseCsv(QStringLiteral(
+            "Series,Series No.,Issue#,Print,Publisher,Condition,Copies,Title,Comments\n"
+            "Hulk,2,5,a,Marvel,Mint,1,Clean,\n"
+            // No-break spaces, as a cell copied from a web page has them.
+            " Hulk , 2 ,\u00a05\u00a0, a , Marvel , Mint , 2 ,\" Spaced \",\" again \"\n"
+            "Hulk, 3 , 6 , b ,Marvel,Mint, 4 ,\" Six \",\" note \"\n"));
+        const ImportReport report = import(lib, table);
+        QCOMPARE(verdicts(report),
+                 (QStringList{"2 Hulk 5 added", "3 Hulk 5 copy", "4 Hulk 6 added"}));
+        QSqlQuery rows = lib.query(QStringLiteral(
+            "SELECT \"SeriesNo\", \"Issue\", typeof(\"Issue\"), \"Print\", \"Copies\", \"Title\", "
+            "\"Comments\" FROM \"10Hulk\" ORDER BY rowid"));
+        QStringList stored;
+        while (rows.next()) {
+            QStringList fields;
+            for (int i = 0; i < 7; ++i)
+                fields << rows.value(i).toString();
+            stored << QLatin1Char('[') + fields.join(QStringLiteral("][")) + QLatin1Char(']');
+        }
+        QCOMPARE(stored, (QStringList{"[2][5][integer][a][3][Clean][]",
+                                      "[3][6][integer][b][4][ Six ][ note ]"}));
+    }
+
+    // Texts a spreadsheet would run as formulas go out with a "'" before them
+    // and come back in without it: the export read back is the same library
+    // and the same file again. A negative issue number stays a number, and a
+    // title that starts with "'" keeps it.
+    void exportGuardsFormulasAndRoundTrips()
+    {
+        Library first(QStringLiteral("first.iwl"));
+        AddIssueRequest formula;
+        formula.series = QStringLiteral("Hulk");
+        formula.issue = QStringLiteral("-1");
+        formula.publisher = QStringLiteral("@Marvel");
+        formula.title = QStringLiteral("=HYPERLINK(\"http://x.example/\",\"Hulk\")");
+        formula.writer = QStringLiteral("+Stan");
+        formula.location = QStringLiteral("-Box 1");
+        formula.comments = QStringLiteral("\tindented");
+        formula.guestsChanged = true;
+        formula.guests[0] = {QStringLiteral("=Doom"), false};
+        QVERIFY(typeIn(first, SeriesType::Regular, 1, formula).stored());
+        AddIssueRequest quoted;
+        quoted.series = QStringLiteral("Hulk");
+        quoted.issue = QStringLiteral("2");
+        quoted.publisher = QStringLiteral("Marvel");
+        quoted.title = QStringLiteral("'Mazing Man");
+        quoted.comments = QStringLiteral("'@SUM(1)");
+        QVERIFY(typeIn(first, SeriesType::Regular, 1, quoted).stored());
+
+        const QString text = collectionCsv(first.session.library);
+        const CsvTable table = parseCsv(text);
+        QCOMPARE(table.rows.size(), 2);
+        const QStringList& one = table.rows.at(0).cells;
+        auto cell = [](const QStringList& cells, IssueField field) { return cells.at(int(field)); };
+        QCOMPARE(cell(one, IssueField::Title),
+                 QStringLiteral("'=HYPERLINK(\"http://x.example/\",\"Hulk\")"));
+        QCOMPARE(cell(one, IssueField::Publisher), QStringLiteral("'@Marvel"));
+        QCOMPARE(cell(one, IssueField::Writer), QStringLiteral("'+Stan"));
+        QCOMPARE(cell(one, IssueField::Location), QStringLiteral("'-Box 1"));
+        QCOMPARE(cell(one, IssueField::Comments), QStringLiteral("'\tindented"));
+        QCOMPARE(cell(one, IssueField::Guest1), QStringLiteral("'=Doom"));
+        QCOMPARE(cell(one, IssueField::Issue), QStringLiteral("-1"));
+        const QStringList& two = table.rows.at(1).cells;
+        QCOMPARE(cell(two, IssueField::Title), QStringLiteral("'Mazing Man"));
+        QCOMPARE(cell(two, IssueField::Comments), QStringLiteral("''@SUM(1)"));
+        // No cell of the file starts a formula but a number.
+        for (const CsvRecord& row : table.rows) {
+            for (const QString& c : row.cells)
+                QVERIFY2(c.isEmpty() || !QStringLiteral("=+-@\t\r").contains(c.front()) ||
+                             c == QLatin1String("-1"),
+                         qPrintable(c));
+        }
+
+        Library second(QStringLiteral("second.iwl"));
+        const ImportReport report = import(second, table);
+        QVERIFY2(report.refused == 0, qPrintable(verdicts(report).join('\n')));
+        QCOMPARE(report.added, 2);
+        QCOMPARE(libraryDump(second.session.library, true),
+                 libraryDump(first.session.library, true));
+        QCOMPARE(collectionCsv(second.session.library), text);
+        QCOMPARE(
+            second
+                .value(QStringLiteral("SELECT \"Title\" || '|' || \"Comments\" FROM \"10Hulk\" "
+                                      "ORDER BY \"Issue\""))
+                .toString(),
+            QStringLiteral("=HYPERLINK(\"http://x.example/\",\"Hulk\")|\tindented"));
+    }
+
+    // A spreadsheet's file with the "'" before a formula character: the
+    // import takes it off; any other "'" is part of the text.
+    void importTakesTheFormulaGuardOff()
+    {
+        Library lib;
+        const CsvTable table =
+            parseCsv(QStringLiteral("Series,Issue,Publisher,Condition,Title,Writer,Comments\n"
+                                    "Hulk,1,'@Marvel,Mint,'=1+1,'-Stan,'Mazing\n"
+                                    "Hulk,2,Marvel,Mint,''=2,O'Neil,'\t=3\n"));
+        QCOMPARE(verdicts(import(lib, table)), (QStringList{"2 Hulk 1 added", "3 Hulk 2 added"}));
+        QSqlQuery rows = lib.query(QStringLiteral(
+            "SELECT \"Title\", \"Comments\", (SELECT \"Pub\" FROM \"Pub\" WHERE \"PubID\" = "
+            "i.\"PubID\"), (SELECT \"Writer\" FROM \"Writer\" WHERE \"WriterID\" = i.\"WriterID\") "
+            "FROM \"10Hulk\" AS i ORDER BY \"Issue\""));
+        QStringList stored;
+        while (rows.next())
+            stored << QStringList{rows.value(0).toString(), rows.value(1).toString(),
+                                  rows.value(2).toString(), rows.value(3).toString()}
+                          .join(QLatin1Char('|'));
+        QCOMPARE(stored, (QStringList{"=1+1|'Mazing|@Marvel|-Stan", "'=2|\t=3|Marvel|O'Neil"}));
+    }
+
     void rowsWithoutAGradeTakeTheChosenOne()
     {
         Library lib;

@@ -259,24 +259,32 @@ private slots:
     {
         QTest::addColumn<QVariantList>("updateValues"); // for issues 5 and 7
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("noMatch"); // Series|Type|Pub|Issue|Print|SeriesNo
         const QString one = Complete + QStringLiteral("\n\n1 issue could not be updated: its new "
                                                       "value in the update file is not an "
-                                                      "amount or is too long.");
+                                                      "amount or is too long. The NoMatch "
+                                                      "Report names it.");
         const QString two = Complete + QStringLiteral("\n\n2 issues could not be updated: their "
                                                       "new values in the update file are not "
-                                                      "amounts or are too long.");
-        QTest::newRow("not an amount") << QVariantList{"abc", "$2.00"} << one;
-        QTest::newRow("no value") << QVariantList{QVariant(), "$2.00"} << one;
-        QTest::newRow("longer than a money text") << QVariantList{"$99,999,999.99", "$2.00"} << one;
-        QTest::newRow("two of them") << QVariantList{"12 dollars", "$123456789012345"} << two;
+                                                      "amounts or are too long. The NoMatch "
+                                                      "Report names them.");
+        QTest::newRow("not an amount")
+            << QVariantList{"abc", "$2.00"} << one << QStringList{"Batman|3|DC|5|B|1"};
+        QTest::newRow("no value") << QVariantList{QVariant(), "$2.00"} << one
+                                  << QStringList{"Batman|3|DC|5|B|1"};
+        QTest::newRow("longer than a money text")
+            << QVariantList{"$99,999,999.99", "$2.00"} << one << QStringList{"Batman|4|DC|5|B|1"};
+        QTest::newRow("two of them") << QVariantList{"12 dollars", "$123456789012345"} << two
+                                     << QStringList{"Batman|3|DC|5|B|1", "Batman|4|DC|7||1"};
     }
     void newPriceTheIssueCannotTake()
     {
         QFETCH(QVariantList, updateValues);
         QFETCH(QString, message);
+        QFETCH(QStringList, noMatch);
         Library lib;
         const qint64 dc = lib.keyOf("Pub", "DC");
-        lib.seedIssue(1, "Batman", issueFields(5, dc, "$10.00", "$20.00", 1));
+        lib.seedIssue(1, "Batman", issueFields(5, dc, "$10.00", "$20.00", 1, "B"));
         lib.seedIssue(1, "Batman", issueFields(6, dc, "$10.00", "$20.00", 1));
         lib.seedIssue(1, "Batman", issueFields(7, dc, "$10.00", "$20.00", 1));
         QTemporaryDir dir;
@@ -284,7 +292,7 @@ private slots:
         {
             UpdateFileMaker file(path);
             file.info("10/99").pub("DC", 70);
-            file.series("Batman", {{5, "1", "", 70, updateValues.at(0)},
+            file.series("Batman", {{5, "1", "B", 70, updateValues.at(0)},
                                    {6, "1", "", 70, "$1.00"},
                                    {7, "1", "", 70, updateValues.at(1)}});
         }
@@ -294,8 +302,9 @@ private slots:
         QCOMPARE(lib.prompter.allTexts(), QStringList{message});
         const bool seventhRefused = message.contains("2 issues");
         QCOMPARE(r.issuesNotUpdated, seventhRefused ? 2 : 1);
-        // A refused issue keeps its values and is in neither report; the others
-        // are updated in the same run.
+        // A refused issue keeps its values and is named, with why, among the
+        // issues the update found no use for; the others are updated in the
+        // same run.
         QCOMPARE(values(lib, "10Batman", 5), QStringLiteral("$20.00|$10.00"));
         QCOMPARE(values(lib, "10Batman", 6), QStringLiteral("$1.00|1"));
         QStringList changed{"Batman|DC|6||1|$10.00|1"};
@@ -304,7 +313,8 @@ private slots:
         else
             changed << "Batman|DC|7||1|$10.00|2";
         QCOMPARE(resultRows(lib, "NewPrice"), changed);
-        QCOMPARE(resultRows(lib, "AutoNoMatch"), QStringList());
+        QCOMPARE(resultRows(lib, "AutoNoMatch"), noMatch);
+        QCOMPARE(r.issuesNotFound, 0);
         QCOMPARE(lastUpdated(lib), QStringLiteral("10/99"));
     }
 

@@ -1,6 +1,8 @@
 #include "priceupdate/auto_update_form.h"
 #include "priceupdate/price_report_box.h"
 #include "priceupdate/price_update.h"
+#include "priceupdate/price_update_reports.h"
+#include "reports/report_amounts.h"
 #include "reports/report_box.h"
 #include "reports/reports_page.h"
 
@@ -70,6 +72,50 @@ private slots:
                  qPrintable(text));
     }
 
+    // An issue the update leaves without a value ("$" in the file) lost its
+    // whole old value: the change counts the empty new value as $0.00, and
+    // every total agrees with its column, the change with new less old.
+    void emptyNewValueCountsAsNothingInTheChange()
+    {
+        PricedLibrary lib;
+        const qint64 marvel = lib.keyOf(QStringLiteral("Pub"), QStringLiteral("Marvel"));
+        lib.seedIssue(1, QStringLiteral("Hulk"), PricedLibrary::issue(1, marvel, "$4.00", 1));
+        lib.seedIssue(1, QStringLiteral("Hulk"), PricedLibrary::issue(2, marvel, "$1.00", 1));
+        const QString path = lib.dir.filePath(QStringLiteral("Nov99.cbo"));
+        {
+            iw::test::UpdateFileMaker file(path);
+            file.info(QStringLiteral("11/99")).pub(QStringLiteral("Marvel"), 80);
+            file.series(QStringLiteral("Hulk"), {{1, "1", "", 80, "$"}, {2, "1", "", 80, "$3.00"}});
+        }
+        QCOMPARE(RunPriceUpdate(lib.session.library, lib.prompter, path).outcome,
+                 PriceUpdateOutcome::Completed);
+
+        const ReportDocument doc =
+            producePriceUpdateReport(lib.session, PriceUpdateReport::PriceChange);
+        QStringList rows;
+        qint64 sums[3] = {0, 0, 0};
+        for (const ReportDocument::Line& line : doc.lines) {
+            if (line.kind != ReportDocument::LineKind::Row)
+                continue;
+            rows << line.cells.mid(5).join(QLatin1Char('|'));
+            for (int i = 0; i < 3; ++i)
+                sums[i] += parseCents(line.cells.at(5 + i)).value_or(0);
+        }
+        QCOMPARE(rows, (QStringList{"$4.00||-$4.00", "$1.00|$3.00|$2.00"}));
+        const ReportDocument::Line& grand = doc.lines.last();
+        QCOMPARE(grand.kind, ReportDocument::LineKind::GrandTotal);
+        QCOMPARE(grand.text, QStringLiteral("Grand total: 2 issues"));
+        QCOMPARE(grand.cells.mid(5), (QStringList{"$5.00", "$3.00", "-$2.00"}));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(*parseCents(grand.cells.at(5 + i)), sums[i]);
+        QCOMPARE(sums[1] - sums[0], sums[2]);
+
+        const QString text = pdfOf(lib, doc);
+        QVERIFY2(text.contains(QRegularExpression(
+                     QStringLiteral(R"(Grand total: 2 issues\s+\$5\.00\s+\$3\.00\s+-\$2\.00)"))),
+                 qPrintable(text));
+    }
+
     // The series the file lacks first, then the issues it lacks under their
     // series, a publisher the file lacks among them.
     void noMatchReportListsSeriesThenIssues()
@@ -83,12 +129,59 @@ private slots:
         const qsizetype spawn = text.indexOf(QStringLiteral("Issues not found in Spawn"));
         QVERIFY2(series >= 0 && batman > series && spawn > batman, qPrintable(text));
         QVERIFY(text.mid(series, batman - series)
-                    .contains(QRegularExpression(QStringLiteral(R"(\n\s*Dr\. Strange\s*\n)"))));
+                    .contains(QRegularExpression(QStringLiteral(
+                        R"(\n\s*Dr\. Strange\s+series not in the update file\s*\n)"))));
         QVERIFY(text.mid(batman, spawn - batman)
                     .contains(QRegularExpression(QStringLiteral(R"(Batman\s+DC\s+1\s+9)"))));
         QVERIFY(text.mid(spawn).contains(
             QRegularExpression(QStringLiteral(R"(Spawn\s+Image\s+1\s+1)"))));
         QVERIFY2(text.contains(QStringLiteral("Grand total: 3 entries")), qPrintable(text));
+    }
+
+    // An issue the file lists with a new value the issue cannot take is named
+    // with its series, number, print, publisher and why, after the issues not
+    // found: the closing message sends the user here.
+    void noMatchReportNamesIssuesNotUpdated()
+    {
+        PricedLibrary lib;
+        const qint64 dc = lib.keyOf(QStringLiteral("Pub"), QStringLiteral("DC"));
+        QVariantMap printB = PricedLibrary::issue(5, dc, "$3.00", 1);
+        printB[QStringLiteral("Print")] = QStringLiteral("B");
+        lib.seedIssue(1, QStringLiteral("Batman"), printB);
+        const QString path = lib.dir.filePath(QStringLiteral("Nov99.cbo"));
+        {
+            iw::test::UpdateFileMaker file(path);
+            file.info(QStringLiteral("11/99")).pub(QStringLiteral("DC"), 70);
+            file.series(QStringLiteral("Batman"), {{5, "1", "", 70, "$6.00"},
+                                                   {5, "1", "B", 70, "12 dollars"},
+                                                   {6, "1", "", 70, "$123456789012345"},
+                                                   {7, "1", "", 70, "$3.00"}});
+        }
+        const PriceUpdateResult r = RunPriceUpdate(lib.session.library, lib.prompter, path);
+        QCOMPARE(r.outcome, PriceUpdateOutcome::Completed);
+        QCOMPARE(r.issuesNotUpdated, 2);
+        QVERIFY(r.message.endsWith(QStringLiteral("The NoMatch Report names them.")));
+
+        const ReportDocument doc =
+            producePriceUpdateReport(lib.session, PriceUpdateReport::NoMatch);
+        QStringList lines;
+        for (const ReportDocument::Line& line : doc.lines)
+            lines << (line.kind == ReportDocument::LineKind::Row ? line.cells.join('|')
+                                                                 : line.text);
+        const qsizetype notUpdated = lines.indexOf(QStringLiteral("Issues not updated in Batman"));
+        QVERIFY2(notUpdated > lines.indexOf(QStringLiteral("Issues not found in Batman")),
+                 qPrintable(lines.join('\n')));
+        QCOMPARE(lines.mid(notUpdated + 1, 3),
+                 (QStringList{"Batman|DC|1|5|B|new value is not an amount",
+                              "Batman|DC|1|6||new value is too long",
+                              "Total for Issues not updated in Batman: 2 entries"}));
+        QVERIFY(lines.contains(QStringLiteral("Batman|DC|1|9||issue not in the update file")));
+
+        const QString text = pdfOf(lib, doc);
+        for (const char* row : {R"(Batman\s+DC\s+1\s+5\s+B\s+new value is not an amount)",
+                                R"(Batman\s+DC\s+1\s+6\s+new value is too long)"})
+            QVERIFY2(text.contains(QRegularExpression(QString::fromLatin1(row))),
+                     qPrintable(QString::fromLatin1(row) + "\n" + text));
     }
 
     // Before any update, and after a second one: only that run's rows.

@@ -54,5 +54,6 @@ int main(int argc, char** argv)
     picture(1, "Dr. Strange", "series-report");
     picture(1, "Empty Run", "empty-report");
     picture(12, "*Print All Issues That Are For Sale And Selling Price*", "for-sale-report");
+    picture(13, "*Print All Autographed Issues*", "autographed-report");
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "input/add_issue.h"
 #include "reports/report_amounts.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_engine.h"
@@ -314,6 +315,97 @@ private slots:
         QCOMPARE(doc.lines.last().cells.mid(7), (QStringList{"2", "", "$10.50"}));
     }
 
+    // The input page stores 0 copies for sale when the field is left empty:
+    // such issues, and those with none stored, are not for sale. Only the
+    // issue with copies for sale is listed, counted and totalled.
+    void forSaleLeavesOutIssuesWithNoCopiesForSale()
+    {
+        test::ReportLibrary lib;
+        lib.seedIssue(SeriesType::Regular, QStringLiteral("Hulk"),
+                      {{"SeriesNo", "1"},
+                       {"Issue", 1},
+                       {"Sale", 0},
+                       {"SalePrice", "$9.00"},
+                       {"Title", "Zero"}});
+        lib.session.state.CurrentSeriesType = SeriesType::Regular;
+        lib.session.state.CurrentCondID = 1;
+        AddIssueRequest typed;
+        typed.series = QStringLiteral("Hulk");
+        typed.issue = QStringLiteral("2");
+        typed.publisher = QStringLiteral("Marvel");
+        typed.title = QStringLiteral("Typed");
+        typed.salePrice = QStringLiteral("$7.00");
+        QVERIFY(AddIssue(lib.session, typed).stored());
+        QCOMPARE(lib.value(QStringLiteral("SELECT Sale FROM \"10Hulk\" WHERE Issue = 2")),
+                 QVariant(0));
+        // Sale empty: Dr. Strange 1, 2, 3 and 8 store none.
+        QCOMPARE(lib.value(QStringLiteral("SELECT count(*) FROM \"10Dr* Strange\" WHERE Sale IS "
+                                          "NULL")),
+                 QVariant(4));
+
+        const ReportDocument doc = make(lib, QStringLiteral("for_sale.rpt"));
+        QCOMPARE(doc.rowCount, 1);
+        QCOMPARE(doc.lines.size(), 2);
+        QCOMPARE(doc.lines.first().cells.mid(1, 2), (QStringList{"Dr. Strange", "1"}));
+        QCOMPARE(doc.lines.first().cells.at(5), QStringLiteral("Strange Tales 5"));
+        QCOMPARE(doc.lines.last().text, QStringLiteral("Grand total: 1 issue"));
+        QCOMPARE(doc.lines.last().cells.mid(7), (QStringList{"2", "", "$10.50"}));
+    }
+
+    // The change of value is the new value less the old, each counted as in
+    // its own column's total: the grand totals agree, New - Old = Change.
+    void changeAgreesWithItsColumns_data()
+    {
+        QTest::addColumn<QString>("oldPrice");
+        QTest::addColumn<QString>("newPrice");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("totals"); // old|new|change, with $1.00 -> $3.00 beside it
+        QTest::newRow("both amounts") << "$4.00"
+                                      << "2.5"
+                                      << "-$1.50"
+                                      << "$5.00|$5.50|$0.50";
+        QTest::newRow("new value empty") << "$4.00"
+                                         << ""
+                                         << "-$4.00"
+                                         << "$5.00|$3.00|-$2.00";
+        QTest::newRow("new value blank") << "$4.00"
+                                         << " "
+                                         << "-$4.00"
+                                         << "$5.00|$3.00|-$2.00";
+        QTest::newRow("old value empty") << ""
+                                         << "$4.00"
+                                         << "$4.00"
+                                         << "$1.00|$7.00|$6.00";
+        QTest::newRow("new value no amount") << "$4.00"
+                                             << "abc"
+                                             << "-$4.00 *"
+                                             << "$5.00|$3.00|-$2.00";
+        QTest::newRow("old value no amount") << "n/a"
+                                             << "$0.25"
+                                             << "$0.25 *"
+                                             << "$1.00|$3.25|$2.25";
+    }
+    void changeAgreesWithItsColumns()
+    {
+        QFETCH(QString, oldPrice);
+        QFETCH(QString, newPrice);
+        QFETCH(QString, change);
+        QFETCH(QString, totals);
+        test::ReportLibrary lib;
+        lib.query(QStringLiteral("INSERT INTO NewPrice (Series, Pub, Issue, Print, SeriesNo, "
+                                 "OldPrice, NewPrice) VALUES ('Hulk', 'Marvel', 1, '', '1', ?, ?), "
+                                 "('Hulk', 'Marvel', 2, '', '1', '$1.00', '$3.00')"),
+                  {oldPrice, newPrice});
+        const ReportDocument doc = make(lib, QStringLiteral("rau01.rpt"));
+        QCOMPARE(doc.rowCount, 2);
+        QCOMPARE(doc.lines.at(0).cells.at(7), change);
+        QCOMPARE(doc.lines.at(1).cells.at(7), QStringLiteral("$2.00"));
+        QCOMPARE(doc.lines.last().cells.mid(5).join(QLatin1Char('|')), totals);
+        const QStringList sums = totals.split(QLatin1Char('|'));
+        QCOMPARE(*parseCents(sums.at(1)) - *parseCents(sums.at(0)), *parseCents(sums.at(2)));
+        QCOMPARE(doc.hasMarks, change.endsWith(MarkOfNoAmount));
+    }
+
     void emptyReportKeepsItsTitle()
     {
         test::ReportLibrary lib;
@@ -342,6 +434,28 @@ private slots:
         const QString html = reportHtml(doc);
         QVERIFY(html.contains(QStringLiteral("Hello, &quot;World&quot;")));
         QVERIFY(!html.contains(QStringLiteral("\"World\"")));
+    }
+
+    // Saved as CSV, a title a spreadsheet would run is text there; a
+    // change of value that fell stays a number.
+    void csvGuardsFormulasButNotAmounts()
+    {
+        test::ReportLibrary lib;
+        lib.seedIssue(SeriesType::Regular, QStringLiteral("Hulk"),
+                      {{"SeriesNo", "1"}, {"Issue", 1}, {"Title", "=HYPERLINK(\"http://x\")"}});
+        lib.seedIssue(SeriesType::Regular, QStringLiteral("Hulk"),
+                      {{"SeriesNo", "1"}, {"Issue", 2}, {"Title", "@SUM(1)"}});
+        const QString csv = reportCsv(make(lib, QStringLiteral("series_issues.rpt"), "Hulk"));
+        QVERIFY2(csv.contains(QStringLiteral("Hulk,1,1,,\"'=HYPERLINK(\"\"http://x\"\")\",")),
+                 qPrintable(csv));
+        QVERIFY2(csv.contains(QStringLiteral("Hulk,1,2,,'@SUM(1),")), qPrintable(csv));
+
+        lib.query(QStringLiteral("INSERT INTO NewPrice (Series, Pub, Issue, Print, SeriesNo, "
+                                 "OldPrice, NewPrice) VALUES ('Hulk', '+Plus', 1, '', '1', "
+                                 "'$4.00', '$3.50')"));
+        const QString change = reportCsv(make(lib, QStringLiteral("rau01.rpt")));
+        QVERIFY2(change.contains(QStringLiteral("Hulk,1,1,,'+Plus,$4.00,$3.50,-$0.50\r\n")),
+                 qPrintable(change));
     }
 
     void unknownFieldIsALayoutError()

@@ -1,5 +1,7 @@
 #include "reports/report_box.h"
 #include "reports/report_catalogue.h"
+#include "reports/report_engine.h"
+#include "reports/report_layout.h"
 #include "reports/report_output.h"
 #include "reports/reports_page.h"
 
@@ -8,11 +10,13 @@
 #include "shown_widget.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -299,6 +303,144 @@ private slots:
         QCOMPARE(checked.size(), QSet<QString>(expected.keyBegin(), expected.keyEnd()).size());
     }
 
+    // Every report of every kind, and the two of the price update, laid out on
+    // the report window's page: a caption is never cut and an amount, count,
+    // grade, date or type never wrapped, beside long titles and names that
+    // leave the page too narrow for everything on one line. Free text may
+    // wrap, but never inside a word.
+    void everyReportKeepsCaptionsAndAmountsWhole()
+    {
+        Page p;
+        {
+            Transaction transaction(p.session.library);
+            const qlonglong pub =
+                p.keyOf(QStringLiteral("Pub"), QStringLiteral("Consolidated Picture Periodicals"));
+            const qlonglong loc =
+                p.keyOf(QStringLiteral("Location"), QStringLiteral("Long Box Under The Stairs"));
+            const qlonglong artist =
+                p.keyOf(QStringLiteral("Artist"), QStringLiteral("Bartholomew Quincy-Fitzgerald"));
+            for (int issue : {1, 2})
+                p.seedIssue(SeriesType::Regular,
+                            QStringLiteral("Astonishing Adventures Of Tomorrow"),
+                            {{"SeriesNo", "12"},
+                             {"Issue", 1000 + issue},
+                             {"Print", "B"},
+                             {"Title", "The Night The Stars Went Out Over Old Gotham Bay"},
+                             {"CondID", 3},
+                             {"Copies", "12"},
+                             {"NMValue", "$12,345.67"},
+                             {"Value", "$6,172.84"},
+                             {"Date", "1197"},
+                             {"Sale", 12},
+                             {"SalePrice", "$1,234.50"},
+                             {"Autograph", "12"},
+                             {"AutographValue", "$99,999.99"},
+                             {"PubID", pub},
+                             {"LocID", loc},
+                             {"ArtistID", artist},
+                             {"Comments", "Signed on the cover by all who ever worked on it"}});
+            p.query(QStringLiteral(
+                "INSERT INTO NewPrice (Series, Pub, Issue, Print, SeriesNo, OldPrice, NewPrice) "
+                "VALUES ('Astonishing Adventures Of Tomorrow', 'Consolidated Picture "
+                "Periodicals', 1001, 'B', '12', '$12,345.67', '')"));
+            p.query(QStringLiteral(
+                "INSERT INTO AutoNoMatch (Series, Type, Pub, Issue, Print, SeriesNo) VALUES "
+                "('Astonishing Adventures Of Tomorrow', 3, 'Consolidated Picture Periodicals', "
+                "1002, 'B', '12')"));
+            transaction.commit();
+        }
+        QList<ReportDocument> docs;
+        for (int kind = 0; kind < ReportKindCount; ++kind) {
+            p.choose(kind);
+            for (const QString& entry : p.entries()) {
+                p.select(entry);
+                p.page->printReport();
+                docs << p.shown.last();
+            }
+        }
+        for (const char* file : {"rau01.rpt", "rau02.rpt"})
+            docs << *produceReport(
+                p.session.library,
+                loadReportLayout(QDir(test::reportLayoutFolder()).filePath(file)), {});
+        QVERIFY(docs.size() > 40);
+
+        int squeezed = 0;
+        QStringList cut;
+        for (const ReportDocument& doc : docs) {
+            if (doc.isEmpty())
+                continue;
+            ReportBox box(doc, p.prompter);
+            QPrinter& printer = *box.printer();
+            const qreal page = printer.pageLayout().paintRectPixels(printer.resolution()).width();
+            const ReportColumns columns = placeReportColumns(doc, &printer, page);
+            const ReportFonts fonts = reportFonts();
+            const QFontMetricsF body(fonts.body, &printer);
+            const QFontMetricsF bold(fonts.bold, &printer);
+            const QFontMetricsF italic(fonts.italic, &printer);
+            const auto firstTotal = std::find_if(doc.columns.cbegin(), doc.columns.cend(),
+                                                 [](const auto& c) { return c.total; });
+            const int labelSpan = std::max(1, int(firstTotal - doc.columns.cbegin()));
+            QCOMPARE(columns.width.size(), doc.columns.size());
+            QVERIFY(columns.left.last() + columns.width.last() <= page + 0.01);
+            bool anyWraps = false;
+            // A text that fits its column on one line; free text word by word.
+            auto check = [&](const QFontMetricsF& metrics, int i, const QString& text,
+                             const char* what) {
+                const qreal room = columns.width.at(i) - 2 * columns.padding;
+                const bool whole = metrics.horizontalAdvance(text) <= room;
+                anyWraps = anyWraps || !whole;
+                const QStringList parts =
+                    doc.columns.at(i).wraps ? text.split(QLatin1Char(' ')) : QStringList{text};
+                for (const QString& part : parts) {
+                    if (metrics.horizontalAdvance(part) > room)
+                        cut << QStringLiteral("%1: %2 ''%3'' of column %4")
+                                   .arg(doc.title, QLatin1String(what), text,
+                                        doc.columns.at(i).caption);
+                }
+            };
+            for (int i = 0; i < doc.columns.size(); ++i) {
+                QVERIFY(columns.width.at(i) > 0);
+                if (i > 0)
+                    QCOMPARE(columns.left.at(i), columns.left.at(i - 1) + columns.width.at(i - 1));
+                check(bold, i, doc.columns.at(i).caption, "the caption");
+            }
+            for (const ReportDocument::Line& line : doc.lines) {
+                for (int i = 0; i < line.cells.size(); ++i) {
+                    if (line.kind == ReportDocument::LineKind::Row)
+                        check(body, i, line.cells.at(i), "the cell");
+                    else if (line.kind == ReportDocument::LineKind::Subtotal && i >= labelSpan)
+                        check(italic, i, line.cells.at(i), "the subtotal");
+                    else if (line.kind == ReportDocument::LineKind::GrandTotal && i >= labelSpan)
+                        check(bold, i, line.cells.at(i), "the total");
+                }
+            }
+            squeezed += anyWraps ? 1 : 0;
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut or broken:\n") + cut.join('\n')));
+        // The long titles and names did leave some pages too narrow.
+        QVERIFY(squeezed > 0);
+    }
+
+    // The report that clipped its caption and broke its grades: printed, each
+    // row and the captions stay on one line.
+    void autographedReportPrintsEachRowOnOneLine()
+    {
+        Page p;
+        p.choose(13);
+        p.select(QStringLiteral("*Print All Autographed Issues*"));
+        p.page->printReport();
+        QTemporaryDir out;
+        ReportBox box(p.shown.last(), p.prompter);
+        QVERIFY(box.writePdf(out.filePath("autographed.pdf")));
+        const QString pdf = pdfText(out.filePath("autographed.pdf"));
+        for (const QString& line :
+             {QStringLiteral(R"(Type\s+Series\s+No\.\s+Issue\s+Print\s+Title\s+Grade\s+)"
+                             R"(Autographed\s+Autograph Value)"),
+              QStringLiteral(R"(Issue\s+The "Quoted" Ones\s+2\s+1\s+A\s+Hello, "World"\s+)"
+                             R"(Near Mint\s+1\s+\$40\.00)")})
+            QVERIFY2(pdf.contains(QRegularExpression(line)), qPrintable(line + "\n" + pdf));
+    }
+
     void longReportsTurnPages()
     {
         Page p;
@@ -374,8 +516,10 @@ private slots:
         doc.columns = {{QStringLiteral("Issue"), 6, ReportAlign::Right, false},
                        {QStringLiteral("Title"), 10, ReportAlign::Left, false},
                        {QStringLiteral("Value"), 10, ReportAlign::Right, true}};
-        const QString longTitle =
-            QStringLiteral("The Amazing Adventures Of Somebody Whose Title Goes On And On Omega");
+        // Longer than the page is wide.
+        const QString longTitle = QStringLiteral(
+            "The Amazing Adventures Of Somebody Whose Title Goes On And On Through Every Land "
+            "And Every Age Of The World Until The Page Is Far Too Narrow To Hold It Omega");
         doc.lines.append({ReportDocument::LineKind::Row, {}, {"1", longTitle, "$1.00"}, {}});
         doc.lines.append({ReportDocument::LineKind::Row, {}, {"2", "Short", "$2.00"}, {}});
         doc.rowCount = 2;
@@ -394,6 +538,13 @@ private slots:
         QVERIFY2(text.indexOf(QStringLiteral("Omega")) < text.indexOf(QStringLiteral("Short")),
                  qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("Omega Short")));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const auto first = std::find_if(lines.cbegin(), lines.cend(), [](const QString& line) {
+            return line.contains(QStringLiteral("$1.00"));
+        });
+        QVERIFY2(first != lines.cend() && first->contains(QStringLiteral("The Amazing")) &&
+                     !first->contains(QStringLiteral("Omega")),
+                 qPrintable(text));
     }
 
     // The report window opens over the page, larger than the main window,
