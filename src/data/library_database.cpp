@@ -110,6 +110,31 @@ bool checkFindsErrors(const QSqlDatabase& db, const QString& pragma)
     return lines != QStringList{QStringLiteral("ok")};
 }
 
+// Every row of the table reads, with every value in it.
+bool readsWhole(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    if (!rows.exec(QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(table))))
+        return false;
+    while (rows.next()) {
+    }
+    return !rows.lastError().isValid();
+}
+
+// "a, b and c"; past the first eight, how many more.
+QString listForUser(QStringList items)
+{
+    constexpr int MostNamed = 8;
+    const qsizetype more = items.size() - MostNamed;
+    if (more > 0)
+        items = items.mid(0, MostNamed) << QStringLiteral("%1 more").arg(more);
+    if (items.size() == 1)
+        return items.first();
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           items.last();
+}
+
 const QString NotWrittenTo =
     QStringLiteral("It was not opened, so that nothing is written to it; open a backup of it "
                    "instead.");
@@ -152,6 +177,7 @@ QString checkSoundnessOf(const QString& path, const QString& connection,
                                              const_cast<std::atomic<bool>*>(&stop));
             }
             try {
+                runSql(db, QStringLiteral("PRAGMA trusted_schema = OFF"));
                 const QString where = LibraryDatabase::damageOf(db);
                 if (!where.isEmpty())
                     found = damagedText(path, where);
@@ -220,7 +246,10 @@ QString LibraryDatabase::damageOf(const QSqlDatabase& db)
 {
     if (!checkFindsErrors(db, QStringLiteral("PRAGMA quick_check")))
         return {};
-    // Which tables: each checked on its own, with its indexes.
+    // Which tables: those that cannot be read through, as a copy of what
+    // still reads finds them. The check of one table alone is no guide: it
+    // reports the damaged page again for every table, and the pages of the
+    // others as never used.
     QStringList tables;
     {
         QSqlQuery names = runSql(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
@@ -230,30 +259,13 @@ QString LibraryDatabase::damageOf(const QSqlDatabase& db)
     }
     QStringList damaged;
     for (const QString& table : tables) {
-        bool bad = true;
-        try {
-            bad = checkFindsErrors(
-                db, QStringLiteral("PRAGMA quick_check(%1)").arg(quoteIdentifier(table)));
-        } catch (const DbError&) {
-        }
-        if (bad)
+        if (!readsWhole(db, table))
             damaged << partName(table);
     }
-    constexpr int MostNamed = 8;
-    QString where;
-    if (damaged.isEmpty()) {
-        where = QStringLiteral("its free space is in disorder, though every table reads whole");
-    } else {
-        const qsizetype more = damaged.size() - MostNamed;
-        if (more > 0)
-            damaged = damaged.mid(0, MostNamed) << QStringLiteral("%1 more").arg(more);
-        where =
-            QStringLiteral("the damage is in ") +
-            (damaged.size() == 1 ? damaged.first()
-                                 : damaged.mid(0, damaged.size() - 1).join(QStringLiteral(", ")) +
-                                       QStringLiteral(" and ") + damaged.last());
-    }
-    return where;
+    if (damaged.isEmpty())
+        return QStringLiteral("its free space or an index is in disorder, though every table "
+                              "reads whole");
+    return QStringLiteral("the damage is in ") + listForUser(damaged);
 }
 
 QString LibraryDatabase::readOnlyText(const QString& path)

@@ -1,7 +1,10 @@
 #include "shell_fixture.h"
 
 #include "backup/library_backup.h"
+#include "data/db_error.h"
+#include "data/series_tables.h"
 #include "data/session.h"
+#include "data/sql_names.h"
 #include "shell/file_filter.h"
 #include "shell/library_files.h"
 #include "support/crashed_library.h"
@@ -140,6 +143,34 @@ int pubRows(const LibraryDatabase& library, const QString& where = {})
     if (!query.exec(QStringLiteral("SELECT count(*) FROM Pub ") + where) || !query.next())
         return -1;
     return query.value(0).toInt();
+}
+
+// Overwrites with zeros one page of the series table `table`: its first page
+// (nothing of it reads), or one of its leaves, whose rows are then lost (their
+// number in `lost`).
+bool zeroSeriesPage(const QString& path, const QString& table, bool root, int* lost)
+{
+    const QString pageSize = firstValue(path, "PRAGMA page_size");
+    QString page;
+    if (root) {
+        page = firstValue(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = "
+                                               "'%1'")
+                                    .arg(table));
+        *lost =
+            firstValue(path, QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)))
+                .toInt();
+    } else {
+        const QString leaf = QStringLiteral("FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
+                                            "ORDER BY pageno LIMIT 1 OFFSET 2")
+                                 .arg(table);
+        page = firstValue(path, "SELECT pageno " + leaf);
+        *lost = firstValue(path, "SELECT ncell " + leaf).toInt();
+    }
+    QFile file(path);
+    if (page.toInt() < 2 || *lost < 1 || !file.open(QIODevice::ReadWrite) ||
+        !file.seek(qint64(page.toInt() - 1) * pageSize.toInt()))
+        return false;
+    return file.write(QByteArray(pageSize.toInt(), '\0')) == pageSize.toInt();
 }
 
 } // namespace
@@ -623,6 +654,71 @@ private slots:
         // Acted on once: nothing more is asked.
         shell.files.settleSoundness();
         QCOMPARE(shell.prompter.messages.size(), shown + 1);
+    }
+
+    // One damaged page in one series of many: the question names that series
+    // alone, as the copy of what still reads then finds it, and not every
+    // table whose pages the engine's check reports along with it.
+    void damageQuestionNamesOnlyWhatFailsToRead_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<QString>("unread");
+        QTest::newRow("the series' first page: nothing of it reads")
+            << true << "the series ''Series 5'' (issues)";
+        QTest::newRow("a page in the middle of the series: some issues read")
+            << false << "some issues of the series ''Series 5'' (issues)";
+    }
+    void damageQuestionNamesOnlyWhatFailsToRead()
+    {
+        QFETCH(bool, root);
+        QFETCH(QString, unread);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString bad = ShellFolders::makeLibrary(shell.folders.inElsewhere("bad.iwl"));
+        {
+            LibraryDatabase library;
+            QVERIFY(library.open(bad));
+            Transaction filling(library);
+            SharedState state;
+            for (int n = 1; n <= 9; ++n) {
+                QString name = QStringLiteral("Series %1").arg(n);
+                CreateSeriesTable(library, state, name, 0);
+                runSql(library.database(),
+                       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < 300) INSERT INTO %1 (SeriesNo, Issue, "
+                                      "Print, CondID, Comments) SELECT '1', i, '', 3, "
+                                      "printf('%%040d', i) FROM n")
+                           .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name))));
+            }
+            filling.commit();
+        }
+        int lost = 0;
+        QVERIFY(zeroSeriesPage(bad, "10Series 5", root, &lost));
+        shell.recorded({a}, 1);
+        shell.prompter.files << bad;
+        shell.files.OpenLibrary();
+        QCOMPARE(shell.openPath(), bad);
+        const QString copy = shell.folders.inElsewhere("copy.iwl");
+        shell.prompter.answer(true, false);
+        shell.prompter.files << copy;
+
+        shell.files.settleSoundness();
+
+        QVERIFY(shell.prompter.unexpected.isEmpty());
+        QCOMPARE(shell.prompter.messages.size(), 4);
+        QCOMPARE(shell.prompter.messages.at(1).text,
+                 "The library ''bad.iwl'' is damaged: the damage is in the series ''Series 5'' "
+                 "(issues). It has been closed, so that nothing is written to it; open a backup "
+                 "of it instead.\n\nCopy what can still be read of it into a new library? The "
+                 "damaged file itself is only read.\n\n" +
+                     bad);
+        QCOMPARE(shell.prompter.messages.at(3).text,
+                 QStringLiteral("Copied %1 series with %2 issues into the library ''copy.iwl''; "
+                                "could not read: %3.")
+                     .arg(root ? 8 : 9)
+                     .arg(9 * 300 - lost)
+                     .arg(unread));
+        QCOMPARE(shell.openPath(), copy);
     }
 
     void openRefusesWhatIsNoLibrary_data()
