@@ -220,8 +220,7 @@ BlockResult AddBlock(Session& session, const BlockRequest& request)
     LibraryDatabase& library = session.library;
     SharedState& state = session.state;
     if (library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(library.path()), BoxTitle::App,
-                                MessageIcon::Warning);
+        session.prompter.inform(library.readOnlyText(), BoxTitle::App, MessageIcon::Warning);
         result.outcome = BlockOutcome::ReadOnly;
         return result;
     }

@@ -51,6 +51,37 @@ const QStringList& requiredObjects()
     return names;
 }
 
+// The views and triggers of the library that the template does not hold
+// exactly so: those run statements written by someone else.
+QList<SchemaObject> foreignObjectsOf(const QSqlDatabase& db)
+{
+    QList<SchemaObject> foreign;
+    QSqlQuery objects = runSql(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM "
+                                                  "sqlite_master WHERE type IN ('view', "
+                                                  "'trigger') ORDER BY rowid"));
+    while (objects.next()) {
+        const SchemaObject object{objects.value(0).toString(), objects.value(1).toString(),
+                                  objects.value(2).toString(), objects.value(3).toString()};
+        const QList<SchemaObject>& own = templateObjects();
+        const bool made = std::any_of(own.begin(), own.end(), [&](const SchemaObject& o) {
+            return o.type == object.type && o.name == object.name && o.table == object.table &&
+                   o.sql == object.sql;
+        });
+        if (!made)
+            foreign << object;
+    }
+    return foreign;
+}
+
+const SchemaObject* templateObjectNamed(const QString& name)
+{
+    for (const SchemaObject& own : templateObjects()) {
+        if (sameName(own.name, name))
+            return &own;
+    }
+    return nullptr;
+}
+
 QString quotedFile(const QString& path)
 {
     return QStringLiteral("''") + QFileInfo(path).fileName() + QStringLiteral("''");
@@ -275,6 +306,76 @@ QString LibraryDatabase::readOnlyText(const QString& path)
         .arg(quotedFile(path));
 }
 
+QString LibraryDatabase::readOnlyText() const
+{
+    if (m_readOnly || m_foreign.isEmpty())
+        return readOnlyText(m_path);
+    return QStringLiteral("The library %1 is open read-only because it holds what Inkwarden does "
+                          "not make (%2): it can be looked at, but nothing can be added to it or "
+                          "changed. Open it again to remove that.")
+        .arg(quotedFile(m_path), foreignObjectsText());
+}
+
+QString LibraryDatabase::foreignObjectsText() const
+{
+    QStringList named;
+    for (const SchemaObject& object : m_foreign) {
+        const bool view = object.type == QLatin1String("view");
+        const QString kind = view ? QStringLiteral("view") : QStringLiteral("trigger");
+        const SchemaObject* own = templateObjectNamed(object.name);
+        if (own != nullptr && own->type == object.type)
+            named << QStringLiteral("the changed %1 ''%2''").arg(kind, object.name);
+        else if (!view)
+            named << QStringLiteral("the trigger ''%1'' on %2")
+                         .arg(object.name, partName(object.table));
+        else if (own != nullptr || partName(object.name).startsWith(QLatin1String("the series")))
+            named << QStringLiteral("the view ''%1'' in place of %2")
+                         .arg(object.name, partName(object.name));
+        else
+            named << QStringLiteral("the view ''%1''").arg(object.name);
+    }
+    return named.isEmpty() ? QString() : listForUser(named);
+}
+
+void LibraryDatabase::removeForeignObjects()
+{
+    if (m_foreign.isEmpty())
+        return;
+    const QList<SchemaObject> foreign = m_foreign;
+    const QSqlDatabase db = database();
+    m_foreign.clear();
+    try {
+        runSql(db, QStringLiteral("PRAGMA query_only = OFF"));
+        Transaction transaction(*this);
+        for (const SchemaObject& object : foreign) {
+            // A view takes its triggers with it.
+            runSql(db, QStringLiteral("DROP %1 IF EXISTS %2")
+                           .arg(object.type == QLatin1String("view") ? QStringLiteral("VIEW")
+                                                                     : QStringLiteral("TRIGGER"),
+                                quoteIdentifier(object.name)));
+        }
+        // What of the template's own they stood in for (a changed trigger, a
+        // view under the name of a table) is made again as the template has it.
+        QStringList names;
+        QSqlQuery left = runSql(db, QStringLiteral("SELECT name FROM sqlite_master"));
+        while (left.next())
+            names << left.value(0).toString();
+        for (const SchemaObject& own : templateObjects()) {
+            if (!names.contains(own.name, Qt::CaseInsensitive))
+                runSql(db, own.sql);
+        }
+        transaction.commit();
+    } catch (const DbError&) {
+        m_foreign = foreign;
+        try {
+            runSql(db, QStringLiteral("PRAGMA query_only = ON"));
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+    refreshTables();
+}
+
 QString LibraryDatabase::checkFile(const QString& path, bool judgeSize)
 {
     const QFileInfo info(path);
@@ -394,6 +495,11 @@ bool LibraryDatabase::open(const QString& path, QString* error, SoundnessCheck c
             db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
         while (objects.next())
             present << objects.value(0).toString();
+        // Before anything is written: the engine itself refuses every change
+        // while a view or trigger of another maker could act on it.
+        m_foreign = foreignObjectsOf(db);
+        if (!m_foreign.isEmpty())
+            runSql(db, QStringLiteral("PRAGMA query_only = ON"));
     } catch (const DbError& e) {
         constexpr int SqliteBusy = 5;
         constexpr int SqliteLocked = 6;
@@ -488,6 +594,7 @@ void LibraryDatabase::close()
     }
     m_soundness = QFuture<QString>();
     m_readOnly = false;
+    m_foreign.clear();
     m_device = 0;
     m_inode = 0;
     m_tables.clear();
@@ -616,6 +723,15 @@ Transaction::Transaction(LibraryDatabase& library) : m_library(library)
                            "nothing more is written to it. Open the library again.")
                 .arg(quotedFile(library.path()));
         throw DbError(QSqlError(text, text, QSqlError::TransactionError), QStringLiteral("BEGIN"));
+    }
+    // A library that is only looked at: the operations say so before they
+    // begin, and any write that did not ask is stopped here.
+    if (library.isReadOnly()) {
+        const QString text = library.readOnlyText();
+        constexpr char SqliteReadOnly[] = "8";
+        throw DbError(
+            QSqlError(text, text, QSqlError::TransactionError, QString::fromLatin1(SqliteReadOnly)),
+            QStringLiteral("BEGIN"));
     }
     // Found damaged, the file is only read: a write would build on broken
     // pages and could spread the damage.

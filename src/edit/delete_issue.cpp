@@ -71,8 +71,7 @@ DeleteOutcome DeleteIssue(Session& session, const QString& seriesName, std::opti
             return DeleteOutcome::Declined;
     }
     if (library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(library.path()), BoxTitle::App,
-                                MessageIcon::Warning);
+        session.prompter.inform(library.readOnlyText(), BoxTitle::App, MessageIcon::Warning);
         return DeleteOutcome::ReadOnly;
     }
     bool emptied = false;

@@ -135,8 +135,7 @@ SaveEditedResult SaveEditedIssue(Session& session, const EditedIssue& issue)
         return result;
     }
     if (library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(library.path()), BoxTitle::App,
-                                MessageIcon::Warning);
+        session.prompter.inform(library.readOnlyText(), BoxTitle::App, MessageIcon::Warning);
         result.outcome = SaveOutcome::ReadOnly;
         return result;
     }

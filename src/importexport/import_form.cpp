@@ -329,8 +329,8 @@ void ImportForm::runImport()
 bool ImportCollection(Session& session, QWidget* parent)
 {
     if (session.library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()),
-                                BoxTitle::App, MessageIcon::Warning);
+        session.prompter.inform(session.library.readOnlyText(), BoxTitle::App,
+                                MessageIcon::Warning);
         return false;
     }
     const QString path = session.prompter.chooseFile(

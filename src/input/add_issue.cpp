@@ -391,8 +391,8 @@ AddIssueResult AddIssue(Session& session, const AddIssueRequest& request)
 {
     // A library that cannot be written is refused before anything is tried.
     if (session.library.isReadOnly()) {
-        session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()),
-                                BoxTitle::App, MessageIcon::Warning);
+        session.prompter.inform(session.library.readOnlyText(), BoxTitle::App,
+                                MessageIcon::Warning);
         AddIssueResult refused;
         refused.outcome = AddOutcome::ReadOnly;
         return refused;

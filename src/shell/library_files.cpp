@@ -1,6 +1,7 @@
 #include "shell/library_files.h"
 
 #include "backup/library_backup.h"
+#include "data/db_error.h"
 #include "data/library_database.h"
 #include "data/prompter.h"
 #include "data/session.h"
@@ -521,6 +522,42 @@ void LibraryFiles::offerSalvage(const QString& damagedPath, const QString& damag
     salvageInto(damagedPath);
 }
 
+// A library holding views or triggers of another maker opens read-only. The
+// user is told what they are and has them removed, after a backup, or goes
+// on looking at the library read-only.
+void LibraryFiles::settleForeignObjects()
+{
+    LibraryDatabase& library = m_session.library;
+    if (library.foreignObjects().isEmpty() || library.fileIsReadOnly())
+        return;
+    const QString path = library.path();
+    const QString found = library.foreignObjectsText();
+    if (!m_session.prompter.ask(
+            QStringLiteral("The library %1 holds what Inkwarden does not make, which could change "
+                           "or delete issues whenever the program writes to it: %2.\n\nRemove "
+                           "%3? A backup of the library is made first. No opens the library "
+                           "read-only: it can be looked at, but nothing can be added to it or "
+                           "changed.\n\n%4")
+                .arg(quoted(path), found,
+                     library.foreignObjects().size() == 1 ? QStringLiteral("it")
+                                                          : QStringLiteral("them"),
+                     QDir::toNativeSeparators(path)),
+            BoxTitle::App, false, MessageIcon::Question))
+        return;
+    if (!backups::backUpBefore(path, m_session.prompter,
+                               QStringLiteral("nothing is removed and the library is open "
+                                              "read-only.")))
+        return;
+    try {
+        library.removeForeignObjects();
+    } catch (const DbError& e) {
+        tellAboutFile(QStringLiteral("What does not belong in the library %1 could not be removed "
+                                     "(%2), so it is open read-only.")
+                          .arg(quoted(path), e.description()),
+                      path);
+    }
+}
+
 // A journal left by an earlier file of the name `path` would be played into
 // a new library of that name the first time it is opened: when there is one,
 // the user is told and true returned.
@@ -629,12 +666,16 @@ bool LibraryFiles::switchTo(const QString& path)
     const bool opened = openCurrent(path, &error);
     if (!opened && !previous.isEmpty())
         openCurrent(previous);
+    // Before any page reads it, so that nothing holds it while what does not
+    // belong in it is removed.
+    if (opened)
+        settleForeignObjects();
     emit libraryChanged();
     if (!opened)
         tellAboutFile(error, path);
-    else if (m_session.library.isReadOnly())
-        tellAboutFile(LibraryDatabase::readOnlyText(path), path);
-    else
+    else if (m_session.library.fileIsReadOnly())
+        tellAboutFile(m_session.library.readOnlyText(), path);
+    else if (!m_session.library.isReadOnly())
         backUpOnOpening();
     return opened;
 }
@@ -1120,8 +1161,9 @@ bool LibraryFiles::RestoreBackup(const QString& backupPath)
     if (!m_session.library.isOpen())
         return false;
     const QString path = m_session.library.path();
-    if (m_session.library.isReadOnly()) {
-        tellAboutFile(LibraryDatabase::readOnlyText(path), path);
+    // A library read-only for what it holds may still give way to a backup.
+    if (m_session.library.fileIsReadOnly()) {
+        tellAboutFile(m_session.library.readOnlyText(), path);
         return false;
     }
     const QString refused = QStringLiteral("The library %1 is left as it was: %2");
@@ -1142,6 +1184,8 @@ bool LibraryFiles::RestoreBackup(const QString& backupPath)
     const bool replaced = backups::putStagedInPlace(staged, path, &error);
     QString openError;
     const bool opened = openCurrent(path, &openError);
+    if (opened)
+        settleForeignObjects();
     emit libraryChanged();
     ShowLibraryCaption();
     if (!replaced)

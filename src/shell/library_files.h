@@ -140,6 +140,7 @@ private:
     void actOnSoundness();
     void offerSalvage(const QString& damagedPath, const QString& damage);
     void salvageInto(const QString& damagedPath);
+    void settleForeignObjects();
     bool deleteLibraryFile(const QString& path, const QStringList& heldSlots);
 
     // Marks the span of one user operation, however many others it runs.

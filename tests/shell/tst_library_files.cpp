@@ -5,10 +5,13 @@
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "data/sql_names.h"
+#include "edit/edit_rows.h"
+#include "input/add_issue.h"
 #include "shell/file_filter.h"
 #include "shell/library_files.h"
 #include "support/crashed_library.h"
 #include "support/scripted_prompter.h"
+#include "wish/wish_list.h"
 
 #include <QDirIterator>
 #include <QStandardPaths>
@@ -143,6 +146,47 @@ int pubRows(const LibraryDatabase& library, const QString& where = {})
     if (!query.exec(QStringLiteral("SELECT count(*) FROM Pub ") + where) || !query.next())
         return -1;
     return query.value(0).toInt();
+}
+
+// A library with the series Batman (2 issues) and Other (`otherIssues`), both
+// from DC, and then `foreign` run on it: what someone may have put into a
+// library before giving it away.
+bool makeGivenLibrary(const QString& path, int otherIssues, const QStringList& foreign = {})
+{
+    ShellFolders::makeLibrary(path);
+    {
+        LibraryDatabase library;
+        if (!library.open(path))
+            return false;
+        try {
+            Transaction filling(library);
+            SharedState state;
+            const QSqlDatabase db = library.database();
+            runSql(db, "INSERT INTO Pub (Pub, keycount) VALUES ('DC', ?)", {2 + otherIssues});
+            for (const auto& [series, issues] : {std::pair{QStringLiteral("Batman"), 2},
+                                                 std::pair{QStringLiteral("Other"), otherIssues}}) {
+                QString name = series;
+                CreateSeriesTable(library, state, name, 0);
+                for (int i = 1; i <= issues; ++i)
+                    runSql(db,
+                           QStringLiteral("INSERT INTO %1 (SeriesNo, PubID, Issue, Print, CondID, "
+                                          "Comments) VALUES ('1', 1, ?, '', 3, ?)")
+                               .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name))),
+                           {i, QString(40, QChar('c'))});
+            }
+            filling.commit();
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+    return runOn(path, foreign);
+}
+
+// The statement that made the schema object `name` of the library at `path`.
+QString objectSql(const QString& path, const QString& name)
+{
+    return firstValue(path,
+                      QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(name));
 }
 
 // Overwrites with zeros one page of the series table `table`: its first page
@@ -719,6 +763,141 @@ private slots:
                      .arg(9 * 300 - lost)
                      .arg(unread));
         QCOMPARE(shell.openPath(), copy);
+    }
+
+    // A library given by someone else may hold triggers or views that run
+    // statements of their own whenever the program writes. They are named on
+    // opening, before anything is written: the user has them removed, after a
+    // backup, or looks at the library read-only, where every change is
+    // refused. Either way nothing they would do is done.
+    void foreignObjectsAreNamedOnOpening_data()
+    {
+        QTest::addColumn<QStringList>("foreign");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("write"); // what the user adds next: an issue or a wish
+        QTest::addColumn<bool>("remove");
+        const QStringList trigger = {"CREATE TRIGGER wipe AFTER INSERT ON \"10Batman\" BEGIN "
+                                     "DELETE FROM \"10Other\"; END"};
+        const QStringList changed = {"DROP TRIGGER \"QWish:insert\"",
+                                     "CREATE TRIGGER \"QWish:insert\" INSTEAD OF INSERT ON "
+                                     "QWish BEGIN DELETE FROM \"10Other\"; END"};
+        const QStringList view = {"DROP TABLE \"10Batman\"",
+                                  "CREATE VIEW \"10Batman\" AS SELECT * FROM \"10Other\""};
+        for (const bool remove : {true, false}) {
+            const char* choice = remove ? ", removed" : ", looked at read-only";
+            QTest::addRow("a trigger that deletes another series%s", choice)
+                << trigger << "wipe"
+                << "the trigger ''wipe'' on the series ''Batman'' (issues)"
+                << "issue" << remove;
+            QTest::addRow("the template's wish trigger changed%s", choice)
+                << changed << "QWish:insert"
+                << "the changed trigger ''QWish:insert''"
+                << "wish" << remove;
+            QTest::addRow("a view in place of a series%s", choice)
+                << view << "10Batman"
+                << "the view ''10Batman'' in place of the series ''Batman'' (issues)"
+                << "issue" << remove;
+        }
+    }
+    void foreignObjectsAreNamedOnOpening()
+    {
+        QFETCH(QStringList, foreign);
+        QFETCH(QString, name);
+        QFETCH(QString, found);
+        QFETCH(QString, write);
+        QFETCH(bool, remove);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString given = shell.folders.inElsewhere("given.iwl");
+        QVERIFY(makeGivenLibrary(given, 3, foreign));
+        const QByteArray bytes = fileBytes(given);
+        shell.recorded({a}, 1);
+        shell.prompter.files << given;
+        shell.prompter.answer(remove, false);
+
+        shell.files.OpenLibrary();
+
+        LibraryDatabase& library = shell.session.library;
+        QVERIFY(shell.prompter.unexpected.isEmpty());
+        QCOMPARE(shell.openPath(), given);
+        QCOMPARE(shell.prompter.messages.size(), 2);
+        const auto& question = shell.prompter.messages.at(1);
+        QCOMPARE(question.text,
+                 "The library ''given.iwl'' holds what Inkwarden does not make, which could "
+                 "change or delete issues whenever the program writes to it: " +
+                     found +
+                     ".\n\nRemove it? A backup of the library is made first. No opens the "
+                     "library read-only: it can be looked at, but nothing can be added to it or "
+                     "changed.\n\n" +
+                     given);
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QCOMPARE(shell.captions.last(), captionFor("given.iwl"));
+        const QList<BackupFile> taken = backups::listOf(given);
+        if (remove) {
+            QVERIFY(!library.isReadOnly());
+            QCOMPARE(taken.size(), 1);
+            // The backup is the library as it was given; the library holds
+            // the template's own again.
+            QCOMPARE(objectSql(taken.first().path, name), foreign.last());
+            QVERIFY(objectSql(given, name) != foreign.last());
+        } else {
+            QVERIFY(library.isReadOnly());
+            QVERIFY(taken.isEmpty());
+            QCOMPARE(library.readOnlyText(),
+                     "The library ''given.iwl'' is open read-only because it holds what "
+                     "Inkwarden does not make (" +
+                         found +
+                         "): it can be looked at, but nothing can be added to it or changed. "
+                         "Open it again to remove that.");
+        }
+        shell.prompter.messages.clear();
+
+        bool stored = false;
+        if (write == "issue") {
+            AddIssueRequest batman;
+            batman.series = "Batman";
+            batman.publisher = "DC";
+            batman.issue = "50";
+            stored = AddIssue(shell.session, batman).stored();
+        } else {
+            WishEntry wish;
+            wish.series = "Hulk";
+            wish.issue = "1";
+            wish.typeIndex = 0;
+            stored = AddWish(shell.session, wish).outcome == AddWishOutcome::Added;
+        }
+
+        QCOMPARE(stored, remove);
+        QCOMPARE(firstValue(given, "SELECT count(*) FROM \"10Other\""), QStringLiteral("3"));
+        if (remove) {
+            QCOMPARE(shell.prompter.allTexts(), QStringList());
+            QCOMPARE(firstValue(given, write == "issue"
+                                           ? "SELECT count(*) FROM \"10Batman\" WHERE Issue = 50"
+                                           : "SELECT count(*) FROM Wish WHERE Series = 'Hulk'"),
+                     QStringLiteral("1"));
+            // Removed for good: opened again, nothing is asked.
+            shell.prompter.files << a << given;
+            shell.files.OpenLibrary();
+            shell.files.OpenLibrary();
+            QCOMPARE(shell.prompter.messages.size(), 2);
+            QVERIFY(!library.isReadOnly());
+        } else {
+            QCOMPARE(shell.prompter.allTexts(), QStringList{library.readOnlyText()});
+            // A cell of the edit grid is refused the same way.
+            EditRowSet grid(library, shell.prompter);
+            QVERIFY(grid.load("10Other"));
+            QVERIFY(!grid.setData(grid.index(0, EditRowSet::columnOf("Title")), "Changed"));
+            QCOMPARE(shell.prompter.allTexts(),
+                     (QStringList{library.readOnlyText(), library.readOnlyText()}));
+            grid.clear();
+            QCOMPARE(fileBytes(given), bytes);
+            // The engine itself refuses a change that did not ask first.
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     runSql(library.database(), "DELETE FROM \"10Other\""));
+            QVERIFY_THROWS_EXCEPTION(DbError, Transaction{library});
+            QCOMPARE(fileBytes(given), bytes);
+        }
     }
 
     void openRefusesWhatIsNoLibrary_data()
