@@ -2,10 +2,12 @@
 
 #include "backup/library_backup.h"
 #include "data/db_error.h"
+#include "data/file_copy.h"
 #include "data/library_database.h"
 #include "data/prompter.h"
 #include "data/session.h"
 #include "salvage/salvage_library.h"
+#include "salvage/unfinished_changes.h"
 #include "shell/file_filter.h"
 
 #include <QDir>
@@ -118,35 +120,6 @@ void reachedStep()
         LibraryFiles::stepWatcher();
 }
 
-// Copies a file onto the disk, all of it, under a name of its own.
-bool copyWhole(const QString& from, const QString& to, QString* error)
-{
-    QFile in(from);
-    QFile out(to);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        *error = out.errorString();
-        return false;
-    }
-    QByteArray block;
-    while (!(block = in.read(1 << 16)).isEmpty()) {
-        if (out.write(block) != block.size())
-            break;
-    }
-    const bool whole = in.error() == QFileDevice::NoError && out.error() == QFileDevice::NoError &&
-                       out.flush() && ::fsync(out.handle()) == 0;
-    if (!whole) {
-        *error = out.error() != QFileDevice::NoError ? out.errorString() : in.errorString();
-        out.close();
-        out.remove();
-        return false;
-    }
-    return true;
-}
-
 // Makes the file at `from` reachable as `to` too, which must not exist: a
 // second link to it, or, where links cannot be made (another disk), a copy
 // that appears under `to` only when it is whole.
@@ -162,7 +135,7 @@ bool addName(const QString& from, const QString& to, QString* error)
     }
     const QString part = to + PartSuffix;
     QFile::remove(part);
-    if (!copyWhole(from, part, error))
+    if (!copyWholeFile(from, part, error))
         return false;
     reachedStep();
     QFile::setPermissions(part, QFile::permissions(from));
@@ -519,7 +492,39 @@ void LibraryFiles::offerSalvage(const QString& damagedPath, const QString& damag
                 QDir::toNativeSeparators(damagedPath),
             BoxTitle::App, false, MessageIcon::Question))
         return;
-    salvageInto(damagedPath);
+    salvageInto(damagedPath, damagedPath);
+}
+
+// A library left with unfinished changes (a crash, or a journal another file
+// left beside it) has them played back only with copies of both kept first.
+// False when the library is not to be used now: the user was told why and,
+// when the playback damaged it, offered what still reads of it as it was.
+bool LibraryFiles::settleUnfinishedChanges(const QString& path)
+{
+    const UnfinishedChanges changes = playBackUnfinishedChanges(path);
+    if (changes.outcome == UnfinishedChanges::Outcome::None ||
+        changes.outcome == UnfinishedChanges::Outcome::PlayedBack)
+        return true;
+    if (changes.outcome == UnfinishedChanges::Outcome::Refused) {
+        tellAboutFile(changes.problem, path);
+        return false;
+    }
+    QString text =
+        QStringLiteral("The library %1 was left with unfinished changes in %2, and playing them "
+                       "back damaged it. Both files have been put back as they were and the "
+                       "library was not opened, so that nothing is written to it; copies of them "
+                       "are kept in the folder\n%3")
+            .arg(quoted(path),
+                 quoted(existingCompanions(path).value(0, path + CompanionSuffixes.first())),
+                 QDir::toNativeSeparators(QFileInfo(changes.keptLibrary).absolutePath()));
+    if (!changes.problem.isEmpty())
+        text += QStringLiteral("\n\n") + changes.problem;
+    text += QStringLiteral("\n\nCopy what can still be read of the library, without those "
+                           "changes, into a new library? The library itself is only read.\n\n") +
+            QDir::toNativeSeparators(path);
+    if (m_session.prompter.ask(text, BoxTitle::App, false, MessageIcon::Question))
+        salvageInto(changes.keptLibrary, path);
+    return false;
 }
 
 // A library holding views or triggers of another maker opens read-only. The
@@ -613,8 +618,9 @@ QString LibraryFiles::makeNewLibraryFile()
 }
 
 // A new library from the template, as New Library makes it, with what still
-// reads of the damaged one copied in.
-void LibraryFiles::salvageInto(const QString& damagedPath)
+// reads of the damaged one copied in; read from `readFrom`, the damaged
+// library itself or a copy of it.
+void LibraryFiles::salvageInto(const QString& readFrom, const QString& damagedPath)
 {
     const Operation operation(*this);
     const QString path = makeNewLibraryFile();
@@ -627,7 +633,7 @@ void LibraryFiles::salvageInto(const QString& damagedPath)
         if (!target.open(path, &error, LibraryDatabase::SoundnessCheck::Now))
             report.failure = error;
         else
-            report = salvageLibrary(damagedPath, target);
+            report = salvageLibrary(readFrom, target);
     }
     if (!report.succeeded()) {
         QFile::remove(path);
@@ -660,6 +666,8 @@ bool LibraryFiles::switchTo(const QString& path)
         tellAboutFile(problem, path);
         return false;
     }
+    if (!settleUnfinishedChanges(path))
+        return false;
     const QString previous = m_session.library.path();
     closeCurrent();
     QString error;
@@ -741,7 +749,7 @@ bool LibraryFiles::createLibraryFile(const QString& path)
     saveSettings();
     QFile::remove(part);
     QString error;
-    bool made = copyWhole(source, part, &error);
+    bool made = copyWholeFile(source, part, &error);
     if (made) {
         reachedStep();
         // The template of an installed program is read-only; its copies must not be.
@@ -783,7 +791,7 @@ void LibraryFiles::OpenStartLibrary()
                                     "start. Choose the library to open.")
                          .arg(lastLib));
                 OpenLibrary();
-            } else if (!switchTo(path)) {
+            } else if (!switchTo(path) && !m_session.library.isOpen()) {
                 OpenLibrary();
             }
         }
@@ -797,7 +805,9 @@ void LibraryFiles::OpenGivenLibrary(const QString& path)
     const Operation operation(*this);
     finishInterruptedWork();
     if (!switchTo(cleanPath(path))) {
-        OpenStartLibrary();
+        // Unless a copy of what still reads of it was made and opened instead.
+        if (!m_session.library.isOpen())
+            OpenStartLibrary();
         return;
     }
     recordOpenedLibrary();
@@ -832,7 +842,8 @@ void LibraryFiles::firstRun()
         m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
                                   MessageIcon::Information);
         if (!switchTo(path)) {
-            OpenLibrary();
+            if (!m_session.library.isOpen())
+                OpenLibrary();
             return;
         }
     } else {
@@ -898,7 +909,8 @@ bool LibraryFiles::offerToUnlistBadLibrary()
         if (path.isEmpty() || isOpenLibrary(path))
             continue;
         QString problem = LibraryDatabase::checkLibraryFile(path);
-        if (problem.isEmpty()) {
+        // Unfinished changes are played back only with copies kept, on opening.
+        if (problem.isEmpty() && !LibraryDatabase::hasUnfinishedChanges(path)) {
             LibraryDatabase probe;
             probe.open(path, &problem, LibraryDatabase::SoundnessCheck::Now);
         }
@@ -963,6 +975,8 @@ void LibraryFiles::RenameLibrary()
         }
     }
 
+    if (!settleUnfinishedChanges(oldPath))
+        return;
     if (!backups::backUpBefore(oldPath, m_session.prompter,
                                QStringLiteral("the library keeps its name.")))
         return;
@@ -1062,6 +1076,8 @@ void LibraryFiles::DeleteLibrary()
                                         path + QStringLiteral("'' ?"),
                                     BoxTitle::Delete, false, MessageIcon::Question))
             return;
+        if (!settleUnfinishedChanges(path))
+            return;
         if (!backups::backUpBefore(path, m_session.prompter, QStringLiteral("it is not deleted.")))
             return;
         if (!deleteLibraryFile(path, heldSlots))
@@ -1085,7 +1101,7 @@ void LibraryFiles::DeleteLibrary()
     }
     if (wasOpen) {
         for (const QString& next : remaining) {
-            if (!next.isEmpty() && switchTo(next))
+            if (!next.isEmpty() && (switchTo(next) || m_session.library.isOpen()))
                 break;
         }
     }

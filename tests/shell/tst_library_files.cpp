@@ -189,6 +189,15 @@ QString objectSql(const QString& path, const QString& name)
                       QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(name));
 }
 
+// `path` as a library copied back over a crashed one while the journal stayed:
+// the bytes of the sound library `sound`, and beside them the journal that a
+// crash in a save to `crashedSource` left.
+bool copyBackOverACrash(const QString& crashedSource, const QString& sound, const QString& path)
+{
+    return writeCrashedLibrary(crashedSource, path, false) && QFile::remove(path) &&
+           QFile::copy(sound, path);
+}
+
 // Overwrites with zeros one page of the series table `table`: its first page
 // (nothing of it reads), or one of its leaves, whose rows are then lost (their
 // number in `lost`).
@@ -897,6 +906,99 @@ private slots:
                                      runSql(library.database(), "DELETE FROM \"10Other\""));
             QVERIFY_THROWS_EXCEPTION(DbError, Transaction{library});
             QCOMPARE(fileBytes(given), bytes);
+        }
+    }
+
+    // A sound library copied back over a crashed one, whose journal stayed
+    // beside it: SQLite would play that journal into the sound file on the
+    // first read and scramble it. The library and its journal are copied
+    // aside first; as the playback damages the library, both are put back
+    // exactly as they were, the user is told, and a copy of what the library
+    // holds without the journal is offered.
+    void journalOfAnotherFileIsNotPlayedIntoALibrary_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("chosen to open, no copy wanted") << "open" << false;
+        QTest::newRow("chosen to open, a copy made") << "open" << true;
+        QTest::newRow("the library to open at start, a copy made") << "start" << true;
+    }
+    void journalOfAnotherFileIsNotPlayedIntoALibrary()
+    {
+        QFETCH(QString, when);
+        QFETCH(bool, copy);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString crashedSource =
+            ShellFolders::makeLibrary(shell.folders.inElsewhere("source.iwl"));
+        QVERIFY(runOn(crashedSource, {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < 3000) INSERT INTO Pub (Pub, keycount) "
+                                      "SELECT printf('Publisher number %05d of the test', i), 1 "
+                                      "FROM n"}));
+        const QString sound = shell.folders.inElsewhere("sound.iwl");
+        QVERIFY(makeGivenLibrary(sound, 40));
+        const QString given = shell.folders.inElsewhere("given.iwl");
+        QVERIFY(copyBackOverACrash(crashedSource, sound, given));
+        const QByteArray libraryBytes = fileBytes(given);
+        const QByteArray journalBytes = fileBytes(given + "-journal");
+        {
+            // Played back, that journal would damage the library.
+            QTemporaryDir scratch;
+            const QString played = scratch.filePath("played.iwl");
+            QVERIFY(QFile::copy(given, played));
+            QVERIFY(QFile::copy(given + "-journal", played + "-journal"));
+            QVERIFY(firstValue(played, "PRAGMA integrity_check") != "ok");
+        }
+        if (when == "start") {
+            writeSettings(shell.settings,
+                          {{"LibAmount", "2"}, {"Lib1", a}, {"Lib2", given}, {"LastLib", "Lib2"}});
+        } else {
+            shell.recorded({a}, 1);
+            shell.prompter.files << given;
+        }
+        const QString saved = shell.folders.inElsewhere("saved.iwl");
+        shell.prompter.answer(copy, false);
+        if (copy)
+            shell.prompter.files << saved;
+
+        if (when == "start")
+            shell.files.OpenStartLibrary();
+        else
+            shell.files.OpenLibrary();
+
+        QVERIFY(shell.prompter.unexpected.isEmpty());
+        QCOMPARE(fileBytes(given), libraryBytes);
+        QCOMPARE(fileBytes(given + "-journal"), journalBytes);
+        const QDir folder(shell.folders.inElsewhere("backups"));
+        const QStringList kept = folder.entryList({"given-*-unfinished.*"}, QDir::Files);
+        QCOMPARE(kept.size(), 2);
+        QVERIFY(kept.at(1).endsWith(".journal"));
+        QCOMPARE(fileBytes(folder.filePath(kept.at(0))), libraryBytes);
+        QCOMPARE(fileBytes(folder.filePath(kept.at(1))), journalBytes);
+        QVERIFY(backups::listOf(given).isEmpty());
+
+        const qsizetype asked = when == "start" ? 0 : 1;
+        QCOMPARE(shell.prompter.messages.size(), asked + (copy ? 3 : 1));
+        const auto& question = shell.prompter.messages.at(asked);
+        QCOMPARE(question.text,
+                 "The library ''given.iwl'' was left with unfinished changes in "
+                 "''given.iwl-journal'', and playing them back damaged it. Both files have been "
+                 "put back as they were and the library was not opened, so that nothing is "
+                 "written to it; copies of them are kept in the folder\n" +
+                     folder.path() +
+                     "\n\nCopy what can still be read of the library, without those changes, "
+                     "into a new library? The library itself is only read.\n\n" +
+                     given);
+        QCOMPARE(question.icon, MessageIcon::Question);
+        if (copy) {
+            QCOMPARE(shell.prompter.messages.last().text,
+                     QStringLiteral("Copied 2 series with 42 issues into the library "
+                                    "''saved.iwl''; every table read whole."));
+            QCOMPARE(shell.openPath(), saved);
+            QCOMPARE(shell.captions.last(), captionFor("saved.iwl"));
+            QCOMPARE(shell.setting("LastLib"), QString(when == "start" ? "Lib3" : "Lib2"));
+        } else {
+            QCOMPARE(shell.openPath(), a);
         }
     }
 
@@ -1657,7 +1759,8 @@ private slots:
     }
 
     // After a crash during a save the library opens with everything saved
-    // before it, at start as from the dialog.
+    // before it, at start as from the dialog. The file and its journal as the
+    // crash left them are kept among its backups.
     void startOpensLibraryLeftByACrash()
     {
         Shell shell;
@@ -1667,6 +1770,8 @@ private slots:
                                "printf('Publisher %03d', i), 1 FROM n"}));
         const QString crashed = shell.folders.inElsewhere("r.iwl");
         QVERIFY(writeCrashedLibrary(source, crashed, true));
+        const QByteArray crashedBytes = fileBytes(crashed);
+        const QByteArray journalBytes = fileBytes(crashed + "-journal");
         shell.recorded({crashed}, 0);
         writeSettings(shell.settings, {{"LastLib", "Lib1"}});
 
@@ -1678,6 +1783,11 @@ private slots:
         QCOMPARE(pubRows(shell.session.library), 500);
         QVERIFY(!QFileInfo::exists(crashed + "-journal"));
         QCOMPARE(shell.captions.last(), captionFor("r.iwl"));
+        const QDir folder(shell.folders.inElsewhere("backups"));
+        const QStringList kept = folder.entryList({"r-*-unfinished.*"}, QDir::Files);
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(fileBytes(folder.filePath(kept.at(0))), crashedBytes);
+        QCOMPARE(fileBytes(folder.filePath(kept.at(1))), journalBytes);
     }
 
     // A device or a pipe recorded as the last library is refused at once,
