@@ -51,6 +51,37 @@ const QStringList& requiredObjects()
     return names;
 }
 
+// The views and triggers of the library that the template does not hold
+// exactly so: those run statements written by someone else.
+QList<SchemaObject> foreignObjectsOf(const QSqlDatabase& db)
+{
+    QList<SchemaObject> foreign;
+    QSqlQuery objects = runSql(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM "
+                                                  "sqlite_master WHERE type IN ('view', "
+                                                  "'trigger') ORDER BY rowid"));
+    while (objects.next()) {
+        const SchemaObject object{objects.value(0).toString(), objects.value(1).toString(),
+                                  objects.value(2).toString(), objects.value(3).toString()};
+        const QList<SchemaObject>& own = templateObjects();
+        const bool made = std::any_of(own.begin(), own.end(), [&](const SchemaObject& o) {
+            return o.type == object.type && o.name == object.name && o.table == object.table &&
+                   o.sql == object.sql;
+        });
+        if (!made)
+            foreign << object;
+    }
+    return foreign;
+}
+
+const SchemaObject* templateObjectNamed(const QString& name)
+{
+    for (const SchemaObject& own : templateObjects()) {
+        if (sameName(own.name, name))
+            return &own;
+    }
+    return nullptr;
+}
+
 QString quotedFile(const QString& path)
 {
     return QStringLiteral("''") + QFileInfo(path).fileName() + QStringLiteral("''");
@@ -91,6 +122,31 @@ bool checkFindsErrors(const QSqlDatabase& db, const QString& pragma)
     while (check.next())
         lines << check.value(0).toString();
     return lines != QStringList{QStringLiteral("ok")};
+}
+
+// Every row of the table reads, with every value in it.
+bool readsWhole(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    if (!rows.exec(QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(table))))
+        return false;
+    while (rows.next()) {
+    }
+    return !rows.lastError().isValid();
+}
+
+// "a, b and c"; past the first eight, how many more.
+QString listForUser(QStringList items)
+{
+    constexpr int MostNamed = 8;
+    const qsizetype more = items.size() - MostNamed;
+    if (more > 0)
+        items = items.mid(0, MostNamed) << QStringLiteral("%1 more").arg(more);
+    if (items.size() == 1)
+        return items.first();
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           items.last();
 }
 
 const QString NotWrittenTo =
@@ -135,6 +191,7 @@ QString checkSoundnessOf(const QString& path, const QString& connection,
                                              const_cast<std::atomic<bool>*>(&stop));
             }
             try {
+                runSql(db, QStringLiteral("PRAGMA trusted_schema = OFF"));
                 const QString where = LibraryDatabase::damageOf(db);
                 if (!where.isEmpty())
                     found = damagedText(path, where);
@@ -203,7 +260,10 @@ QString LibraryDatabase::damageOf(const QSqlDatabase& db)
 {
     if (!checkFindsErrors(db, QStringLiteral("PRAGMA quick_check")))
         return {};
-    // Which tables: each checked on its own, with its indexes.
+    // Which tables: those that cannot be read through, as a copy of what
+    // still reads finds them. The check of one table alone is no guide: it
+    // reports the damaged page again for every table, and the pages of the
+    // others as never used.
     QStringList tables;
     {
         QSqlQuery names = runSql(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
@@ -213,30 +273,13 @@ QString LibraryDatabase::damageOf(const QSqlDatabase& db)
     }
     QStringList damaged;
     for (const QString& table : tables) {
-        bool bad = true;
-        try {
-            bad = checkFindsErrors(
-                db, QStringLiteral("PRAGMA quick_check(%1)").arg(quoteIdentifier(table)));
-        } catch (const DbError&) {
-        }
-        if (bad)
+        if (!readsWhole(db, table))
             damaged << partName(table);
     }
-    constexpr int MostNamed = 8;
-    QString where;
-    if (damaged.isEmpty()) {
-        where = QStringLiteral("its free space is in disorder, though every table reads whole");
-    } else {
-        const qsizetype more = damaged.size() - MostNamed;
-        if (more > 0)
-            damaged = damaged.mid(0, MostNamed) << QStringLiteral("%1 more").arg(more);
-        where =
-            QStringLiteral("the damage is in ") +
-            (damaged.size() == 1 ? damaged.first()
-                                 : damaged.mid(0, damaged.size() - 1).join(QStringLiteral(", ")) +
-                                       QStringLiteral(" and ") + damaged.last());
-    }
-    return where;
+    if (damaged.isEmpty())
+        return QStringLiteral("its free space or an index is in disorder, though every table "
+                              "reads whole");
+    return QStringLiteral("the damage is in ") + listForUser(damaged);
 }
 
 QString LibraryDatabase::readOnlyText(const QString& path)
@@ -244,6 +287,76 @@ QString LibraryDatabase::readOnlyText(const QString& path)
     return QStringLiteral("The library %1 is read-only (the file or its folder cannot be written "
                           "to): it can be looked at, but nothing can be added to it or changed.")
         .arg(quotedFile(path));
+}
+
+QString LibraryDatabase::readOnlyText() const
+{
+    if (m_readOnly || m_foreign.isEmpty())
+        return readOnlyText(m_path);
+    return QStringLiteral("The library %1 is open read-only because it holds what Inkwarden does "
+                          "not make (%2): it can be looked at, but nothing can be added to it or "
+                          "changed. Open it again to remove that.")
+        .arg(quotedFile(m_path), foreignObjectsText());
+}
+
+QString LibraryDatabase::foreignObjectsText() const
+{
+    QStringList named;
+    for (const SchemaObject& object : m_foreign) {
+        const bool view = object.type == QLatin1String("view");
+        const QString kind = view ? QStringLiteral("view") : QStringLiteral("trigger");
+        const SchemaObject* own = templateObjectNamed(object.name);
+        if (own != nullptr && own->type == object.type)
+            named << QStringLiteral("the changed %1 ''%2''").arg(kind, object.name);
+        else if (!view)
+            named << QStringLiteral("the trigger ''%1'' on %2")
+                         .arg(object.name, partName(object.table));
+        else if (own != nullptr || partName(object.name).startsWith(QLatin1String("the series")))
+            named << QStringLiteral("the view ''%1'' in place of %2")
+                         .arg(object.name, partName(object.name));
+        else
+            named << QStringLiteral("the view ''%1''").arg(object.name);
+    }
+    return named.isEmpty() ? QString() : listForUser(named);
+}
+
+void LibraryDatabase::removeForeignObjects()
+{
+    if (m_foreign.isEmpty())
+        return;
+    const QList<SchemaObject> foreign = m_foreign;
+    const QSqlDatabase db = database();
+    m_foreign.clear();
+    try {
+        runSql(db, QStringLiteral("PRAGMA query_only = OFF"));
+        Transaction transaction(*this);
+        for (const SchemaObject& object : foreign) {
+            // A view takes its triggers with it.
+            runSql(db, QStringLiteral("DROP %1 IF EXISTS %2")
+                           .arg(object.type == QLatin1String("view") ? QStringLiteral("VIEW")
+                                                                     : QStringLiteral("TRIGGER"),
+                                quoteIdentifier(object.name)));
+        }
+        // What of the template's own they stood in for (a changed trigger, a
+        // view under the name of a table) is made again as the template has it.
+        QStringList names;
+        QSqlQuery left = runSql(db, QStringLiteral("SELECT name FROM sqlite_master"));
+        while (left.next())
+            names << left.value(0).toString();
+        for (const SchemaObject& own : templateObjects()) {
+            if (!names.contains(own.name, Qt::CaseInsensitive))
+                runSql(db, own.sql);
+        }
+        transaction.commit();
+    } catch (const DbError&) {
+        m_foreign = foreign;
+        try {
+            runSql(db, QStringLiteral("PRAGMA query_only = ON"));
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+    refreshTables();
 }
 
 QString LibraryDatabase::checkFile(const QString& path, bool judgeSize)
@@ -349,6 +462,11 @@ bool LibraryDatabase::open(const QString& path, QString* error, SoundnessCheck c
             db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
         while (objects.next())
             present << objects.value(0).toString();
+        // Before anything is written: the engine itself refuses every change
+        // while a view or trigger of another maker could act on it.
+        m_foreign = foreignObjectsOf(db);
+        if (!m_foreign.isEmpty())
+            runSql(db, QStringLiteral("PRAGMA query_only = ON"));
     } catch (const DbError& e) {
         constexpr int SqliteBusy = 5;
         constexpr int SqliteLocked = 6;
@@ -443,6 +561,7 @@ void LibraryDatabase::close()
     }
     m_soundness = QFuture<QString>();
     m_readOnly = false;
+    m_foreign.clear();
     m_device = 0;
     m_inode = 0;
     m_tables.clear();
@@ -571,6 +690,15 @@ Transaction::Transaction(LibraryDatabase& library) : m_library(library)
                            "nothing more is written to it. Open the library again.")
                 .arg(quotedFile(library.path()));
         throw DbError(QSqlError(text, text, QSqlError::TransactionError), QStringLiteral("BEGIN"));
+    }
+    // A library that is only looked at: the operations say so before they
+    // begin, and any write that did not ask is stopped here.
+    if (library.isReadOnly()) {
+        const QString text = library.readOnlyText();
+        constexpr char SqliteReadOnly[] = "8";
+        throw DbError(
+            QSqlError(text, text, QSqlError::TransactionError, QString::fromLatin1(SqliteReadOnly)),
+            QStringLiteral("BEGIN"));
     }
     // Found damaged, the file is only read: a write would build on broken
     // pages and could spread the damage.

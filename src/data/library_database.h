@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/template_schema.h"
+
 #include <QFuture>
 #include <QHash>
 #include <QSqlDatabase>
@@ -34,6 +36,11 @@ struct IndexSpec {
 // library; by default it runs behind the window, on a read-only connection of
 // its own. Every write waits for it (in Transaction) and a library found
 // damaged is never written to.
+//
+// Views and triggers run statements of their own whenever the program reads
+// or writes. A library holding any that the template does not hold (a
+// library given by someone else) opens read-only, the engine refusing every
+// change too, until they are removed.
 class LibraryDatabase
 {
 public:
@@ -86,12 +93,30 @@ public:
 
     // The lock file that says a copy of the program has `path` open.
     static QString lockFilePath(const QString& path);
-    // The text for the user about a library that cannot be changed.
+    // The text for the user about a library whose file or folder cannot be
+    // written to.
     static QString readOnlyText(const QString& path);
+    // The text for the user about why the open library cannot be changed.
+    QString readOnlyText() const;
 
-    // The open library's file or folder cannot be written to: it can be
-    // looked at, and every change is to be refused with readOnlyText() first.
-    bool isReadOnly() const { return m_readOnly; }
+    // The open library cannot be changed: its file or folder cannot be
+    // written to, or it holds views or triggers of another maker. It can be
+    // looked at, and every change is to be refused with readOnlyText() first;
+    // Transaction refuses it too.
+    bool isReadOnly() const { return m_readOnly || !m_foreign.isEmpty(); }
+    // Only the file or its folder: nothing can be removed from it either.
+    bool fileIsReadOnly() const { return m_readOnly; }
+
+    // The views and triggers of the open library that the template does not
+    // hold as they are (another one, or one of the template's changed).
+    const QList<SchemaObject>& foreignObjects() const { return m_foreign; }
+    // Those objects as the user is told of them: "the trigger ''x'' on the
+    // series ''Batman'' (issues) and the view ''y''".
+    QString foreignObjectsText() const;
+    // Drops the foreign objects in one transaction and makes again the
+    // template's own that they replaced; the library can be changed from
+    // then on. Throws DbError, and the library stays as it was, read-only.
+    void removeForeignObjects();
 
     // Names of the tables (not views, not the engine's own) in a stable,
     // case-blind alphabetical order.
@@ -132,6 +157,7 @@ private:
     QStringList m_tables;
     QHash<QString, QString> m_checkedSql; // by case-folded table name
     bool m_readOnly = false;
+    QList<SchemaObject> m_foreign;
     // Which file was opened (device and inode), to see it deleted or moved.
     quint64 m_device = 0;
     quint64 m_inode = 0;

@@ -9,8 +9,7 @@ bool refusedReadOnly(Session& session)
 {
     if (!session.library.isReadOnly())
         return false;
-    session.prompter.inform(LibraryDatabase::readOnlyText(session.library.path()), BoxTitle::App,
-                            MessageIcon::Warning);
+    session.prompter.inform(session.library.readOnlyText(), BoxTitle::App, MessageIcon::Warning);
     return true;
 }
 

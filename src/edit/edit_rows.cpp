@@ -237,6 +237,10 @@ bool EditRowSet::setData(const QModelIndex& index, const QVariant& value, int ro
     if (role != Qt::EditRole || !index.isValid() || isLocked(index.column()) ||
         index.row() >= m_rows.size())
         return false;
+    if (m_library.isReadOnly()) {
+        m_prompter.inform(m_library.readOnlyText(), BoxTitle::App, MessageIcon::Warning);
+        return false;
+    }
     const QString column = columnNames().at(index.column());
     const QString typed = value.toString();
     if (const auto problem = countProblem(column, typed)) {

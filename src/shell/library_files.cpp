@@ -2,10 +2,12 @@
 
 #include "backup/library_backup.h"
 #include "data/db_error.h"
+#include "data/file_copy.h"
 #include "data/library_database.h"
 #include "data/prompter.h"
 #include "data/session.h"
 #include "salvage/salvage_library.h"
+#include "salvage/unfinished_changes.h"
 #include "shell/file_filter.h"
 
 #include <QDate>
@@ -119,35 +121,6 @@ void reachedStep()
         LibraryFiles::stepWatcher();
 }
 
-// Copies a file onto the disk, all of it, under a name of its own.
-bool copyWhole(const QString& from, const QString& to, QString* error)
-{
-    QFile in(from);
-    QFile out(to);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        *error = out.errorString();
-        return false;
-    }
-    QByteArray block;
-    while (!(block = in.read(1 << 16)).isEmpty()) {
-        if (out.write(block) != block.size())
-            break;
-    }
-    const bool whole = in.error() == QFileDevice::NoError && out.error() == QFileDevice::NoError &&
-                       out.flush() && ::fsync(out.handle()) == 0;
-    if (!whole) {
-        *error = out.error() != QFileDevice::NoError ? out.errorString() : in.errorString();
-        out.close();
-        out.remove();
-        return false;
-    }
-    return true;
-}
-
 // Makes the file at `from` reachable as `to` too, which must not exist: a
 // second link to it, or, where links cannot be made (another disk), a copy
 // that appears under `to` only when it is whole.
@@ -163,7 +136,7 @@ bool addName(const QString& from, const QString& to, QString* error)
     }
     const QString part = to + PartSuffix;
     QFile::remove(part);
-    if (!copyWhole(from, part, error))
+    if (!copyWholeFile(from, part, error))
         return false;
     reachedStep();
     QFile::setPermissions(part, QFile::permissions(from));
@@ -526,7 +499,10 @@ bool LibraryFiles::bringUpToDate(QString* error)
     LibraryDatabase& library = m_session.library;
     const QString path = library.path();
     try {
-        if (!schema::upgradeDue(library, m_schemaSteps))
+        // Held read-only for what does not belong in it, a library is looked
+        // at as it is; once that is removed, it is brought up to date.
+        if (!schema::upgradeDue(library, m_schemaSteps) ||
+            (library.isReadOnly() && !library.fileIsReadOnly()))
             return true;
         // A damaged library is closed by its check as any other, unchanged.
         if (!library.damageFound().isEmpty())
@@ -534,7 +510,7 @@ bool LibraryFiles::bringUpToDate(QString* error)
         const QString due = QStringLiteral("The library %1 was made by an earlier version of "
                                            "Inkwarden and has to be brought up to date, ")
                                 .arg(quoted(path));
-        if (library.isReadOnly()) {
+        if (library.fileIsReadOnly()) {
             *error = due + QStringLiteral("which cannot be done while the library or its folder "
                                           "is read-only. Copy it to a folder you can write to "
                                           "and open it there.");
@@ -613,7 +589,79 @@ void LibraryFiles::offerSalvage(const QString& damagedPath, const QString& damag
                 QDir::toNativeSeparators(damagedPath),
             BoxTitle::App, false, MessageIcon::Question))
         return;
-    salvageInto(damagedPath);
+    salvageInto(damagedPath, damagedPath);
+}
+
+// A library left with unfinished changes (a crash, or a journal another file
+// left beside it) has them played back only with copies of both kept first.
+// False when the library is not to be used now: the user was told why and,
+// when the playback damaged it, offered what still reads of it as it was.
+bool LibraryFiles::settleUnfinishedChanges(const QString& path)
+{
+    const UnfinishedChanges changes = playBackUnfinishedChanges(path);
+    if (changes.outcome == UnfinishedChanges::Outcome::None ||
+        changes.outcome == UnfinishedChanges::Outcome::PlayedBack)
+        return true;
+    if (changes.outcome == UnfinishedChanges::Outcome::Refused) {
+        tellAboutFile(changes.problem, path);
+        return false;
+    }
+    QString text =
+        QStringLiteral("The library %1 was left with unfinished changes in %2, and playing them "
+                       "back damaged it. Both files have been put back as they were and the "
+                       "library was not opened, so that nothing is written to it; copies of them "
+                       "are kept in the folder\n%3")
+            .arg(quoted(path),
+                 quoted(existingCompanions(path).value(0, path + CompanionSuffixes.first())),
+                 QDir::toNativeSeparators(QFileInfo(changes.keptLibrary).absolutePath()));
+    if (!changes.problem.isEmpty())
+        text += QStringLiteral("\n\n") + changes.problem;
+    text += QStringLiteral("\n\nCopy what can still be read of the library, without those "
+                           "changes, into a new library? The library itself is only read.\n\n") +
+            QDir::toNativeSeparators(path);
+    if (m_session.prompter.ask(text, BoxTitle::App, false, MessageIcon::Question))
+        salvageInto(changes.keptLibrary, path);
+    return false;
+}
+
+// A library holding views or triggers of another maker opens read-only. The
+// user is told what they are and has them removed, after a backup, or goes
+// on looking at the library read-only.
+void LibraryFiles::settleForeignObjects()
+{
+    LibraryDatabase& library = m_session.library;
+    if (library.foreignObjects().isEmpty() || library.fileIsReadOnly())
+        return;
+    const QString path = library.path();
+    const QString found = library.foreignObjectsText();
+    if (!m_session.prompter.ask(
+            QStringLiteral("The library %1 holds what Inkwarden does not make, which could change "
+                           "or delete issues whenever the program writes to it: %2.\n\nRemove "
+                           "%3? A backup of the library is made first. No opens the library "
+                           "read-only: it can be looked at, but nothing can be added to it or "
+                           "changed.\n\n%4")
+                .arg(quoted(path), found,
+                     library.foreignObjects().size() == 1 ? QStringLiteral("it")
+                                                          : QStringLiteral("them"),
+                     QDir::toNativeSeparators(path)),
+            BoxTitle::App, false, MessageIcon::Question))
+        return;
+    if (!backups::backUpBefore(path, m_session.prompter,
+                               QStringLiteral("nothing is removed and the library is open "
+                                              "read-only.")))
+        return;
+    try {
+        library.removeForeignObjects();
+    } catch (const DbError& e) {
+        tellAboutFile(QStringLiteral("What does not belong in the library %1 could not be removed "
+                                     "(%2), so it is open read-only.")
+                          .arg(quoted(path), e.description()),
+                      path);
+        return;
+    }
+    QString error;
+    if (!bringUpToDate(&error))
+        tellAboutFile(error, path);
 }
 
 // A journal left by an earlier file of the name `path` would be played into
@@ -671,8 +719,9 @@ QString LibraryFiles::makeNewLibraryFile()
 }
 
 // A new library from the template, as New Library makes it, with what still
-// reads of the damaged one copied in.
-void LibraryFiles::salvageInto(const QString& damagedPath)
+// reads of the damaged one copied in; read from `readFrom`, the damaged
+// library itself or a copy of it.
+void LibraryFiles::salvageInto(const QString& readFrom, const QString& damagedPath)
 {
     const Operation operation(*this);
     const QString path = makeNewLibraryFile();
@@ -685,7 +734,7 @@ void LibraryFiles::salvageInto(const QString& damagedPath)
         if (!target.open(path, &error, LibraryDatabase::SoundnessCheck::Now))
             report.failure = error;
         else
-            report = salvageLibrary(damagedPath, target);
+            report = salvageLibrary(readFrom, target);
     }
     if (!report.succeeded()) {
         QFile::remove(path);
@@ -718,18 +767,24 @@ bool LibraryFiles::switchTo(const QString& path)
         tellAboutFile(problem, path);
         return false;
     }
+    if (!settleUnfinishedChanges(path))
+        return false;
     const QString previous = m_session.library.path();
     closeCurrent();
     QString error;
     const bool opened = openCurrent(path, &error);
     if (!opened && !previous.isEmpty())
         openCurrent(previous);
+    // Before any page reads it, so that nothing holds it while what does not
+    // belong in it is removed.
+    if (opened)
+        settleForeignObjects();
     emit libraryChanged();
     if (!opened)
         tellAboutFile(error, path);
-    else if (m_session.library.isReadOnly())
-        tellAboutFile(LibraryDatabase::readOnlyText(path), path);
-    else
+    else if (m_session.library.fileIsReadOnly())
+        tellAboutFile(m_session.library.readOnlyText(), path);
+    else if (!m_session.library.isReadOnly())
         backUpOnOpening();
     return opened;
 }
@@ -795,7 +850,7 @@ bool LibraryFiles::createLibraryFile(const QString& path)
     saveSettings();
     QFile::remove(part);
     QString error;
-    bool made = copyWhole(source, part, &error);
+    bool made = copyWholeFile(source, part, &error);
     if (made) {
         reachedStep();
         // The template of an installed program is read-only; its copies must not be.
@@ -840,7 +895,7 @@ void LibraryFiles::OpenStartLibrary()
                                     "start. Choose the library to open.")
                          .arg(lastLib));
                 OpenLibrary();
-            } else if (!switchTo(path)) {
+            } else if (!switchTo(path) && !m_session.library.isOpen()) {
                 OpenLibrary();
             }
         }
@@ -855,7 +910,9 @@ void LibraryFiles::OpenGivenLibrary(const QString& path)
     setAsideUnreadableSettings();
     finishInterruptedWork();
     if (!switchTo(cleanPath(path))) {
-        OpenStartLibrary();
+        // Unless a copy of what still reads of it was made and opened instead.
+        if (!m_session.library.isOpen())
+            OpenStartLibrary();
         return;
     }
     recordOpenedLibrary();
@@ -890,7 +947,8 @@ void LibraryFiles::firstRun()
         m_session.prompter.inform(QStringLiteral("Library Already On File."), BoxTitle::App,
                                   MessageIcon::Information);
         if (!switchTo(path)) {
-            OpenLibrary();
+            if (!m_session.library.isOpen())
+                OpenLibrary();
             return;
         }
     } else {
@@ -956,7 +1014,8 @@ bool LibraryFiles::offerToUnlistBadLibrary()
         if (path.isEmpty() || isOpenLibrary(path))
             continue;
         QString problem = LibraryDatabase::checkLibraryFile(path);
-        if (problem.isEmpty()) {
+        // Unfinished changes are played back only with copies kept, on opening.
+        if (problem.isEmpty() && !LibraryDatabase::hasUnfinishedChanges(path)) {
             LibraryDatabase probe;
             probe.open(path, &problem, LibraryDatabase::SoundnessCheck::Now);
         }
@@ -1021,6 +1080,8 @@ void LibraryFiles::RenameLibrary()
         }
     }
 
+    if (!settleUnfinishedChanges(oldPath))
+        return;
     if (!backups::backUpBefore(oldPath, m_session.prompter,
                                QStringLiteral("the library keeps its name.")))
         return;
@@ -1120,6 +1181,8 @@ void LibraryFiles::DeleteLibrary()
                                         path + QStringLiteral("'' ?"),
                                     BoxTitle::Delete, false, MessageIcon::Question))
             return;
+        if (!settleUnfinishedChanges(path))
+            return;
         if (!backups::backUpBefore(path, m_session.prompter, QStringLiteral("it is not deleted.")))
             return;
         if (!deleteLibraryFile(path, heldSlots))
@@ -1143,7 +1206,7 @@ void LibraryFiles::DeleteLibrary()
     }
     if (wasOpen) {
         for (const QString& next : remaining) {
-            if (!next.isEmpty() && switchTo(next))
+            if (!next.isEmpty() && (switchTo(next) || m_session.library.isOpen()))
                 break;
         }
     }
@@ -1219,8 +1282,9 @@ bool LibraryFiles::RestoreBackup(const QString& backupPath)
     if (!m_session.library.isOpen())
         return false;
     const QString path = m_session.library.path();
-    if (m_session.library.isReadOnly()) {
-        tellAboutFile(LibraryDatabase::readOnlyText(path), path);
+    // A library read-only for what it holds may still give way to a backup.
+    if (m_session.library.fileIsReadOnly()) {
+        tellAboutFile(m_session.library.readOnlyText(), path);
         return false;
     }
     const QString refused = QStringLiteral("The library %1 is left as it was: %2");
@@ -1241,6 +1305,8 @@ bool LibraryFiles::RestoreBackup(const QString& backupPath)
     const bool replaced = backups::putStagedInPlace(staged, path, &error);
     QString openError;
     const bool opened = openCurrent(path, &openError);
+    if (opened)
+        settleForeignObjects();
     emit libraryChanged();
     ShowLibraryCaption();
     if (!replaced)

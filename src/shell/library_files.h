@@ -147,7 +147,9 @@ private:
     void soundnessKnown();
     void actOnSoundness();
     void offerSalvage(const QString& damagedPath, const QString& damage);
-    void salvageInto(const QString& damagedPath);
+    void salvageInto(const QString& readFrom, const QString& damagedPath);
+    bool settleUnfinishedChanges(const QString& path);
+    void settleForeignObjects();
     bool deleteLibraryFile(const QString& path, const QStringList& heldSlots);
 
     // Marks the span of one user operation, however many others it runs.

@@ -194,6 +194,45 @@ private slots:
                  1);
     }
 
+    // A row that reads but that the new series table refuses (a second row
+    // for one issue, in a table an earlier version made without the index
+    // that keeps one row per issue) is named with its series, and only the
+    // rows written are counted.
+    void namesTheSeriesOfRowsTheNewLibraryRefuses()
+    {
+        LibraryFixture f("damaged.iwl");
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        addSeries(f.library, SeriesType::Regular, "Avengers", 3, 1);
+        runSql(f.library.database(),
+               QStringLiteral("CREATE TABLE \"10Hulk\" (%1) STRICT").arg(seriesColumnsSql()));
+        for (const int issue : {1, 2, 2, 3})
+            runSql(f.library.database(),
+                   "INSERT INTO \"10Hulk\" (SeriesNo, PubID, Issue, Print, CondID) VALUES "
+                   "('1', 1, ?, '', 3)",
+                   {issue});
+        f.library.close();
+
+        QTemporaryDir out;
+        const QString newPath = out.filePath("copy.iwl");
+        QVERIFY(QFile::copy(templatePath(), newPath));
+        QFile::setPermissions(newPath, QFile::ReadOwner | QFile::WriteOwner);
+        SalvageReport report;
+        {
+            LibraryDatabase copy;
+            QVERIFY(copy.open(newPath));
+            report = salvageLibrary(f.path(), copy);
+        }
+
+        QVERIFY2(report.succeeded(), qPrintable(report.failure));
+        QCOMPARE(report.text(newPath),
+                 QStringLiteral("Copied 2 series with 6 issues into the library ''copy.iwl''; "
+                                "could not read: some issues of the series ''Hulk'' (issues)."));
+        LibraryDatabase copy;
+        QVERIFY(copy.open(newPath));
+        QCOMPARE(rowsOf(copy, "10Hulk").size(), 3);
+        QCOMPARE(rowsOf(copy, "10Avengers").size(), 3);
+    }
+
     // The list of tables itself unreadable: nothing is copied, the new
     // library stays as the template made it.
     void refusesWhenNothingReads()

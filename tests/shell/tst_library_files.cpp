@@ -1,11 +1,17 @@
 #include "shell_fixture.h"
 
 #include "backup/library_backup.h"
+#include "data/db_error.h"
+#include "data/series_tables.h"
 #include "data/session.h"
+#include "data/sql_names.h"
+#include "edit/edit_rows.h"
+#include "input/add_issue.h"
 #include "shell/file_filter.h"
 #include "shell/library_files.h"
 #include "support/crashed_library.h"
 #include "support/scripted_prompter.h"
+#include "wish/wish_list.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>
@@ -141,6 +147,84 @@ int pubRows(const LibraryDatabase& library, const QString& where = {})
     if (!query.exec(QStringLiteral("SELECT count(*) FROM Pub ") + where) || !query.next())
         return -1;
     return query.value(0).toInt();
+}
+
+// A library with the series Batman (2 issues) and Other (`otherIssues`), both
+// from DC, and then `foreign` run on it: what someone may have put into a
+// library before giving it away.
+bool makeGivenLibrary(const QString& path, int otherIssues, const QStringList& foreign = {})
+{
+    ShellFolders::makeLibrary(path);
+    {
+        LibraryDatabase library;
+        if (!library.open(path))
+            return false;
+        try {
+            Transaction filling(library);
+            SharedState state;
+            const QSqlDatabase db = library.database();
+            runSql(db, "INSERT INTO Pub (Pub, keycount) VALUES ('DC', ?)", {2 + otherIssues});
+            for (const auto& [series, issues] : {std::pair{QStringLiteral("Batman"), 2},
+                                                 std::pair{QStringLiteral("Other"), otherIssues}}) {
+                QString name = series;
+                CreateSeriesTable(library, state, name, 0);
+                for (int i = 1; i <= issues; ++i)
+                    runSql(db,
+                           QStringLiteral("INSERT INTO %1 (SeriesNo, PubID, Issue, Print, CondID, "
+                                          "Comments) VALUES ('1', 1, ?, '', 3, ?)")
+                               .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name))),
+                           {i, QString(40, QChar('c'))});
+            }
+            filling.commit();
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+    return runOn(path, foreign);
+}
+
+// The statement that made the schema object `name` of the library at `path`.
+QString objectSql(const QString& path, const QString& name)
+{
+    return firstValue(path,
+                      QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(name));
+}
+
+// `path` as a library copied back over a crashed one while the journal stayed:
+// the bytes of the sound library `sound`, and beside them the journal that a
+// crash in a save to `crashedSource` left.
+bool copyBackOverACrash(const QString& crashedSource, const QString& sound, const QString& path)
+{
+    return writeCrashedLibrary(crashedSource, path, false) && QFile::remove(path) &&
+           QFile::copy(sound, path);
+}
+
+// Overwrites with zeros one page of the series table `table`: its first page
+// (nothing of it reads), or one of its leaves, whose rows are then lost (their
+// number in `lost`).
+bool zeroSeriesPage(const QString& path, const QString& table, bool root, int* lost)
+{
+    const QString pageSize = firstValue(path, "PRAGMA page_size");
+    QString page;
+    if (root) {
+        page = firstValue(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = "
+                                               "'%1'")
+                                    .arg(table));
+        *lost =
+            firstValue(path, QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)))
+                .toInt();
+    } else {
+        const QString leaf = QStringLiteral("FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
+                                            "ORDER BY pageno LIMIT 1 OFFSET 2")
+                                 .arg(table);
+        page = firstValue(path, "SELECT pageno " + leaf);
+        *lost = firstValue(path, "SELECT ncell " + leaf).toInt();
+    }
+    QFile file(path);
+    if (page.toInt() < 2 || *lost < 1 || !file.open(QIODevice::ReadWrite) ||
+        !file.seek(qint64(page.toInt() - 1) * pageSize.toInt()))
+        return false;
+    return file.write(QByteArray(pageSize.toInt(), '\0')) == pageSize.toInt();
 }
 
 } // namespace
@@ -728,6 +812,299 @@ private slots:
         // Acted on once: nothing more is asked.
         shell.files.settleSoundness();
         QCOMPARE(shell.prompter.messages.size(), shown + 1);
+    }
+
+    // One damaged page in one series of many: the question names that series
+    // alone, as the copy of what still reads then finds it, and not every
+    // table whose pages the engine's check reports along with it.
+    void damageQuestionNamesOnlyWhatFailsToRead_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<QString>("unread");
+        QTest::newRow("the series' first page: nothing of it reads")
+            << true << "the series ''Series 5'' (issues)";
+        QTest::newRow("a page in the middle of the series: some issues read")
+            << false << "some issues of the series ''Series 5'' (issues)";
+    }
+    void damageQuestionNamesOnlyWhatFailsToRead()
+    {
+        QFETCH(bool, root);
+        QFETCH(QString, unread);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString bad = ShellFolders::makeLibrary(shell.folders.inElsewhere("bad.iwl"));
+        {
+            LibraryDatabase library;
+            QVERIFY(library.open(bad));
+            Transaction filling(library);
+            SharedState state;
+            for (int n = 1; n <= 9; ++n) {
+                QString name = QStringLiteral("Series %1").arg(n);
+                CreateSeriesTable(library, state, name, 0);
+                runSql(library.database(),
+                       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < 300) INSERT INTO %1 (SeriesNo, Issue, "
+                                      "Print, CondID, Comments) SELECT '1', i, '', 3, "
+                                      "printf('%%040d', i) FROM n")
+                           .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name))));
+            }
+            filling.commit();
+        }
+        int lost = 0;
+        QVERIFY(zeroSeriesPage(bad, "10Series 5", root, &lost));
+        shell.recorded({a}, 1);
+        shell.prompter.files << bad;
+        shell.files.OpenLibrary();
+        QCOMPARE(shell.openPath(), bad);
+        const QString copy = shell.folders.inElsewhere("copy.iwl");
+        shell.prompter.answer(true, false);
+        shell.prompter.files << copy;
+
+        shell.files.settleSoundness();
+
+        QVERIFY(shell.prompter.unexpected.isEmpty());
+        QCOMPARE(shell.prompter.messages.size(), 4);
+        QCOMPARE(shell.prompter.messages.at(1).text,
+                 "The library ''bad.iwl'' is damaged: the damage is in the series ''Series 5'' "
+                 "(issues). It has been closed, so that nothing is written to it; open a backup "
+                 "of it instead.\n\nCopy what can still be read of it into a new library? The "
+                 "damaged file itself is only read.\n\n" +
+                     bad);
+        QCOMPARE(shell.prompter.messages.at(3).text,
+                 QStringLiteral("Copied %1 series with %2 issues into the library ''copy.iwl''; "
+                                "could not read: %3.")
+                     .arg(root ? 8 : 9)
+                     .arg(9 * 300 - lost)
+                     .arg(unread));
+        QCOMPARE(shell.openPath(), copy);
+    }
+
+    // A library given by someone else may hold triggers or views that run
+    // statements of their own whenever the program writes. They are named on
+    // opening, before anything is written: the user has them removed, after a
+    // backup, or looks at the library read-only, where every change is
+    // refused. Either way nothing they would do is done.
+    void foreignObjectsAreNamedOnOpening_data()
+    {
+        QTest::addColumn<QStringList>("foreign");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("write"); // what the user adds next: an issue or a wish
+        QTest::addColumn<bool>("remove");
+        const QStringList trigger = {"CREATE TRIGGER wipe AFTER INSERT ON \"10Batman\" BEGIN "
+                                     "DELETE FROM \"10Other\"; END"};
+        const QStringList changed = {"DROP TRIGGER \"QWish:insert\"",
+                                     "CREATE TRIGGER \"QWish:insert\" INSTEAD OF INSERT ON "
+                                     "QWish BEGIN DELETE FROM \"10Other\"; END"};
+        const QStringList view = {"DROP TABLE \"10Batman\"",
+                                  "CREATE VIEW \"10Batman\" AS SELECT * FROM \"10Other\""};
+        for (const bool remove : {true, false}) {
+            const char* choice = remove ? ", removed" : ", looked at read-only";
+            QTest::addRow("a trigger that deletes another series%s", choice)
+                << trigger << "wipe"
+                << "the trigger ''wipe'' on the series ''Batman'' (issues)"
+                << "issue" << remove;
+            QTest::addRow("the template's wish trigger changed%s", choice)
+                << changed << "QWish:insert"
+                << "the changed trigger ''QWish:insert''"
+                << "wish" << remove;
+            QTest::addRow("a view in place of a series%s", choice)
+                << view << "10Batman"
+                << "the view ''10Batman'' in place of the series ''Batman'' (issues)"
+                << "issue" << remove;
+        }
+    }
+    void foreignObjectsAreNamedOnOpening()
+    {
+        QFETCH(QStringList, foreign);
+        QFETCH(QString, name);
+        QFETCH(QString, found);
+        QFETCH(QString, write);
+        QFETCH(bool, remove);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString given = shell.folders.inElsewhere("given.iwl");
+        QVERIFY(makeGivenLibrary(given, 3, foreign));
+        const QByteArray bytes = fileBytes(given);
+        shell.recorded({a}, 1);
+        shell.prompter.files << given;
+        shell.prompter.answer(remove, false);
+
+        shell.files.OpenLibrary();
+
+        LibraryDatabase& library = shell.session.library;
+        QVERIFY(shell.prompter.unexpected.isEmpty());
+        QCOMPARE(shell.openPath(), given);
+        QCOMPARE(shell.prompter.messages.size(), 2);
+        const auto& question = shell.prompter.messages.at(1);
+        QCOMPARE(question.text,
+                 "The library ''given.iwl'' holds what Inkwarden does not make, which could "
+                 "change or delete issues whenever the program writes to it: " +
+                     found +
+                     ".\n\nRemove it? A backup of the library is made first. No opens the "
+                     "library read-only: it can be looked at, but nothing can be added to it or "
+                     "changed.\n\n" +
+                     given);
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QCOMPARE(shell.captions.last(), captionFor("given.iwl"));
+        const QList<BackupFile> taken = backups::listOf(given);
+        if (remove) {
+            QVERIFY(!library.isReadOnly());
+            QCOMPARE(taken.size(), 1);
+            // The backup is the library as it was given; the library holds
+            // the template's own again.
+            QCOMPARE(objectSql(taken.first().path, name), foreign.last());
+            QVERIFY(objectSql(given, name) != foreign.last());
+        } else {
+            QVERIFY(library.isReadOnly());
+            QVERIFY(taken.isEmpty());
+            QCOMPARE(library.readOnlyText(),
+                     "The library ''given.iwl'' is open read-only because it holds what "
+                     "Inkwarden does not make (" +
+                         found +
+                         "): it can be looked at, but nothing can be added to it or changed. "
+                         "Open it again to remove that.");
+        }
+        shell.prompter.messages.clear();
+
+        bool stored = false;
+        if (write == "issue") {
+            AddIssueRequest batman;
+            batman.series = "Batman";
+            batman.publisher = "DC";
+            batman.issue = "50";
+            stored = AddIssue(shell.session, batman).stored();
+        } else {
+            WishEntry wish;
+            wish.series = "Hulk";
+            wish.issue = "1";
+            wish.typeIndex = 0;
+            stored = AddWish(shell.session, wish).outcome == AddWishOutcome::Added;
+        }
+
+        QCOMPARE(stored, remove);
+        QCOMPARE(firstValue(given, "SELECT count(*) FROM \"10Other\""), QStringLiteral("3"));
+        if (remove) {
+            QCOMPARE(shell.prompter.allTexts(), QStringList());
+            QCOMPARE(firstValue(given, write == "issue"
+                                           ? "SELECT count(*) FROM \"10Batman\" WHERE Issue = 50"
+                                           : "SELECT count(*) FROM Wish WHERE Series = 'Hulk'"),
+                     QStringLiteral("1"));
+            // Removed for good: opened again, nothing is asked.
+            shell.prompter.files << a << given;
+            shell.files.OpenLibrary();
+            shell.files.OpenLibrary();
+            QCOMPARE(shell.prompter.messages.size(), 2);
+            QVERIFY(!library.isReadOnly());
+        } else {
+            QCOMPARE(shell.prompter.allTexts(), QStringList{library.readOnlyText()});
+            // A cell of the edit grid is refused the same way.
+            EditRowSet grid(library, shell.prompter);
+            QVERIFY(grid.load("10Other"));
+            QVERIFY(!grid.setData(grid.index(0, EditRowSet::columnOf("Title")), "Changed"));
+            QCOMPARE(shell.prompter.allTexts(),
+                     (QStringList{library.readOnlyText(), library.readOnlyText()}));
+            grid.clear();
+            QCOMPARE(fileBytes(given), bytes);
+            // The engine itself refuses a change that did not ask first.
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     runSql(library.database(), "DELETE FROM \"10Other\""));
+            QVERIFY_THROWS_EXCEPTION(DbError, Transaction{library});
+            QCOMPARE(fileBytes(given), bytes);
+        }
+    }
+
+    // A sound library copied back over a crashed one, whose journal stayed
+    // beside it: SQLite would play that journal into the sound file on the
+    // first read and scramble it. The library and its journal are copied
+    // aside first; as the playback damages the library, both are put back
+    // exactly as they were, the user is told, and a copy of what the library
+    // holds without the journal is offered.
+    void journalOfAnotherFileIsNotPlayedIntoALibrary_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("chosen to open, no copy wanted") << "open" << false;
+        QTest::newRow("chosen to open, a copy made") << "open" << true;
+        QTest::newRow("the library to open at start, a copy made") << "start" << true;
+    }
+    void journalOfAnotherFileIsNotPlayedIntoALibrary()
+    {
+        QFETCH(QString, when);
+        QFETCH(bool, copy);
+        Shell shell;
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        const QString crashedSource =
+            ShellFolders::makeLibrary(shell.folders.inElsewhere("source.iwl"));
+        QVERIFY(runOn(crashedSource, {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < 3000) INSERT INTO Pub (Pub, keycount) "
+                                      "SELECT printf('Publisher number %05d of the test', i), 1 "
+                                      "FROM n"}));
+        const QString sound = shell.folders.inElsewhere("sound.iwl");
+        QVERIFY(makeGivenLibrary(sound, 40));
+        const QString given = shell.folders.inElsewhere("given.iwl");
+        QVERIFY(copyBackOverACrash(crashedSource, sound, given));
+        const QByteArray libraryBytes = fileBytes(given);
+        const QByteArray journalBytes = fileBytes(given + "-journal");
+        {
+            // Played back, that journal would damage the library.
+            QTemporaryDir scratch;
+            const QString played = scratch.filePath("played.iwl");
+            QVERIFY(QFile::copy(given, played));
+            QVERIFY(QFile::copy(given + "-journal", played + "-journal"));
+            QVERIFY(firstValue(played, "PRAGMA integrity_check") != "ok");
+        }
+        if (when == "start") {
+            writeSettings(shell.settings,
+                          {{"LibAmount", "2"}, {"Lib1", a}, {"Lib2", given}, {"LastLib", "Lib2"}});
+        } else {
+            shell.recorded({a}, 1);
+            shell.prompter.files << given;
+        }
+        const QString saved = shell.folders.inElsewhere("saved.iwl");
+        shell.prompter.answer(copy, false);
+        if (copy)
+            shell.prompter.files << saved;
+
+        if (when == "start")
+            shell.files.OpenStartLibrary();
+        else
+            shell.files.OpenLibrary();
+
+        QVERIFY(shell.prompter.unexpected.isEmpty());
+        QCOMPARE(fileBytes(given), libraryBytes);
+        QCOMPARE(fileBytes(given + "-journal"), journalBytes);
+        const QDir folder(shell.folders.inElsewhere("backups"));
+        const QStringList kept = folder.entryList({"given-*-unfinished.*"}, QDir::Files);
+        QCOMPARE(kept.size(), 2);
+        QVERIFY(kept.at(1).endsWith(".journal"));
+        QCOMPARE(fileBytes(folder.filePath(kept.at(0))), libraryBytes);
+        QCOMPARE(fileBytes(folder.filePath(kept.at(1))), journalBytes);
+        QVERIFY(backups::listOf(given).isEmpty());
+
+        const qsizetype asked = when == "start" ? 0 : 1;
+        QCOMPARE(shell.prompter.messages.size(), asked + (copy ? 3 : 1));
+        const auto& question = shell.prompter.messages.at(asked);
+        QCOMPARE(question.text,
+                 "The library ''given.iwl'' was left with unfinished changes in "
+                 "''given.iwl-journal'', and playing them back damaged it. Both files have been "
+                 "put back as they were and the library was not opened, so that nothing is "
+                 "written to it; copies of them are kept in the folder\n" +
+                     folder.path() +
+                     "\n\nCopy what can still be read of the library, without those changes, "
+                     "into a new library? The library itself is only read.\n\n" +
+                     given);
+        QCOMPARE(question.icon, MessageIcon::Question);
+        if (copy) {
+            QCOMPARE(shell.prompter.messages.last().text,
+                     QStringLiteral("Copied 2 series with 42 issues into the library "
+                                    "''saved.iwl''; every table read whole."));
+            QCOMPARE(shell.openPath(), saved);
+            QCOMPARE(shell.captions.last(), captionFor("saved.iwl"));
+            QCOMPARE(shell.setting("LastLib"), QString(when == "start" ? "Lib3" : "Lib2"));
+        } else {
+            QCOMPARE(shell.openPath(), a);
+        }
     }
 
     void openRefusesWhatIsNoLibrary_data()
@@ -1487,7 +1864,8 @@ private slots:
     }
 
     // After a crash during a save the library opens with everything saved
-    // before it, at start as from the dialog.
+    // before it, at start as from the dialog. The file and its journal as the
+    // crash left them are kept among its backups.
     void startOpensLibraryLeftByACrash()
     {
         Shell shell;
@@ -1497,6 +1875,8 @@ private slots:
                                "printf('Publisher %03d', i), 1 FROM n"}));
         const QString crashed = shell.folders.inElsewhere("r.iwl");
         QVERIFY(writeCrashedLibrary(source, crashed, true));
+        const QByteArray crashedBytes = fileBytes(crashed);
+        const QByteArray journalBytes = fileBytes(crashed + "-journal");
         shell.recorded({crashed}, 0);
         writeSettings(shell.settings, {{"LastLib", "Lib1"}});
 
@@ -1508,6 +1888,11 @@ private slots:
         QCOMPARE(pubRows(shell.session.library), 500);
         QVERIFY(!QFileInfo::exists(crashed + "-journal"));
         QCOMPARE(shell.captions.last(), captionFor("r.iwl"));
+        const QDir folder(shell.folders.inElsewhere("backups"));
+        const QStringList kept = folder.entryList({"r-*-unfinished.*"}, QDir::Files);
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(fileBytes(folder.filePath(kept.at(0))), crashedBytes);
+        QCOMPARE(fileBytes(folder.filePath(kept.at(1))), journalBytes);
     }
 
     // A device or a pipe recorded as the last library is refused at once,
