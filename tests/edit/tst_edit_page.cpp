@@ -353,6 +353,50 @@ private slots:
                 !form.findChild<QRadioButton*>(QStringLiteral("UrbChar%1").arg(k))->isChecked());
     }
 
+    // Guests typed one after another on the form: Enter on a known name goes
+    // on to the next row's name, so the next name typed lands there.
+    void guestsTypedOneAfterAnotherOnTheForm()
+    {
+        Page p;
+        KeyForCharacter(p.session.library, p.session.state, "Joker", false);
+        const auto row = OpenIssueHandover(p.session.library, p.session.state, "Batman", p.rowid());
+        ComicForm form(p.session, p.rowid(), *row);
+        test::showActive(&form);
+        auto* first = form.findChild<QComboBox*>("UcdbChar1");
+        QTest::mouseClick(first->lineEdit(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), first);
+        const auto focusName = [] { return QApplication::focusWidget()->objectName(); };
+        const auto type = [](const QString& text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        };
+        const auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), key, mods);
+        };
+        type("Jok");
+        press(Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("UcdbChar2"));
+        QVERIFY(form.findChild<QRadioButton*>("UrbChar6")->isChecked());
+        type("Mole");
+        press(Qt::Key_Return);
+        QCOMPARE(form.findChild<QComboBox*>("UcdbChar2")->currentText(), QStringLiteral("Mole"));
+        QCOMPARE(focusName(), QStringLiteral("UrbChar2")); // a new name's leaning, to be chosen
+        press(Qt::Key_Space);
+        press(Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("UcdbChar3"));
+        press(Qt::Key_U, Qt::AltModifier);
+
+        QTRY_COMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(p.prompter.allTexts(), QStringList{Success});
+        QSqlQuery guest =
+            p.query("SELECT j.Char, m.Char, m.HeroVillain FROM Guest g JOIN \"10Batman\" b "
+                    "ON b.GuestID = g.GuestID JOIN Charactor j ON j.CharID = g.Char1 "
+                    "JOIN Charactor m ON m.CharID = g.Char2");
+        QVERIFY(guest.next());
+        QCOMPARE(guest.value(0).toString(), QStringLiteral("Joker"));
+        QCOMPARE(guest.value(1).toString(), QStringLiteral("Mole"));
+        QCOMPARE(guest.value(2).toInt(), 1);
+    }
+
     // Exit after edits leaves the row as it was: no half save.
     void exitWritesNothing()
     {
