@@ -2,6 +2,7 @@
 #include "edit/edit_page.h"
 #include "edit/edit_rows.h"
 #include "edit/opened_issue.h"
+#include "fault_vfs.h"
 #include "gui_test_main.h"
 #include "input/collection_fixture.h"
 
@@ -24,6 +25,7 @@
 
 using namespace iw;
 using iw::test::Library;
+using iw::test::ScriptedPrompter;
 
 namespace
 {
@@ -96,6 +98,10 @@ class TestEditPage : public QObject
 {
     Q_OBJECT
 private slots:
+    // A disk that fails on cue, for deletes that fail; disarmed it only counts.
+    void initTestCase() { test::faults::install(); }
+    void cleanup() { test::faults::disarm(); }
+
     void typeButtonsShowTheirSeries()
     {
         Page p;
@@ -224,6 +230,37 @@ private slots:
         QCOMPARE(p.rows("10Batman"), 1);
         QCOMPARE(p.value("SELECT Issue FROM \"10Batman\"").toInt(), 7);
         QCOMPARE(p.page->rows()->rowCount(), 1);
+    }
+
+    // While the delete's question and then its failure are on the screen, the
+    // grid still shows the issues: none of them looks gone. A full disk fails
+    // the delete, and both issues stay.
+    void rowsStayShownWhileADeleteFails()
+    {
+        Page p;
+        p.seedIssue(1, "Batman", {{"SeriesNo", "1"}, {"Issue", 8}});
+        p.page->ShowEditSeriesType(0);
+        p.grid()->setFocus();
+        p.grid()->setCurrentIndex(p.page->rows()->index(1, 3));
+        QTest::keyClick(p.grid(), Qt::Key_Space, Qt::ShiftModifier); // the whole row
+        QStringList shown; // the issues in the grid while each message was up
+        p.prompter.whileShown = [&](const ScriptedPrompter::Message&) {
+            QStringList issues;
+            for (int row = 0; row < p.grid()->model()->rowCount(); ++row)
+                issues << p.grid()->model()->index(row, 1).data().toString();
+            shown << issues.join(QLatin1Char(','));
+        };
+        p.prompter.answer(true, false);
+        test::faults::arm(1, test::faults::Fault::DiskFull);
+        auto* remove = p.find<QPushButton>("UbtnDelete");
+        remove->setFocus();
+        QTest::keyClick(remove, Qt::Key_Return);
+        QVERIFY(test::faults::struck());
+        QCOMPARE(p.prompter.messages.size(), 2);
+        QCOMPARE(p.prompter.messages.at(1).title, QStringLiteral("Inkwarden Update Box"));
+        QCOMPARE(shown, (QStringList{"7,8", "7,8"}));
+        QCOMPARE(p.rows("10Batman"), 2);
+        QCOMPARE(p.page->rows()->rowCount(), 2);
     }
 
     // The Edit button hands the issue's names over and opens the form; after
