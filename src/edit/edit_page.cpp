@@ -149,6 +149,7 @@ EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
 
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu()->popup(m_grid->viewport()->mapToGlobal(at)); });
+    shiftF10OpensMenu(m_grid);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         // Locked cells open the issue; the others are edited in place.
         if (EditRowSet::isLocked(index.column()))

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QEvent;
 class QLineEdit;
 class QObject;
@@ -38,5 +39,9 @@ void enterMovesOn(QWidget* field, std::function<void()> beforeMove = {});
 
 // The print letter: turned to upper case when the field loses the focus.
 void upperCaseOnLeave(QLineEdit* field);
+
+// Shift+F10 in `view` opens its pop-up menu at the current cell, as the Menu
+// key does: many keyboards have no Menu key.
+void shiftF10OpensMenu(QAbstractItemView* view);
 
 } // namespace iw

@@ -232,6 +232,31 @@ private slots:
         QCOMPARE(p.page->rows()->rowCount(), 1);
     }
 
+    // Shift+F10 opens the grid's pop-up menu from the keyboard, as the Menu
+    // key does; its Delete acts on the row selected.
+    void shiftF10OpensThePopupMenu()
+    {
+        Page p;
+        p.seedIssue(1, "Batman", {{"SeriesNo", "1"}, {"Issue", 8}});
+        p.page->ShowEditSeriesType(0);
+        p.grid()->setFocus();
+        p.grid()->setCurrentIndex(p.page->rows()->index(0, 3));
+        QTest::keyClick(p.grid(), Qt::Key_Down);
+        QTest::keyClick(p.grid(), Qt::Key_Space, Qt::ShiftModifier); // the whole row
+        QTest::keyClick(p.grid(), Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* menu = p.page->popupMenu();
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("mnuPopDelete"));
+        p.prompter.answer(true, false);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(p.prompter.allTexts(), QStringList{"Do you want to Delete Issue Number ''8'' ?"});
+        QCOMPARE(p.rows("10Batman"), 1);
+        QCOMPARE(p.value("SELECT Issue FROM \"10Batman\"").toInt(), 7);
+    }
+
     // While the delete's question and then its failure are on the screen, the
     // grid still shows the issues: none of them looks gone. A full disk fails
     // the delete, and both issues stay.

@@ -347,6 +347,36 @@ private slots:
         QCOMPARE(p.selectedRow(), 0);
     }
 
+    // Shift+F10 opens the grid's pop-up menu from the keyboard, as the Menu
+    // key does; its Delete acts on the row chosen with the arrow keys.
+    void shiftF10OpensThePopupMenu()
+    {
+        Page p;
+        p.wish(1, "Batman", "8");
+        p.wish(1, "Flash", "2");
+        p.page->pageEntered();
+        p.session.state.ConfirmDeletes = true;
+        QTableView* grid = p.page->grid();
+        grid->setFocus();
+        grid->setCurrentIndex(p.page->rows()->index(0, 1));
+        press(Qt::Key_Down);
+        QCOMPARE(p.selectedRow(), 1);
+        press(Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* menu = p.page->popupMenu();
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("mnuWDelete"));
+        p.prompter.answer(true, false);
+        press(Qt::Key_Return);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(p.prompter.allTexts(),
+                 QStringList{"Are you sure you want to Delete  ''Flash'' Issue Number ''2'' ?"});
+        QCOMPARE(p.gridSeries(), QStringList{"Batman"});
+        QCOMPARE(p.value("SELECT Series FROM Wish").toString(), QStringLiteral("Batman"));
+        QCOMPARE(p.rows("Wish"), 1);
+    }
+
     void deleteWithoutSelection()
     {
         Page p;
