@@ -76,6 +76,17 @@ const QStringList& EditRowSet::captions()
     return captions;
 }
 
+const FieldNames& EditRowSet::fieldNames()
+{
+    static const FieldNames names = [] {
+        FieldNames byColumn;
+        for (int i = 0; i < columnNames().size(); ++i)
+            byColumn.insert(columnNames().at(i), captions().at(i));
+        return byColumn;
+    }();
+    return names;
+}
+
 int EditRowSet::columnOf(const QString& name)
 {
     return columnNames().indexOf(name);
@@ -239,7 +250,7 @@ bool EditRowSet::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     const QString column = columnNames().at(index.column());
     const QString typed = value.toString();
-    if (const auto problem = countProblem(column, typed)) {
+    if (const auto problem = countProblem(column, typed, captions().at(index.column()))) {
         m_prompter.inform(*problem, BoxTitle::Message, MessageIcon::Information);
         return false;
     }
@@ -253,8 +264,11 @@ bool EditRowSet::setData(const QModelIndex& index, const QVariant& value, int ro
     bool written = false;
     try {
         Transaction transaction(m_library);
-        updateIssue(m_library, m_table, m_rowIds.at(index.row()), change,
-                    narrowerWidths(m_library, m_table));
+        const NarrowerWidths narrower = narrowerWidths(m_library, m_table);
+        // A refusal names the column as its heading in the grid does.
+        if (const auto problem = issueRowProblem(change, narrower, fieldNames()))
+            throw IssueRowRefused(*problem);
+        updateIssue(m_library, m_table, m_rowIds.at(index.row()), change, narrower);
         transaction.commit();
         written = true;
     } catch (const IssueRowRefused& refused) {
@@ -307,7 +321,8 @@ QVariantMap cellCommit(const QString& column, const QString& typed, const QVaria
     return values;
 }
 
-std::optional<QString> countProblem(const QString& column, const QString& typed)
+std::optional<QString> countProblem(const QString& column, const QString& typed,
+                                    const QString& field)
 {
     if (!isCountColumn(column))
         return std::nullopt;
@@ -320,7 +335,9 @@ std::optional<QString> countProblem(const QString& column, const QString& typed)
         return std::nullopt;
     const IssueColumn* c = issueColumn(column);
     return QStringLiteral("The %1 ''%2'' is not a whole number.")
-        .arg(QString::fromUtf8(c->field.data(), qsizetype(c->field.size())), typed);
+        .arg(field.isEmpty() ? QString::fromUtf8(c->field.data(), qsizetype(c->field.size()))
+                             : field,
+             typed);
 }
 
 } // namespace iw

@@ -182,14 +182,57 @@ private slots:
         QCOMPARE(p.fileBytes(), bytes);
     }
 
+    // A refused cell typed into the grid is named by its column's heading,
+    // and nothing is stored.
+    void refusedCellIsReported_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("copies, not a number") << "Copies"
+                                              << "two"
+                                              << "The Copies ''two'' is not a whole number.";
+        QTest::newRow("copies, too long")
+            << "Copies"
+            << "12345"
+            << "The Copies ''12345'' is too long: it can hold at most 4 characters.";
+        QTest::newRow("for sale") << "Sale"
+                                  << "two"
+                                  << "The Copies For Sale ''two'' is not a whole number.";
+        QTest::newRow("for sale, out of range")
+            << "Sale"
+            << "40000"
+            << "The Copies For Sale ''40000'' is out of range: it must lie between -32768 and "
+               "32767.";
+        QTest::newRow("autographs") << "Autograph"
+                                    << "x"
+                                    << "The # Of Autograph Copies ''x'' is not a whole number.";
+        QTest::newRow("price paid, too long")
+            << "Cost" << QString(14, QLatin1Char('1'))
+            << "The Price Paid ''11111111111111'' is too long: it can hold at most 13 "
+               "characters.";
+    }
     void refusedCellIsReported()
     {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
         Page p;
-        QVERIFY(!p.page->rows()->setData(p.page->rows()->index(0, EditRowSet::columnOf("Sale")),
-                                         "two"));
-        QCOMPARE(p.prompter.allTexts(),
-                 QStringList{"The # Of Copies For Sale ''two'' is not a whole number."});
-        QVERIFY(p.column("Sale").isNull());
+        const QVariant before = p.column(column);
+        const QModelIndex cell = p.page->rows()->index(0, EditRowSet::columnOf(column));
+        p.grid()->setFocus();
+        p.grid()->setCurrentIndex(cell);
+        QTest::keyClick(p.grid(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The grid writes the cell once the editor has closed.
+        QTRY_COMPARE(p.prompter.allTexts(), QStringList{message});
+        QCOMPARE(p.prompter.messages.first().title, QStringLiteral("Inkwarden Message Box"));
+        QCOMPARE(p.column(column), before);
+        QCOMPARE(cell.data(Qt::EditRole), before.isNull() ? QVariant(QString()) : before);
     }
 
     void deletingTheOnlyIssueFromThePage()
