@@ -207,6 +207,14 @@ QVariant EditRowSet::data(const QModelIndex& index, int role) const
 
 QVariant EditRowSet::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical && role == Qt::AccessibleTextRole) {
+        // The record selectors show no text, but a screen reader names them.
+        const QString issue = stored(section, QStringLiteral("Issue")).toString();
+        if (issue.isEmpty())
+            return QStringLiteral("Row %1").arg(section + 1);
+        return QStringLiteral("Issue ") + issue +
+               stored(section, QStringLiteral("Print")).toString();
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)

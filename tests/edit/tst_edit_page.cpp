@@ -7,6 +7,7 @@
 #include "input/collection_fixture.h"
 
 #include "shown_widget.h"
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -329,6 +330,31 @@ private slots:
         QCOMPARE(shown, (QStringList{"7,8", "7,8"}));
         QCOMPARE(p.rows("10Batman"), 2);
         QCOMPARE(p.page->rows()->rowCount(), 2);
+    }
+
+    // A screen reader names each record selector by its issue; the boxes
+    // themselves still show no text.
+    void recordSelectorsAreNamed()
+    {
+        Page p;
+        p.seedIssue(1, "Batman", {{"SeriesNo", "1"}, {"Issue", 8}, {"Print", "B"}});
+        p.page->ShowEditSeriesType(0);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(p.grid());
+        QVERIFY(grid && grid->tableInterface());
+        QStringList names;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            QAccessibleInterface* child = grid->child(i);
+            if (child && child->role() == QAccessible::RowHeader)
+                names << child->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{"Issue 7", "Issue 8B"}));
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(1, 3);
+        QVERIFY(cell && cell->tableCellInterface());
+        const auto headers = cell->tableCellInterface()->rowHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.first()->text(QAccessible::Name), QStringLiteral("Issue 8B"));
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(p.page->rows()->headerData(row, Qt::Vertical).toString(), QString());
     }
 
     // The Edit button hands the issue's names over and opens the form; after

@@ -10,6 +10,7 @@
 
 #include "shown_widget.h"
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -375,6 +376,28 @@ private slots:
         QCOMPARE(p.gridSeries(), QStringList{"Batman"});
         QCOMPARE(p.value("SELECT Series FROM Wish").toString(), QStringLiteral("Batman"));
         QCOMPARE(p.rows("Wish"), 1);
+    }
+
+    // A screen reader names each record selector by its wish; the boxes
+    // themselves still show no text.
+    void recordSelectorsAreNamed()
+    {
+        Page p;
+        p.wish(1, "Batman", "8");
+        p.query("INSERT INTO QWish (Type, Series, SeriesNo, Issue, Print, Title, Comments) "
+                "VALUES (2, 'Flash', '1', '2', 'B', '', '')");
+        p.page->pageEntered();
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(p.page->grid());
+        QVERIFY(grid && grid->tableInterface());
+        QStringList names;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            QAccessibleInterface* child = grid->child(i);
+            if (child && child->role() == QAccessible::RowHeader)
+                names << child->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{"Batman, Issue 8", "Flash, Issue 2B"}));
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(p.page->rows()->headerData(row, Qt::Vertical).toString(), QString());
     }
 
     void deleteWithoutSelection()
