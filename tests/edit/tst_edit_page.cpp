@@ -310,7 +310,8 @@ private slots:
         p.seedIssue(1, "Batman", {{"SeriesNo", "1"}, {"Issue", 8}});
         p.page->ShowEditSeriesType(0);
         p.grid()->setFocus();
-        p.grid()->setCurrentIndex(p.page->rows()->index(1, 3));
+        p.grid()->setCurrentIndex(p.page->rows()->index(0, 3));
+        QTest::keyClick(p.grid(), Qt::Key_Down);
         QTest::keyClick(p.grid(), Qt::Key_Space, Qt::ShiftModifier); // the whole row
         QStringList shown; // the issues in the grid while each message was up
         p.prompter.whileShown = [&](const ScriptedPrompter::Message&) {
