@@ -163,12 +163,14 @@ NarrowerWidths narrowerWidthsOfSql(const QString& createSql)
     return widths;
 }
 
-std::optional<IssueRowProblem> issueRowProblem(const IssueRow& row, const NarrowerWidths& narrower)
+std::optional<IssueRowProblem> issueRowProblem(const IssueRow& row, const NarrowerWidths& narrower,
+                                               const FieldNames& fieldNames)
 {
     for (const auto& [column, value] : row.values()) {
         const QString name = nameOf(*column);
         if (value.isNull())
             continue;
+        const auto field = [&] { return fieldNames.value(name, fieldOf(*column)); };
         if (column->type == ColumnType::Text) {
             const QString text = value.toString();
             const int width = narrower.value(name, column->width);
@@ -176,7 +178,7 @@ std::optional<IssueRowProblem> issueRowProblem(const IssueRow& row, const Narrow
                 return IssueRowProblem{
                     name, QStringLiteral("The %1 ''%2'' is too long: it can hold at most %3 "
                                          "characters.")
-                              .arg(fieldOf(*column), text)
+                              .arg(field(), text)
                               .arg(width)};
         } else {
             const auto number = numberOf(value);
@@ -184,7 +186,7 @@ std::optional<IssueRowProblem> issueRowProblem(const IssueRow& row, const Narrow
                 return IssueRowProblem{
                     name, QStringLiteral("The %1 ''%2'' is out of range: it must lie between %3 "
                                          "and %4.")
-                              .arg(fieldOf(*column), value.toString())
+                              .arg(field(), value.toString())
                               .arg(column->minimum)
                               .arg(column->maximum)};
         }

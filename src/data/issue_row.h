@@ -59,11 +59,16 @@ struct IssueRowProblem {
     QString message; // for the user, naming the field
 };
 
+// What a screen calls columns in its messages, by column name; a column not
+// named here is called by the input page's caption.
+using FieldNames = QHash<QString, QString>;
+
 // The first value of `row` that its column cannot hold: a text longer than
 // its width, a whole number outside its range. Types are the engine's to
 // refuse (a text that is no number in an integer column passes here).
 std::optional<IssueRowProblem> issueRowProblem(const IssueRow& row,
-                                               const NarrowerWidths& narrower = {});
+                                               const NarrowerWidths& narrower = {},
+                                               const FieldNames& fieldNames = {});
 
 // A row refused by issueRowProblem. It counts as a constraint failure of
 // that one row (isRowLevel()), and description() is the message naming the

@@ -149,6 +149,7 @@ EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
 
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu()->popup(m_grid->viewport()->mapToGlobal(at)); });
+    shiftF10OpensMenu(m_grid);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         // Locked cells open the issue; the others are edited in place.
         if (EditRowSet::isLocked(index.column()))
@@ -335,12 +336,22 @@ void EditPage::removeSelected(
 {
     const std::optional<qint64> rowid = selectedRowId();
     const QString series = m_shownSeries;
-    letGo(); // the pending cell first, and no rows held while the table changes
-    m_shownSeries = series;
+    // The pending cell first. The rows stay in the grid while the question or
+    // a failure's message is up, so that nothing looks gone that is not; they
+    // were read whole and hold nothing open on the table.
+    static_cast<EditGrid*>(m_grid)->commitPending();
     const DeleteOutcome outcome = remove(series, rowid);
-    if (outcome == DeleteOutcome::SeriesEmptied) {
+    switch (outcome) {
+    case DeleteOutcome::SeriesEmptied:
         ShowEditSeriesType(m_typeIndex);
         return;
+    case DeleteOutcome::NothingSelected:
+    case DeleteOutcome::Declined:
+    case DeleteOutcome::ReadOnly:
+        return; // nothing changed: the rows and the selection stay
+    case DeleteOutcome::Deleted:
+    case DeleteOutcome::Failed:
+        break;
     }
     if (!series.isEmpty())
         m_rows->load(editedSeriesTable(m_session.state.CurrentSeriesType, series));

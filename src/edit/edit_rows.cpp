@@ -76,6 +76,17 @@ const QStringList& EditRowSet::captions()
     return captions;
 }
 
+const FieldNames& EditRowSet::fieldNames()
+{
+    static const FieldNames names = [] {
+        FieldNames byColumn;
+        for (int i = 0; i < columnNames().size(); ++i)
+            byColumn.insert(columnNames().at(i), captions().at(i));
+        return byColumn;
+    }();
+    return names;
+}
+
 int EditRowSet::columnOf(const QString& name)
 {
     return columnNames().indexOf(name);
@@ -196,6 +207,14 @@ QVariant EditRowSet::data(const QModelIndex& index, int role) const
 
 QVariant EditRowSet::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical && role == Qt::AccessibleTextRole) {
+        // The record selectors show no text, but a screen reader names them.
+        const QString issue = stored(section, QStringLiteral("Issue")).toString();
+        if (issue.isEmpty())
+            return QStringLiteral("Row %1").arg(section + 1);
+        return QStringLiteral("Issue ") + issue +
+               stored(section, QStringLiteral("Print")).toString();
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
@@ -243,7 +262,7 @@ bool EditRowSet::setData(const QModelIndex& index, const QVariant& value, int ro
     }
     const QString column = columnNames().at(index.column());
     const QString typed = value.toString();
-    if (const auto problem = countProblem(column, typed)) {
+    if (const auto problem = countProblem(column, typed, captions().at(index.column()))) {
         m_prompter.inform(*problem, BoxTitle::Message, MessageIcon::Information);
         return false;
     }
@@ -257,8 +276,11 @@ bool EditRowSet::setData(const QModelIndex& index, const QVariant& value, int ro
     bool written = false;
     try {
         Transaction transaction(m_library);
-        updateIssue(m_library, m_table, m_rowIds.at(index.row()), change,
-                    narrowerWidths(m_library, m_table));
+        const NarrowerWidths narrower = narrowerWidths(m_library, m_table);
+        // A refusal names the column as its heading in the grid does.
+        if (const auto problem = issueRowProblem(change, narrower, fieldNames()))
+            throw IssueRowRefused(*problem);
+        updateIssue(m_library, m_table, m_rowIds.at(index.row()), change, narrower);
         transaction.commit();
         written = true;
     } catch (const IssueRowRefused& refused) {
@@ -311,7 +333,8 @@ QVariantMap cellCommit(const QString& column, const QString& typed, const QVaria
     return values;
 }
 
-std::optional<QString> countProblem(const QString& column, const QString& typed)
+std::optional<QString> countProblem(const QString& column, const QString& typed,
+                                    const QString& field)
 {
     if (!isCountColumn(column))
         return std::nullopt;
@@ -324,7 +347,9 @@ std::optional<QString> countProblem(const QString& column, const QString& typed)
         return std::nullopt;
     const IssueColumn* c = issueColumn(column);
     return QStringLiteral("The %1 ''%2'' is not a whole number.")
-        .arg(QString::fromUtf8(c->field.data(), qsizetype(c->field.size())), typed);
+        .arg(field.isEmpty() ? QString::fromUtf8(c->field.data(), qsizetype(c->field.size()))
+                             : field,
+             typed);
 }
 
 } // namespace iw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/issue_row.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,8 @@ public:
     // The column names of the grid in its order, and their captions.
     static const QStringList& columnNames();
     static const QStringList& captions();
+    // The captions by column name, for messages about a cell.
+    static const FieldNames& fieldNames();
     static int columnOf(const QString& name);
 
     EditRowSet(LibraryDatabase& library, Prompter& prompter, QObject* parent = nullptr);
@@ -70,6 +74,8 @@ private:
 QVariantMap cellCommit(const QString& column, const QString& typed, const QVariantMap& row);
 
 // Why a typed count (Copies, Sale, Autograph) cannot be stored, or nothing.
-std::optional<QString> countProblem(const QString& column, const QString& typed);
+// The message calls the count `field`, or the input page's caption for it.
+std::optional<QString> countProblem(const QString& column, const QString& typed,
+                                    const QString& field = {});
 
 } // namespace iw

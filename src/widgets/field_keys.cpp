@@ -1,5 +1,8 @@
 #include "widgets/field_keys.h"
 
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -175,6 +178,27 @@ QWidget* entryOf(const QWidget* screen, const QString& column)
             return field;
     }
     return nullptr;
+}
+
+void shiftF10OpensMenu(QAbstractItemView* view)
+{
+    watchEvents(view, [view](QEvent* event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier)
+            return false;
+        // The menu of a click on the current cell, or on the middle of the
+        // grid when no cell is in sight.
+        QWidget* viewport = view->viewport();
+        const QRect cell = view->visualRect(view->currentIndex());
+        const QPoint at =
+            cell.intersects(viewport->rect()) ? cell.center() : viewport->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport->mapToGlobal(at),
+                               key->modifiers());
+        QCoreApplication::sendEvent(viewport, &menu);
+        return true;
+    });
 }
 
 } // namespace iw

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QEvent;
 class QLineEdit;
 class QObject;
@@ -52,5 +53,9 @@ void limitLength(QPlainTextEdit* field, int maxLength);
 void setEntryOf(QWidget* field, const QString& column);
 // The field inside `screen` marked as the entry of `column`; nullptr when none is.
 QWidget* entryOf(const QWidget* screen, const QString& column);
+
+// Shift+F10 in `view` opens its pop-up menu at the current cell, as the Menu
+// key does: many keyboards have no Menu key.
+void shiftF10OpensMenu(QAbstractItemView* view);
 
 } // namespace iw

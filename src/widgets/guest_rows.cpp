@@ -148,11 +148,24 @@ QWidget* GuestRows::stepFromOption(const QWidget* focus, bool next) const
         if (focus != m_options[k])
             continue;
         const int slot = k % 5;
-        if (!next)
-            return m_names[slot];
-        return slot < 4 ? m_names[slot + 1] : m_afterLastRow;
+        return next ? nextRow(slot) : m_names[slot];
     }
     return nullptr;
+}
+
+QWidget* GuestRows::nextRow(int slot) const
+{
+    return slot < 4 ? m_names[slot + 1] : m_afterLastRow;
+}
+
+void GuestRows::moveToNextRow(int slot)
+{
+    // Straight to the next name, past this row's options, wherever the
+    // screen's tab order would go from the name field.
+    if (QWidget* next = nextRow(slot))
+        moveFocus(next, Qt::TabFocusReason);
+    else
+        moveFocusOn(m_names[slot]);
 }
 
 bool GuestRows::nameFieldEvent(int slot, QEvent* event)
@@ -189,13 +202,13 @@ void GuestRows::enterInNameField(int slot)
     const QString name = m_names[slot]->currentText().trimmed();
     if (name.isEmpty() && !m_askLeaning) {
         clearLeaning(slot);
-        moveFocusOn(m_names[slot]);
+        moveToNextRow(slot);
         return;
     }
     const std::optional<bool> leaning = name.isEmpty() ? std::nullopt : leaningOf(name);
     if (leaning) {
         setLeaning(slot, *leaning);
-        moveFocusOn(m_names[slot]);
+        moveToNextRow(slot);
         return;
     }
     // A new character: Hero is offered, or no option at all where the user is

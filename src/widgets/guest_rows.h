@@ -30,8 +30,9 @@ struct SharedState;
 // A click into a name field, a key typed there or a name picked from its list
 // touches the rows (touched()); Tab passing through them does not, nor do the
 // options. Enter in a name field sets the leaning of a known character and
-// moves on; for a new one it sets Hero and puts the focus on the Hero option
-// for the user to confirm or to pick Villain. Leaving a name field sets the
+// goes to the next row's name field (after row 5 to afterLastRow()), past
+// the options; for a new one it sets Hero and puts the focus on the Hero
+// option for the user to confirm or to pick Villain. Leaving a name field sets the
 // leaning of a known character and sends the focus to the Hero option of a
 // new one. Enter on an option goes to the next row's name field, or after row
 // 5 to afterLastRow().
@@ -94,6 +95,9 @@ signals:
     void touched();
 
 private:
+    // The next row's name field, or afterLastRow() after row 5.
+    QWidget* nextRow(int slot) const;
+    void moveToNextRow(int slot);
     bool nameFieldEvent(int slot, QEvent* event);
     void enterInNameField(int slot);
     void nameFieldLeft(int slot);

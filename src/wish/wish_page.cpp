@@ -219,6 +219,7 @@ void WishPage::buildPage()
     connect(WbtnTrans, &QPushButton::clicked, this, &WishPage::TransferToCollection);
     connect(WdgWish, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu()->popup(WdgWish->viewport()->mapToGlobal(at)); });
+    shiftF10OpensMenu(WdgWish);
 }
 
 QMenu* WishPage::popupMenu()

@@ -85,6 +85,16 @@ QVariant WishRows::data(const QModelIndex& index, int role) const
 
 QVariant WishRows::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical && role == Qt::AccessibleTextRole) {
+        // The record selectors show no text, but a screen reader names them.
+        if (section < 0 || section >= m_wishes.size())
+            return {};
+        const Wish& wish = m_wishes.at(section);
+        if (wish.issue.isEmpty())
+            return QStringLiteral("Row %1").arg(section + 1);
+        const QString issue = QStringLiteral("Issue ") + wish.issue + wish.print;
+        return wish.series.isEmpty() ? issue : wish.series + QStringLiteral(", ") + issue;
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)

@@ -530,8 +530,7 @@ private slots:
 
         const int copies = EditRowSet::columnOf("Copies");
         QVERIFY(!rows.setData(rows.index(0, copies), "two"));
-        QCOMPARE(lib.prompter.allTexts(),
-                 QStringList{"The Total Copies ''two'' is not a whole number."});
+        QCOMPARE(lib.prompter.allTexts(), QStringList{"The Copies ''two'' is not a whole number."});
         QCOMPARE(lib.column("Copies", lib.rowid()).toString(), QStringLiteral("1"));
         QCOMPARE(rows.index(0, copies).data().toString(), QStringLiteral("1"));
 

@@ -2,10 +2,12 @@
 #include "edit/edit_page.h"
 #include "edit/edit_rows.h"
 #include "edit/opened_issue.h"
+#include "fault_vfs.h"
 #include "gui_test_main.h"
 #include "input/collection_fixture.h"
 
 #include "shown_widget.h"
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -24,6 +26,7 @@
 
 using namespace iw;
 using iw::test::Library;
+using iw::test::ScriptedPrompter;
 
 namespace
 {
@@ -96,6 +99,10 @@ class TestEditPage : public QObject
 {
     Q_OBJECT
 private slots:
+    // A disk that fails on cue, for deletes that fail; disarmed it only counts.
+    void initTestCase() { test::faults::install(); }
+    void cleanup() { test::faults::disarm(); }
+
     void typeButtonsShowTheirSeries()
     {
         Page p;
@@ -176,14 +183,57 @@ private slots:
         QCOMPARE(p.fileBytes(), bytes);
     }
 
+    // A refused cell typed into the grid is named by its column's heading,
+    // and nothing is stored.
+    void refusedCellIsReported_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("copies, not a number") << "Copies"
+                                              << "two"
+                                              << "The Copies ''two'' is not a whole number.";
+        QTest::newRow("copies, too long")
+            << "Copies"
+            << "12345"
+            << "The Copies ''12345'' is too long: it can hold at most 4 characters.";
+        QTest::newRow("for sale") << "Sale"
+                                  << "two"
+                                  << "The Copies For Sale ''two'' is not a whole number.";
+        QTest::newRow("for sale, out of range")
+            << "Sale"
+            << "40000"
+            << "The Copies For Sale ''40000'' is out of range: it must lie between -32768 and "
+               "32767.";
+        QTest::newRow("autographs") << "Autograph"
+                                    << "x"
+                                    << "The # Of Autograph Copies ''x'' is not a whole number.";
+        QTest::newRow("price paid, too long")
+            << "Cost" << QString(14, QLatin1Char('1'))
+            << "The Price Paid ''11111111111111'' is too long: it can hold at most 13 "
+               "characters.";
+    }
     void refusedCellIsReported()
     {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
         Page p;
-        QVERIFY(!p.page->rows()->setData(p.page->rows()->index(0, EditRowSet::columnOf("Sale")),
-                                         "two"));
-        QCOMPARE(p.prompter.allTexts(),
-                 QStringList{"The # Of Copies For Sale ''two'' is not a whole number."});
-        QVERIFY(p.column("Sale").isNull());
+        const QVariant before = p.column(column);
+        const QModelIndex cell = p.page->rows()->index(0, EditRowSet::columnOf(column));
+        p.grid()->setFocus();
+        p.grid()->setCurrentIndex(cell);
+        QTest::keyClick(p.grid(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The grid writes the cell once the editor has closed.
+        QTRY_COMPARE(p.prompter.allTexts(), QStringList{message});
+        QCOMPARE(p.prompter.messages.first().title, QStringLiteral("Inkwarden Message Box"));
+        QCOMPARE(p.column(column), before);
+        QCOMPARE(cell.data(Qt::EditRole), before.isNull() ? QVariant(QString()) : before);
     }
 
     void deletingTheOnlyIssueFromThePage()
@@ -224,6 +274,88 @@ private slots:
         QCOMPARE(p.rows("10Batman"), 1);
         QCOMPARE(p.value("SELECT Issue FROM \"10Batman\"").toInt(), 7);
         QCOMPARE(p.page->rows()->rowCount(), 1);
+    }
+
+    // Shift+F10 opens the grid's pop-up menu from the keyboard, as the Menu
+    // key does; its Delete acts on the row selected.
+    void shiftF10OpensThePopupMenu()
+    {
+        Page p;
+        p.seedIssue(1, "Batman", {{"SeriesNo", "1"}, {"Issue", 8}});
+        p.page->ShowEditSeriesType(0);
+        p.grid()->setFocus();
+        p.grid()->setCurrentIndex(p.page->rows()->index(0, 3));
+        QTest::keyClick(p.grid(), Qt::Key_Down);
+        QTest::keyClick(p.grid(), Qt::Key_Space, Qt::ShiftModifier); // the whole row
+        QTest::keyClick(p.grid(), Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* menu = p.page->popupMenu();
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("mnuPopDelete"));
+        p.prompter.answer(true, false);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(p.prompter.allTexts(), QStringList{"Do you want to Delete Issue Number ''8'' ?"});
+        QCOMPARE(p.rows("10Batman"), 1);
+        QCOMPARE(p.value("SELECT Issue FROM \"10Batman\"").toInt(), 7);
+    }
+
+    // While the delete's question and then its failure are on the screen, the
+    // grid still shows the issues: none of them looks gone. A full disk fails
+    // the delete, and both issues stay.
+    void rowsStayShownWhileADeleteFails()
+    {
+        Page p;
+        p.seedIssue(1, "Batman", {{"SeriesNo", "1"}, {"Issue", 8}});
+        p.page->ShowEditSeriesType(0);
+        p.grid()->setFocus();
+        p.grid()->setCurrentIndex(p.page->rows()->index(0, 3));
+        QTest::keyClick(p.grid(), Qt::Key_Down);
+        QTest::keyClick(p.grid(), Qt::Key_Space, Qt::ShiftModifier); // the whole row
+        QStringList shown; // the issues in the grid while each message was up
+        p.prompter.whileShown = [&](const ScriptedPrompter::Message&) {
+            QStringList issues;
+            for (int row = 0; row < p.grid()->model()->rowCount(); ++row)
+                issues << p.grid()->model()->index(row, 1).data().toString();
+            shown << issues.join(QLatin1Char(','));
+        };
+        p.prompter.answer(true, false);
+        test::faults::arm(1, test::faults::Fault::DiskFull);
+        auto* remove = p.find<QPushButton>("UbtnDelete");
+        remove->setFocus();
+        QTest::keyClick(remove, Qt::Key_Return);
+        QVERIFY(test::faults::struck());
+        QCOMPARE(p.prompter.messages.size(), 2);
+        QCOMPARE(p.prompter.messages.at(1).title, QStringLiteral("Inkwarden Update Box"));
+        QCOMPARE(shown, (QStringList{"7,8", "7,8"}));
+        QCOMPARE(p.rows("10Batman"), 2);
+        QCOMPARE(p.page->rows()->rowCount(), 2);
+    }
+
+    // A screen reader names each record selector by its issue; the boxes
+    // themselves still show no text.
+    void recordSelectorsAreNamed()
+    {
+        Page p;
+        p.seedIssue(1, "Batman", {{"SeriesNo", "1"}, {"Issue", 8}, {"Print", "B"}});
+        p.page->ShowEditSeriesType(0);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(p.grid());
+        QVERIFY(grid && grid->tableInterface());
+        QStringList names;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            QAccessibleInterface* child = grid->child(i);
+            if (child && child->role() == QAccessible::RowHeader)
+                names << child->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{"Issue 7", "Issue 8B"}));
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(1, 3);
+        QVERIFY(cell && cell->tableCellInterface());
+        const auto headers = cell->tableCellInterface()->rowHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.first()->text(QAccessible::Name), QStringLiteral("Issue 8B"));
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(p.page->rows()->headerData(row, Qt::Vertical).toString(), QString());
     }
 
     // The Edit button hands the issue's names over and opens the form; after
@@ -351,6 +483,50 @@ private slots:
         for (int k : {1, 3, 4, 5, 6, 7, 8, 9, 10})
             QVERIFY(
                 !form.findChild<QRadioButton*>(QStringLiteral("UrbChar%1").arg(k))->isChecked());
+    }
+
+    // Guests typed one after another on the form: Enter on a known name goes
+    // on to the next row's name, so the next name typed lands there.
+    void guestsTypedOneAfterAnotherOnTheForm()
+    {
+        Page p;
+        KeyForCharacter(p.session.library, p.session.state, "Joker", false);
+        const auto row = OpenIssueHandover(p.session.library, p.session.state, "Batman", p.rowid());
+        ComicForm form(p.session, p.rowid(), *row);
+        test::showActive(&form);
+        auto* first = form.findChild<QComboBox*>("UcdbChar1");
+        QTest::mouseClick(first->lineEdit(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), first);
+        const auto focusName = [] { return QApplication::focusWidget()->objectName(); };
+        const auto type = [](const QString& text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        };
+        const auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), key, mods);
+        };
+        type("Jok");
+        press(Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("UcdbChar2"));
+        QVERIFY(form.findChild<QRadioButton*>("UrbChar6")->isChecked());
+        type("Mole");
+        press(Qt::Key_Return);
+        QCOMPARE(form.findChild<QComboBox*>("UcdbChar2")->currentText(), QStringLiteral("Mole"));
+        QCOMPARE(focusName(), QStringLiteral("UrbChar2")); // a new name's leaning, to be chosen
+        press(Qt::Key_Space);
+        press(Qt::Key_Return);
+        QCOMPARE(focusName(), QStringLiteral("UcdbChar3"));
+        press(Qt::Key_U, Qt::AltModifier);
+
+        QTRY_COMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(p.prompter.allTexts(), QStringList{Success});
+        QSqlQuery guest =
+            p.query("SELECT j.Char, m.Char, m.HeroVillain FROM Guest g JOIN \"10Batman\" b "
+                    "ON b.GuestID = g.GuestID JOIN Charactor j ON j.CharID = g.Char1 "
+                    "JOIN Charactor m ON m.CharID = g.Char2");
+        QVERIFY(guest.next());
+        QCOMPARE(guest.value(0).toString(), QStringLiteral("Joker"));
+        QCOMPARE(guest.value(1).toString(), QStringLiteral("Mole"));
+        QCOMPARE(guest.value(2).toInt(), 1);
     }
 
     // Exit after edits leaves the row as it was: no half save.

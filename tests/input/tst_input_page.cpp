@@ -724,6 +724,41 @@ private slots:
         QVERIFY(!row.next());
     }
 
+    // Guests typed one after another from the keyboard: Enter on a known
+    // name goes on to the next row's name, so the next name typed lands there.
+    void guestsTypedOneAfterAnother()
+    {
+        Page p([](Page& q) {
+            seedCollection(q);
+            KeyForCharacter(q.session.library, q.session.state, QStringLiteral("Joker"), false);
+        });
+        p.typeInto("NcdbSeries", QStringLiteral("Batman"));
+        Page::enter();
+        Page::type(QStringLiteral("2"));
+        p.focusOn(QStringLiteral("NcdbChar1"));
+        Page::type(QStringLiteral("Jok"));
+        Page::enter();
+        QCOMPARE(Page::focusName(), QStringLiteral("NcdbChar2"));
+        QVERIFY(p.option(6)->isChecked());
+        Page::type(QStringLiteral("Mole"));
+        Page::enter();
+        QCOMPARE(Page::focusName(), QStringLiteral("NrbChar2")); // a new name's leaning
+        Page::enter();
+        QCOMPARE(Page::focusName(), QStringLiteral("NcdbChar3"));
+        Page::key(Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(p.rows(QStringLiteral("10Batman")), 2);
+
+        QCOMPARE(p.prompter.allTexts(), QStringList());
+        QSqlQuery guest = p.query(
+            QStringLiteral("SELECT j.Char, m.Char, m.HeroVillain FROM Guest g JOIN \"10Batman\" b "
+                           "ON b.GuestID = g.GuestID JOIN Charactor j ON j.CharID = g.Char1 "
+                           "JOIN Charactor m ON m.CharID = g.Char2 WHERE b.Issue = 2"));
+        QVERIFY(guest.next());
+        QCOMPARE(guest.value(0).toString(), QStringLiteral("Joker"));
+        QCOMPARE(guest.value(1).toString(), QStringLiteral("Mole"));
+        QCOMPARE(guest.value(2).toInt(), 1);
+    }
+
     void enterInTheLastVillainOptionGoesToAdd()
     {
         Page p;

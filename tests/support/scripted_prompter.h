@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
+
 namespace iw::test
 {
 
@@ -42,14 +44,21 @@ public:
     QQueue<QString> files;  // for chooseFile()
     QList<Message> messages;
     QStringList unexpected; // questions asked with nothing queued
+    // Runs while a message or a yes/no question is up, to look at the screen
+    // as the user sees it then.
+    std::function<void(const Message&)> whileShown;
 
     void inform(const QString& text, const QString& title, MessageIcon icon) override
     {
         messages.append({Kind::Inform, text, title, icon, false, {}, {}});
+        if (whileShown)
+            whileShown(messages.last());
     }
     bool ask(const QString& text, const QString& title, bool defaultYes, MessageIcon icon) override
     {
         messages.append({Kind::Ask, text, title, icon, defaultYes, {}, {}});
+        if (whileShown)
+            whileShown(messages.last());
         if (answers.isEmpty())
             return failUnscripted(text, false);
         const Answer answer = answers.dequeue();

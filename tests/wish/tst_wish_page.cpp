@@ -10,6 +10,7 @@
 
 #include "shown_widget.h"
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -345,6 +346,58 @@ private slots:
         p.find<QPushButton>("WbtnDelete")->click();
         QCOMPARE(p.gridSeries(), QStringList{"Batman"});
         QCOMPARE(p.selectedRow(), 0);
+    }
+
+    // Shift+F10 opens the grid's pop-up menu from the keyboard, as the Menu
+    // key does; its Delete acts on the row chosen with the arrow keys.
+    void shiftF10OpensThePopupMenu()
+    {
+        Page p;
+        p.wish(1, "Batman", "8");
+        p.wish(1, "Flash", "2");
+        p.page->pageEntered();
+        p.session.state.ConfirmDeletes = true;
+        QTableView* grid = p.page->grid();
+        grid->setFocus();
+        grid->setCurrentIndex(p.page->rows()->index(0, 1));
+        press(Qt::Key_Down);
+        QCOMPARE(p.selectedRow(), 1);
+        press(Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* menu = p.page->popupMenu();
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("mnuWDelete"));
+        p.prompter.answer(true, false);
+        press(Qt::Key_Return);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(p.prompter.allTexts(),
+                 QStringList{"Are you sure you want to Delete  ''Flash'' Issue Number ''2'' ?"});
+        QCOMPARE(p.gridSeries(), QStringList{"Batman"});
+        QCOMPARE(p.value("SELECT Series FROM Wish").toString(), QStringLiteral("Batman"));
+        QCOMPARE(p.rows("Wish"), 1);
+    }
+
+    // A screen reader names each record selector by its wish; the boxes
+    // themselves still show no text.
+    void recordSelectorsAreNamed()
+    {
+        Page p;
+        p.wish(1, "Batman", "8");
+        p.query("INSERT INTO QWish (Type, Series, SeriesNo, Issue, Print, Title, Comments) "
+                "VALUES (2, 'Flash', '1', '2', 'B', '', '')");
+        p.page->pageEntered();
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(p.page->grid());
+        QVERIFY(grid && grid->tableInterface());
+        QStringList names;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            QAccessibleInterface* child = grid->child(i);
+            if (child && child->role() == QAccessible::RowHeader)
+                names << child->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{"Batman, Issue 8", "Flash, Issue 2B"}));
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(p.page->rows()->headerData(row, Qt::Vertical).toString(), QString());
     }
 
     void deleteWithoutSelection()
