@@ -34,6 +34,10 @@ public:
     }
     QString askText(const QString&, const QString&) override { return {}; }
     QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
 };
 
 void check(int rc, sqlite3* db, const char* what);

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
                        QString::fromLatin1(iw::SettingsOrganisation),
                        QString::fromLatin1(iw::SettingsApplication));
     iw::WidgetPrompter prompter;
+    prompter.setSettings(&settings);
     app.setPrompter(&prompter);
     try {
         iw::MainWindow window(prompter, settings, QCoreApplication::applicationDirPath());

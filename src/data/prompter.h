@@ -39,6 +39,13 @@ public:
     // exist; the empty text when cancelled. `filter` uses Qt's filter syntax.
     virtual QString chooseFile(const QString& title, const QString& filter,
                                const QString& startName) = 0;
+    // A file-save dialog for a file the caller will write: a Save button,
+    // and the desktop's question before a file is replaced. `suggestedName`
+    // is the name filled in; given as a whole path, the dialog starts in its
+    // folder. Otherwise it starts in the folder last saved into, else in
+    // `folder`, else in the home folder. The empty text when cancelled.
+    virtual QString chooseSaveFile(const QString& title, const QString& filter,
+                                   const QString& suggestedName, const QString& folder) = 0;
 };
 
 } // namespace iw

@@ -3,6 +3,7 @@
 #include "data/library_database.h"
 #include "data/shared_state.h"
 
+#include <QFileInfo>
 #include <QString>
 
 namespace iw
@@ -18,6 +19,13 @@ struct Session {
     explicit Session(Prompter& p, QString folder = {})
         : prompter(p), programFolder(std::move(folder))
     {
+    }
+
+    // The folder of the open library, where a save dialog starts when the
+    // user has saved nowhere yet; empty with no library open.
+    QString openLibraryFolder() const
+    {
+        return library.isOpen() ? QFileInfo(library.path()).absolutePath() : QString();
     }
 
     LibraryDatabase library;

@@ -153,9 +153,9 @@ QString collectionCsv(const LibraryDatabase& library, int* issueCount)
 
 bool ExportCollection(Session& session)
 {
-    const QString path = session.prompter.chooseFile(
+    const QString path = session.prompter.chooseSaveFile(
         QStringLiteral("Export Collection"), QStringLiteral("Spreadsheet (CSV) files (*.csv)"),
-        QStringLiteral("collection.csv"));
+        QStringLiteral("collection.csv"), session.openLibraryFolder());
     if (path.isEmpty())
         return false;
     int count = 0;

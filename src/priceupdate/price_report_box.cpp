@@ -17,6 +17,7 @@ void OpenPriceUpdateReport(Session& session, PriceUpdateReport report, const Rep
         return;
     }
     ReportBox box(doc, session.prompter, parent);
+    box.setSaveFolder(session.openLibraryFolder());
     box.exec();
 }
 

@@ -33,15 +33,20 @@ QString withSuffix(QString path, const QString& suffix)
     return path;
 }
 
+// The report's title as a file name: a character that no file name may hold,
+// or that some desktops refuse, gives way to a space ("Collection: Series
+// Names" becomes "Collection Series Names"), and a leading dot, which would
+// hide the file, goes.
 QString fileNameFor(const QString& title)
 {
-    QString name = title;
     static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : name) {
-        if (unsafe.contains(c))
-            c = QLatin1Char('_');
-    }
-    return name.simplified();
+    QString name;
+    for (const QChar c : title)
+        name += unsafe.contains(c) || c.category() == QChar::Other_Control ? QLatin1Char(' ') : c;
+    name = name.simplified();
+    while (name.startsWith(QLatin1Char('.')))
+        name = name.mid(1).trimmed();
+    return name.isEmpty() ? QStringLiteral("Report") : name;
 }
 
 } // namespace
@@ -132,19 +137,24 @@ void ReportBox::showEvent(QShowEvent* event)
     });
 }
 
+void ReportBox::setSaveFolder(const QString& folder)
+{
+    m_saveFolder = folder;
+}
+
 bool ReportBox::saveAsPdf()
 {
-    const QString path =
-        m_prompter.chooseFile(QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)"),
-                              fileNameFor(m_doc.title) + QStringLiteral(".pdf"));
+    const QString path = m_prompter.chooseSaveFile(
+        QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)"),
+        fileNameFor(m_doc.title) + QStringLiteral(".pdf"), m_saveFolder);
     return !path.isEmpty() && writePdf(withSuffix(path, QStringLiteral(".pdf")));
 }
 
 bool ReportBox::saveAsCsv()
 {
-    const QString path =
-        m_prompter.chooseFile(QStringLiteral("Save as CSV"), QStringLiteral("CSV files (*.csv)"),
-                              fileNameFor(m_doc.title) + QStringLiteral(".csv"));
+    const QString path = m_prompter.chooseSaveFile(
+        QStringLiteral("Save as CSV"), QStringLiteral("CSV files (*.csv)"),
+        fileNameFor(m_doc.title) + QStringLiteral(".csv"), m_saveFolder);
     return !path.isEmpty() && writeCsv(withSuffix(path, QStringLiteral(".csv")));
 }
 

@@ -27,6 +27,9 @@ public:
 
     const ReportDocument& document() const { return m_doc; }
 
+    // Where Save as PDF and Save as CSV start when no folder was saved
+    // into before: the library's folder.
+    void setSaveFolder(const QString& folder);
     // Ask for a file name and save; a cancelled dialog saves nothing. True
     // when a file was written.
     bool saveAsPdf();
@@ -49,6 +52,7 @@ private:
 
     ReportDocument m_doc;
     Prompter& m_prompter;
+    QString m_saveFolder;
 };
 
 // Told which page is printed next of how many (0 of 0 while the pages are

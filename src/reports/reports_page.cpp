@@ -246,6 +246,7 @@ void ReportsPage::showReport(const ReportDocument& doc)
         return;
     }
     ReportBox box(doc, m_session.prompter, window());
+    box.setSaveFolder(m_session.openLibraryFolder());
     box.exec();
 }
 

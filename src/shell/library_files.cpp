@@ -679,15 +679,18 @@ bool LibraryFiles::tellOfLeftoverChanges(const QString& path)
     return true;
 }
 
-// The path the user gives a library yet to be made, in a file box titled
-// `title` that starts at `startAt`; empty when no slot is free, the box was
-// cancelled or the name is refused (the user was told why).
-QString LibraryFiles::chooseNewLibraryPath(const QString& title, const QString& startAt)
+// The path the user gives a library yet to be made, in a save box titled
+// `title` that suggests `suggested` (a name, or a whole path to start at) and
+// otherwise starts among the libraries; empty when no slot is free, the box
+// was cancelled or the name is refused (the user was told why).
+QString LibraryFiles::chooseNewLibraryPath(const QString& title, const QString& suggested)
 {
     if (SlotForLibrary(QString()).isEmpty() && !offerToUnlistBadLibrary())
         return {};
-    const QString path =
-        cleanPath(m_session.prompter.chooseFile(title, qtFileFilter(NewFilter), startAt));
+    const QString openFolder = m_session.openLibraryFolder();
+    const QString path = cleanPath(
+        m_session.prompter.chooseSaveFile(title, qtFileFilter(NewFilter), suggested,
+                                          openFolder.isEmpty() ? libraryFolder() : openFolder));
     if (path.isEmpty())
         return {};
     if (!isValidLibraryName(QFileInfo(path).fileName())) {
@@ -712,7 +715,7 @@ bool LibraryFiles::alreadyOnFile(const QString& path)
 // gives it; empty when none was made (the user was told why).
 QString LibraryFiles::makeNewLibraryFile()
 {
-    const QString path = chooseNewLibraryPath(QStringLiteral("New Library File"), libraryFolder());
+    const QString path = chooseNewLibraryPath(QStringLiteral("New Library File"), QString());
     if (path.isEmpty() || alreadyOnFile(path))
         return {};
     return createLibraryFile(path) ? path : QString();

@@ -132,7 +132,7 @@ private:
     bool isTemplate(const QString& path) const;
     bool isOpenLibrary(const QString& path) const;
     bool createLibraryFile(const QString& path);
-    QString chooseNewLibraryPath(const QString& title, const QString& startAt);
+    QString chooseNewLibraryPath(const QString& title, const QString& suggested);
     bool alreadyOnFile(const QString& path);
     QString makeNewLibraryFile();
     bool tellOfLeftoverChanges(const QString& path);

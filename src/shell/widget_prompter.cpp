@@ -1,14 +1,17 @@
 #include "shell/widget_prompter.h"
 
+#include "shell/library_files.h"
 #include "widgets/busy_cursor.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSettings>
 
 namespace iw
 {
@@ -38,9 +41,67 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The one extension a filter such as "PDF files (*.pdf)" names; empty for
+// "All Files (*)" and filters of several patterns.
+QString filterSuffix(const QString& filter)
+{
+    static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+    const QRegularExpressionMatch match = single.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+void setFilters(QFileDialog& dialog, const QString& filter)
+{
+    const QStringList filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    dialog.setNameFilters(filters);
+    if (filters.isEmpty())
+        return;
+    dialog.selectNameFilter(filters.first());
+    // A typed name without extension gets the first filter's one.
+    const QString suffix = filterSuffix(filters.first());
+    if (!suffix.isEmpty())
+        dialog.setDefaultSuffix(suffix);
+}
+
+bool isFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isAbsolute() && info.isDir();
+}
+
+// Libraries and the files written for other programs (reports, exports) are
+// kept in different places, so each remembers the folder last saved into.
+QString saveFolderKey(const QString& suffix)
+{
+    const bool library = suffix.compare(QLatin1String("iwl"), Qt::CaseInsensitive) == 0;
+    return QStringLiteral("%1/%2").arg(QLatin1String(SettingsGroup),
+                                       library ? QStringLiteral("LibrarySaveFolder")
+                                               : QStringLiteral("SaveFolder"));
+}
+
 } // namespace
 
 WidgetPrompter::WidgetPrompter(QWidget* owner) : m_owner(owner) {}
+
+void WidgetPrompter::setSettings(QSettings* settings)
+{
+    m_settings = settings;
+}
+
+QString WidgetPrompter::lastSaveFolder(const QString& key) const
+{
+    if (m_settings)
+        return m_settings->value(key).toString();
+    return m_saveFolders.value(key);
+}
+
+void WidgetPrompter::rememberSaveFolder(const QString& key, const QString& folder)
+{
+    if (m_settings)
+        m_settings->setValue(key, folder);
+    else
+        m_saveFolders.insert(key, folder);
+}
 
 void WidgetPrompter::setOwner(QWidget* owner)
 {
@@ -98,16 +159,7 @@ QString WidgetPrompter::chooseFile(const QString& title, const QString& filter,
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Also takes the name of a file that does not exist yet.
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty()) {
-        dialog.selectNameFilter(filters.first());
-        // A typed name without extension gets the first filter's one.
-        static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
-        const QRegularExpressionMatch match = single.match(filters.first());
-        if (match.hasMatch())
-            dialog.setDefaultSuffix(match.captured(1));
-    }
+    setFilters(dialog, filter);
     if (!startName.isEmpty()) {
         if (QFileInfo(startName).isDir())
             dialog.setDirectory(startName);
@@ -117,6 +169,51 @@ QString WidgetPrompter::chooseFile(const QString& title, const QString& filter,
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
+}
+
+QString WidgetPrompter::chooseSaveFile(const QString& title, const QString& filter,
+                                       const QString& suggestedName, const QString& folder)
+{
+    const PointerGuard pointer(Qt::ArrowCursor);
+    const QString key = saveFolderKey(filterSuffix(filter.section(QStringLiteral(";;"), 0, 0)));
+    const QFileInfo suggested(suggestedName);
+    QString start = QDir::homePath();
+    if (suggested.isAbsolute() && isFolder(suggested.absolutePath()))
+        start = suggested.absolutePath();
+    else if (isFolder(lastSaveFolder(key)))
+        start = lastSaveFolder(key);
+    else if (isFolder(folder))
+        start = folder;
+
+    QFileDialog dialog(owner(), titleOrApplication(title));
+    dialog.setObjectName(QStringLiteral("CD1"));
+    // A save dialog asks before it replaces a file.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    setFilters(dialog, filter);
+    dialog.setDirectory(start);
+    if (!suggested.fileName().isEmpty())
+        dialog.selectFile(QDir(start).filePath(suggested.fileName()));
+    while (dialog.exec() == QDialog::Accepted) {
+        QString path = dialog.selectedFiles().value(0);
+        if (path.isEmpty())
+            continue;
+        // The dialog adds the extension only to a name without a dot and
+        // asked about the name as it was; a name that takes the chosen type's
+        // extension only now is asked about here.
+        const QString suffix = filterSuffix(dialog.selectedNameFilter());
+        if (!suffix.isEmpty() && !path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive)) {
+            path += QLatin1Char('.') + suffix;
+            if (QFileInfo::exists(path) &&
+                !ask(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                         .arg(QFileInfo(path).fileName()),
+                     dialog.windowTitle(), false, MessageIcon::Warning))
+                continue;
+        }
+        rememberSaveFolder(key, QFileInfo(path).absolutePath());
+        return path;
+    }
+    return {};
 }
 
 } // namespace iw

@@ -95,7 +95,7 @@ void TestRestoreDeletedLibrary::deletedLibraryComesBack()
             .arg(QLocale().toString(backups::listOf(gone).last().taken, QLocale::ShortFormat)));
     // The file dialog started at the library's old place.
     const auto& dialog = prompter.messages.at(prompter.messages.size() - 2);
-    QCOMPARE(dialog.kind, ScriptedPrompter::Kind::ChooseFile);
+    QCOMPARE(dialog.kind, ScriptedPrompter::Kind::ChooseSaveFile);
     QCOMPARE(dialog.title, QStringLiteral("Restore Backup As New Library"));
     QCOMPARE(dialog.startName, gone);
     QCOMPARE(window.session().library.path(), gone);

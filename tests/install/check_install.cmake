@@ -45,11 +45,15 @@ foreach(size 16 32 48 256)
          MESSAGE "no ${size}x${size} icon")
 endforeach()
 
+# The validator is one of the packages scripts/install-deps installs: a
+# machine without it fails here rather than pass an entry nobody checked.
 find_program(validate desktop-file-validate)
-if(validate)
-  execute_process(COMMAND ${validate} ${desktop} RESULT_VARIABLE invalid)
-  expect(NOT invalid MESSAGE "desktop-file-validate refuses the menu entry")
+if(NOT validate)
+  message(FATAL_ERROR "desktop-file-validate is missing (Debian package desktop-file-utils)")
 endif()
+execute_process(COMMAND ${validate} ${desktop} RESULT_VARIABLE invalid OUTPUT_VARIABLE said
+  ERROR_VARIABLE said)
+expect(invalid EQUAL 0 MESSAGE "desktop-file-validate refuses the menu entry: ${said}")
 find_program(xmllint xmllint)
 if(xmllint)
   execute_process(COMMAND ${xmllint} --noout ${PREFIX}/share/mime/packages/inkwarden.xml

@@ -1257,6 +1257,9 @@ private slots:
         QCOMPARE(shell.prompter.messages.size(), 1);
         QCOMPARE(shell.prompter.messages.first().title, QStringLiteral("New Library File"));
         QCOMPARE(shell.prompter.messages.first().filter, OpenQtFilter);
+        // A save dialog, among the libraries: beside the open one.
+        QCOMPARE(shell.prompter.messages.first().kind, Kind::ChooseSaveFile);
+        QCOMPARE(shell.prompter.messages.first().folder, shell.folders.program());
         QCOMPARE(fileBytes(fresh), fileBytes(templatePath()));
         QCOMPARE(shell.openPath(), fresh);
         QCOMPARE(shell.captions.last(), captionFor("fresh.iwl"));
@@ -2021,7 +2024,7 @@ private slots:
         shell.files.NewLibrary();
 
         QCOMPARE(shell.prompter.messages.size(), 1);
-        QCOMPARE(shell.prompter.messages.first().kind, Kind::ChooseFile);
+        QCOMPARE(shell.prompter.messages.first().kind, Kind::ChooseSaveFile);
         // Both changes reached the file.
         const QByteArray stored = fileBytes(shell.folders.settingsFile());
         QVERIFY(stored.contains(loose.toUtf8()));

@@ -22,15 +22,16 @@ namespace iw::test
 class ScriptedPrompter : public Prompter
 {
 public:
-    enum class Kind { Inform, Ask, AskText, ChooseFile };
+    enum class Kind { Inform, Ask, AskText, ChooseFile, ChooseSaveFile };
     struct Message {
         Kind kind;
         QString text;
         QString title;
         MessageIcon icon = MessageIcon::None;
         bool defaultYes = false;
-        QString filter;    // ChooseFile only
-        QString startName; // ChooseFile only
+        QString filter;    // ChooseFile and ChooseSaveFile only
+        QString startName; // ChooseFile; the suggested name for ChooseSaveFile
+        QString folder;    // ChooseSaveFile only
     };
 
     // One scripted yes/no answer and the default button the question must have.
@@ -41,7 +42,7 @@ public:
 
     QQueue<Answer> answers; // for ask()
     QQueue<QString> texts;  // for askText()
-    QQueue<QString> files;  // for chooseFile()
+    QQueue<QString> files;  // for chooseFile() and chooseSaveFile()
     QList<Message> messages;
     QStringList unexpected; // questions asked with nothing queued
     // Runs while a message or a yes/no question is up, to look at the screen
@@ -50,13 +51,13 @@ public:
 
     void inform(const QString& text, const QString& title, MessageIcon icon) override
     {
-        messages.append({Kind::Inform, text, title, icon, false, {}, {}});
+        messages.append({Kind::Inform, text, title, icon, false, {}, {}, {}});
         if (whileShown)
             whileShown(messages.last());
     }
     bool ask(const QString& text, const QString& title, bool defaultYes, MessageIcon icon) override
     {
-        messages.append({Kind::Ask, text, title, icon, defaultYes, {}, {}});
+        messages.append({Kind::Ask, text, title, icon, defaultYes, {}, {}, {}});
         if (whileShown)
             whileShown(messages.last());
         if (answers.isEmpty())
@@ -71,7 +72,7 @@ public:
     }
     QString askText(const QString& prompt, const QString& title) override
     {
-        messages.append({Kind::AskText, prompt, title, MessageIcon::None, false, {}, {}});
+        messages.append({Kind::AskText, prompt, title, MessageIcon::None, false, {}, {}, {}});
         if (texts.isEmpty())
             return failUnscripted(prompt, QString());
         return texts.dequeue();
@@ -80,7 +81,19 @@ public:
                        const QString& startName) override
     {
         messages.append(
-            {Kind::ChooseFile, QString(), title, MessageIcon::None, false, filter, startName});
+            {Kind::ChooseFile, QString(), title, MessageIcon::None, false, filter, startName, {}});
+        if (files.isEmpty())
+            return failUnscripted(title, QString());
+        return files.dequeue();
+    }
+
+    // Records that the dialog was a save dialog, which asks before a file is
+    // replaced: the path scripted is taken as the user's answer to both.
+    QString chooseSaveFile(const QString& title, const QString& filter,
+                           const QString& suggestedName, const QString& folder) override
+    {
+        messages.append({Kind::ChooseSaveFile, QString(), title, MessageIcon::None, false, filter,
+                         suggestedName, folder});
         if (files.isEmpty())
             return failUnscripted(title, QString());
         return files.dequeue();
