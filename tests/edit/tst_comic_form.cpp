@@ -66,7 +66,8 @@ struct Page : Library {
     bool openIssue(SeriesType type, const QString& series,
                    const std::function<void(ComicForm&)>& steps)
     {
-        if (!page->showIssue(type, series, rowid(SeriesTableName(type, 0, series))))
+        if (!page->showIssue(type, series,
+                             rowid(SeriesTableName(type, SeriesTableState::WithIssues, series))))
             return false;
         test::showActive(page.get()); // as after a form closed
         bool opened = false;
@@ -326,7 +327,7 @@ private slots:
                          {"CondID", 1}});
             boxes.append({"UcdbCat", "CatID", "Catagory", "CatagoryID", "Catagory", "Prints"});
         }
-        const QString table = SeriesTableName(type, 0, series);
+        const QString table = SeriesTableName(type, SeriesTableState::WithIssues, series);
 
         QVERIFY(p.openIssue(type, series, [&](ComicForm& form) {
             for (const NameBox& b : boxes) {

@@ -167,12 +167,13 @@ bool makeGivenLibrary(const QString& path, int otherIssues, const QStringList& f
             for (const auto& [series, issues] : {std::pair{QStringLiteral("Batman"), 2},
                                                  std::pair{QStringLiteral("Other"), otherIssues}}) {
                 QString name = series;
-                CreateSeriesTable(library, state, name, 0);
+                CreateSeriesTable(library, state, name, SeriesTableState::WithIssues);
                 for (int i = 1; i <= issues; ++i)
                     runSql(db,
                            QStringLiteral("INSERT INTO %1 (SeriesNo, PubID, Issue, Print, CondID, "
                                           "Comments) VALUES ('1', 1, ?, '', 3, ?)")
-                               .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name))),
+                               .arg(quoteIdentifier(SeriesTableName(
+                                   SeriesType::Regular, SeriesTableState::WithIssues, name))),
                            {i, QString(40, QChar('c'))});
             }
             filling.commit();
@@ -840,13 +841,14 @@ private slots:
             SharedState state;
             for (int n = 1; n <= 9; ++n) {
                 QString name = QStringLiteral("Series %1").arg(n);
-                CreateSeriesTable(library, state, name, 0);
+                CreateSeriesTable(library, state, name, SeriesTableState::WithIssues);
                 runSql(library.database(),
                        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                                       "FROM n WHERE i < 300) INSERT INTO %1 (SeriesNo, Issue, "
                                       "Print, CondID, Comments) SELECT '1', i, '', 3, "
                                       "printf('%%040d', i) FROM n")
-                           .arg(quoteIdentifier(SeriesTableName(SeriesType::Regular, 0, name))));
+                           .arg(quoteIdentifier(SeriesTableName(
+                               SeriesType::Regular, SeriesTableState::WithIssues, name))));
             }
             filling.commit();
         }
