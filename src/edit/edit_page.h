@@ -44,7 +44,8 @@ public:
     void OpenIssueEditor();
     // Shows one issue: its series type, its series selected and its row
     // selected in the grid. False when the series or the row is not there.
-    bool showIssue(SeriesType type, const QString& seriesName, qint64 rowid);
+    bool showsIssues() const override { return true; }
+    bool showIssue(SeriesType type, const QString& seriesName, qint64 rowid) override;
     // The selected issue leaves the collection for the wish list.
     void TransferToWishList();
 

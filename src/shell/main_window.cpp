@@ -3,7 +3,6 @@
 #include "backup/restore_backup_box.h"
 #include "block/block_form.h"
 #include "data/prompter.h"
-#include "edit/edit_page.h"
 #include "help/help_desk.h"
 #include "importexport/export_collection.h"
 #include "importexport/import_form.h"
@@ -375,9 +374,12 @@ void MainWindow::openSearchForm()
     if (!hit)
         return;
     // The page first, which shows its first series; then the issue's own.
-    m_tabs->setCurrentIndex(PageEdit);
-    if (auto* edit = qobject_cast<EditPage*>(m_pages.value(PageEdit)))
-        edit->showIssue(hit->type, hit->seriesName, hit->rowid);
+    const auto shower = std::find_if(m_pages.begin(), m_pages.end(),
+                                     [](const WindowPage* page) { return page->showsIssues(); });
+    if (shower == m_pages.end())
+        return;
+    m_tabs->setCurrentIndex(int(shower - m_pages.begin()));
+    (*shower)->showIssue(hit->type, hit->seriesName, hit->rowid);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

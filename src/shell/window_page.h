@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/series_type.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -29,6 +31,12 @@ public:
     virtual void libraryChanged() {}
     // The library is about to close: let go of every row set over it.
     virtual void libraryClosing() {}
+    // The page shows single issues of the collection: the window turns to it
+    // for Search's Go To, then asks it for the issue with showIssue().
+    virtual bool showsIssues() const { return false; }
+    // Shows the issue of row `rowid` in the series `seriesName` of `type`;
+    // false when the series or the row is not there.
+    virtual bool showIssue(SeriesType, const QString&, qint64) { return false; }
 
     // The window tells the page how to learn whether it is the page shown;
     // alone, a page asks whether it is visible.
