@@ -10,19 +10,19 @@
 #include "bare_sqlite.h"
 #include "synthetic_library.h"
 
+#include "data/delete_issue.h"
 #include "data/library_database.h"
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "data/shared_state.h"
 #include "data/sql_names.h"
-#include "edit/delete_issue.h"
 #include "input/add_issue.h"
+#include "library/library_files.h"
 #include "priceupdate/price_update.h"
 #include "reports/report_engine.h"
 #include "reports/report_layout.h"
 #include "shell/application.h"
 #include "shell/info_page.h"
-#include "shell/library_files.h"
 #include "shell/main_window.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
+#include "library/library_files.h"
 #include "shell/application.h"
-#include "shell/library_files.h"
 #include "shell/main_window.h"
 #include "shell/splash_box.h"
 #include "shell/widget_prompter.h"
-#include "shell/window_helpers.h"
+#include "widgets/window_helpers.h"
 
 #include <QIcon>
 #include <QSettings>

@@ -2,7 +2,6 @@
 
 #include "data/library_database.h"
 #include "data/prompter.h"
-#include "shell/collection_totals.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,7 +10,6 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -268,28 +266,6 @@ bool backUpBefore(const QString& libraryPath, Prompter& prompter, const QString&
                         QStringLiteral("\n\n") + QDir::toNativeSeparators(folderOf(libraryPath)),
                     BoxTitle::App, MessageIcon::Warning);
     return false;
-}
-
-qint64 issueCountOf(const QString& backupPath)
-{
-    static int serial = 0;
-    const QString name = QStringLiteral("iw-backup-count-%1").arg(++serial);
-    qint64 issues = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(backupPath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (QFileInfo(backupPath).isFile() && db.open()) {
-            try {
-                issues = CollectionTotalsOf(db).issues;
-            } catch (const std::exception&) {
-                issues = -1;
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return issues;
 }
 
 void followRename(const QString& oldPath, const QString& newPath)

@@ -72,9 +72,6 @@ struct LostLibraryBackups {
 QList<LostLibraryBackups> backupsOfLostLibraries(const QStringList& libraries,
                                                  const QStringList& libraryFolders);
 
-// The number of issues in a backup; -1 when it cannot be read.
-qint64 issueCountOf(const QString& backupPath);
-
 // After a library was renamed: its backups follow it under its new name.
 void followRename(const QString& oldPath, const QString& newPath);
 

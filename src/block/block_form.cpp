@@ -8,12 +8,12 @@
 #include "data/session.h"
 #include "help/help_topics.h"
 #include "input/series_issues.h"
-#include "shell/window_helpers.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
 #include "widgets/money_edit.h"
 #include "widgets/name_field.h"
+#include "widgets/window_helpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>

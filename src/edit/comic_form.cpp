@@ -1,20 +1,20 @@
 #include "edit/comic_form.h"
 
 #include "data/grades.h"
+#include "data/guest_step.h"
 #include "data/issue_columns.h"
 #include "data/lookup_tables.h"
+#include "data/opened_issue.h"
 #include "data/session.h"
-#include "edit/opened_issue.h"
 #include "edit/save_edited_issue.h"
 #include "help/help_topics.h"
-#include "input/guest_step.h"
-#include "shell/window_helpers.h"
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
 #include "widgets/guest_rows.h"
 #include "widgets/money_edit.h"
 #include "widgets/name_field.h"
+#include "widgets/window_helpers.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/delete_issue.h"
 #include "data/series_type.h"
-#include "edit/delete_issue.h"
-#include "shell/window_page.h"
+#include "widgets/window_page.h"
 
 #include <QString>
 

@@ -4,12 +4,12 @@
 #include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
+#include "data/opened_issue.h"
 #include "data/prompter.h"
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "data/sql_names.h"
 #include "edit/edit_rows.h"
-#include "edit/opened_issue.h"
 
 namespace iw
 {

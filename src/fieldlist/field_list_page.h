@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/window_page.h"
+#include "widgets/window_page.h"
 
 #include <QString>
 

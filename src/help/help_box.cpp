@@ -1,7 +1,7 @@
 #include "help/help_box.h"
 
 #include "help/help_topics.h"
-#include "shell/window_helpers.h"
+#include "widgets/window_helpers.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

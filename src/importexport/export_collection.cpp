@@ -2,6 +2,7 @@
 
 #include "data/db_error.h"
 #include "data/grades.h"
+#include "data/guest_step.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
 #include "data/name_order.h"
@@ -11,7 +12,6 @@
 #include "data/sql_names.h"
 #include "importexport/collection_columns.h"
 #include "importexport/csv_text.h"
-#include "input/guest_step.h"
 
 #include <QFileInfo>
 #include <QHash>

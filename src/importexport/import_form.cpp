@@ -5,8 +5,8 @@
 #include "data/prompter.h"
 #include "data/session.h"
 #include "help/help_topics.h"
-#include "shell/window_helpers.h"
 #include "widgets/busy_cursor.h"
+#include "widgets/window_helpers.h"
 
 #include <QColor>
 #include <QComboBox>

@@ -1,14 +1,13 @@
 #include "input/input_page.h"
 
 #include "data/db_error.h"
+#include "data/guest_step.h"
 #include "data/issue_columns.h"
 #include "data/lookup_tables.h"
 #include "data/prompter.h"
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "help/help_topics.h"
-#include "input/guest_step.h"
-#include "shell/window_helpers.h"
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
@@ -16,6 +15,7 @@
 #include "widgets/money_edit.h"
 #include "widgets/name_field.h"
 #include "widgets/name_list.h"
+#include "widgets/window_helpers.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

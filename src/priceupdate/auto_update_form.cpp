@@ -3,11 +3,11 @@
 #include "backup/library_backup.h"
 #include "data/session.h"
 #include "help/help_topics.h"
+#include "library/library_info.h"
 #include "priceupdate/price_update.h"
-#include "shell/library_info.h"
-#include "shell/window_helpers.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/field_keys.h"
+#include "widgets/window_helpers.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

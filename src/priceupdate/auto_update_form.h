@@ -1,6 +1,6 @@
 #pragma once
 
-#include "priceupdate/price_report_box.h"
+#include "reports/price_report_box.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 #include "data/prompter.h"
 #include "data/session.h"
 #include "help/help_topics.h"
-#include "priceupdate/price_report_box.h"
+#include "reports/price_report_box.h"
 #include "reports/report_box.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_engine.h"

@@ -3,9 +3,9 @@
 #include "data/prompter.h"
 #include "data/session.h"
 #include "help/help_topics.h"
-#include "shell/window_helpers.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/field_keys.h"
+#include "widgets/window_helpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "shell/about_box.h"
 
-#include "shell/window_helpers.h"
 #include "widgets/product_picture.h"
+#include "widgets/window_helpers.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "data/db_error.h"
 #include "data/session.h"
 #include "help/help_topics.h"
-#include "shell/collection_totals.h"
-#include "shell/library_info.h"
-#include "shell/window_helpers.h"
+#include "library/collection_totals.h"
+#include "library/library_info.h"
 #include "widgets/product_picture.h"
+#include "widgets/window_helpers.h"
 
 #include <QElapsedTimer>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/collection_totals.h"
-#include "shell/window_page.h"
+#include "library/collection_totals.h"
+#include "widgets/window_page.h"
 
 #include <QStringList>
 #include <QTimer>

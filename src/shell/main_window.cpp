@@ -1,16 +1,16 @@
 #include "shell/main_window.h"
 
-#include "backup/restore_backup_box.h"
 #include "block/block_form.h"
 #include "data/prompter.h"
 #include "help/help_desk.h"
 #include "importexport/export_collection.h"
 #include "importexport/import_form.h"
+#include "library/library_files.h"
 #include "priceupdate/auto_update_form.h"
 #include "search/search_form.h"
 #include "shell/about_box.h"
-#include "shell/library_files.h"
-#include "shell/window_helpers.h"
+#include "shell/restore_backup_box.h"
+#include "widgets/window_helpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>

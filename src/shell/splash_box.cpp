@@ -1,7 +1,7 @@
 #include "shell/splash_box.h"
 
-#include "shell/window_helpers.h"
 #include "widgets/product_picture.h"
+#include "widgets/window_helpers.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "shell/widget_prompter.h"
 
-#include "shell/library_files.h"
+#include "library/library_files.h"
 #include "widgets/busy_cursor.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/guest_step.h"
+#include "data/guest_step.h"
 
 #include <QString>
 #include <QStringList>

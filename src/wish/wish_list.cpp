@@ -4,10 +4,10 @@
 #include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
+#include "data/opened_issue.h"
 #include "data/prompter.h"
 #include "data/session.h"
 #include "data/sql_names.h"
-#include "edit/opened_issue.h"
 #include "input/add_issue.h"
 
 namespace iw

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/delete_issue.h"
 #include "data/issue_columns.h"
 #include "data/series_tables.h"
 #include "data/series_type.h"
-#include "edit/delete_issue.h"
 
 #include <QList>
 #include <QString>

@@ -3,11 +3,11 @@
 //   backup_screenshots <folder>
 
 #include "backup/library_backup.h"
-#include "backup/restore_backup_box.h"
 #include "input/collection_fixture.h"
+#include "library/library_files.h"
 #include "screenshot_support.h"
-#include "shell/library_files.h"
 #include "shell/main_window.h"
+#include "shell/restore_backup_box.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "backup_fixture.h"
 #include "data/library_database.h"
 #include "data/session.h"
-#include "shell/library_files.h"
+#include "library/library_files.h"
 #include "support/immutable.h"
 #include "support/library_fixture.h"
 #include "support/scripted_prompter.h"

@@ -1,8 +1,8 @@
-#include "backup/restore_backup_box.h"
 #include "backup_fixture.h"
 #include "gui_test_main.h"
 #include "input/collection_fixture.h"
-#include "shell/library_files.h"
+#include "library/library_files.h"
+#include "shell/restore_backup_box.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // Pictures of the edit page with a series loaded and of the individual comic
 // form, for looking at them: edit_screenshots <folder>.
 #include "data/grades.h"
+#include "data/opened_issue.h"
 #include "edit/comic_form.h"
 #include "edit/edit_page.h"
 #include "edit/edit_rows.h"
-#include "edit/opened_issue.h"
 #include "input/collection_fixture.h"
 
 #include <QApplication>

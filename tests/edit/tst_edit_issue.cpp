@@ -1,6 +1,6 @@
-#include "edit/delete_issue.h"
+#include "data/delete_issue.h"
+#include "data/opened_issue.h"
 #include "edit/edit_rows.h"
-#include "edit/opened_issue.h"
 #include "edit/save_edited_issue.h"
 #include "input/collection_fixture.h"
 

@@ -1,7 +1,7 @@
+#include "data/opened_issue.h"
 #include "edit/comic_form.h"
 #include "edit/edit_page.h"
 #include "edit/edit_rows.h"
-#include "edit/opened_issue.h"
 #include "fault_vfs.h"
 #include "gui_test_main.h"
 #include "input/collection_fixture.h"

@@ -7,13 +7,12 @@
 #include "support/library_fixture.h"
 #include "support/scripted_prompter.h"
 
-#include "backup/restore_backup_box.h"
 #include "block/block_form.h"
 #include "data/issue_row.h"
 #include "data/lookup_tables.h"
+#include "data/opened_issue.h"
 #include "data/series_tables.h"
 #include "edit/comic_form.h"
-#include "edit/opened_issue.h"
 #include "help/help_book.h"
 #include "help/help_box.h"
 #include "importexport/csv_text.h"
@@ -23,6 +22,7 @@
 #include "search/search_form.h"
 #include "shell/about_box.h"
 #include "shell/main_window.h"
+#include "shell/restore_backup_box.h"
 #include "shell/splash_box.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "priceupdate/auto_update_form.h"
 #include "priceupdate/price_update.h"
 #include "shell/main_window.h"
-#include "shell/window_helpers.h"
+#include "widgets/window_helpers.h"
 
 #include "gui_test_main.h"
 #include "price_update_fixture.h"

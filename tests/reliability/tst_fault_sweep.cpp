@@ -11,8 +11,8 @@
 #include "priceupdate/update_file_maker.h"
 
 #include "block/add_issue_block.h"
-#include "edit/delete_issue.h"
-#include "edit/opened_issue.h"
+#include "data/delete_issue.h"
+#include "data/opened_issue.h"
 #include "edit/save_edited_issue.h"
 #include "fieldlist/field_entries.h"
 #include "input/add_issue.h"

@@ -6,7 +6,7 @@
 #include "library_dump.h"
 
 #include "block/add_issue_block.h"
-#include "edit/opened_issue.h"
+#include "data/opened_issue.h"
 #include "edit/save_edited_issue.h"
 #include "fieldlist/field_entries.h"
 #include "input/add_issue.h"

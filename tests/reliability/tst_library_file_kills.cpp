@@ -7,7 +7,7 @@
 #include "shell/shell_fixture.h"
 
 #include "data/session.h"
-#include "shell/library_files.h"
+#include "library/library_files.h"
 #include "support/crashed_library.h"
 #include "support/scripted_prompter.h"
 

@@ -4,7 +4,7 @@
 #include "data/shared_state.h"
 #include "data/sql_names.h"
 #include "gui_test_main.h"
-#include "shell/library_files.h"
+#include "library/library_files.h"
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
 #include "support/scripted_prompter.h"

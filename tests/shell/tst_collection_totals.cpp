@@ -1,9 +1,9 @@
+#include "data/delete_issue.h"
 #include "data/library_database.h"
 #include "data/series_tables.h"
-#include "edit/delete_issue.h"
+#include "library/collection_totals.h"
 #include "priceupdate/price_update.h"
 #include "priceupdate/price_update_fixture.h"
-#include "shell/collection_totals.h"
 
 #include <QtTest>
 

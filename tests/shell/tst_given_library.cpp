@@ -1,5 +1,5 @@
 #include "data/session.h"
-#include "shell/library_files.h"
+#include "library/library_files.h"
 #include "shell_fixture.h"
 #include "support/scripted_prompter.h"
 

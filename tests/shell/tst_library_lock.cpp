@@ -1,6 +1,6 @@
 #include "data/library_database.h"
 #include "data/session.h"
-#include "shell/library_files.h"
+#include "library/library_files.h"
 #include "shell_fixture.h"
 #include "support/full_disk.h"
 #include "support/immutable.h"

@@ -2,12 +2,12 @@
 
 #include "gui_test_main.h"
 
+#include "library/library_files.h"
 #include "shell/application.h"
-#include "shell/library_files.h"
 #include "shell/main_window.h"
-#include "shell/window_helpers.h"
-#include "shell/window_page.h"
 #include "support/scripted_prompter.h"
+#include "widgets/window_helpers.h"
+#include "widgets/window_page.h"
 
 #include "data/db_error.h"
 #include "data/issue_row.h"

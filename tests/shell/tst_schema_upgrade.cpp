@@ -6,7 +6,7 @@
 #include "data/schema_upgrade.h"
 #include "data/session.h"
 #include "input/add_issue.h"
-#include "shell/library_files.h"
+#include "library/library_files.h"
 #include "support/library_dump.h"
 #include "support/scripted_prompter.h"
 #include "wish/wish_list.h"

@@ -1,4 +1,4 @@
-#include "shell/library_files.h"
+#include "library/library_files.h"
 
 #include "backup/library_backup.h"
 #include "data/db_error.h"
@@ -6,9 +6,9 @@
 #include "data/library_database.h"
 #include "data/prompter.h"
 #include "data/session.h"
+#include "library/file_filter.h"
 #include "salvage/salvage_library.h"
 #include "salvage/unfinished_changes.h"
-#include "shell/file_filter.h"
 
 #include <QDate>
 #include <QDir>

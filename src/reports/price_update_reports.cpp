@@ -1,4 +1,4 @@
-#include "priceupdate/price_update_reports.h"
+#include "reports/price_update_reports.h"
 
 #include "data/session.h"
 #include "reports/report_engine.h"

@@ -1,4 +1,4 @@
-#include "priceupdate/price_report_box.h"
+#include "reports/price_report_box.h"
 
 #include "data/session.h"
 #include "reports/report_box.h"

@@ -27,6 +27,9 @@ CollectionTotals CollectionTotalsOf(const QSqlDatabase& db);
 // Adds the series table `table` to `totals` (nothing for a table that is no
 // series). Throws DbError when it cannot be read.
 void AddTotalsOfTable(const QSqlDatabase& db, const QString& table, CollectionTotals& totals);
+// The number of issues in the library file `path` (a backup), opened
+// read-only; -1 when it cannot be read.
+qint64 issueCountOf(const QString& path);
 // "1,204 issues, 1,310 copies, 87 series", and "Total value $12,345.67" below.
 QString CollectionTotalsText(const CollectionTotals& totals);
 

@@ -1,4 +1,4 @@
-#include "shell/file_filter.h"
+#include "library/file_filter.h"
 
 #include <QStringList>
 

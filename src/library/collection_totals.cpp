@@ -1,4 +1,4 @@
-#include "shell/collection_totals.h"
+#include "library/collection_totals.h"
 
 #include "data/db_error.h"
 #include "data/library_database.h"
@@ -6,6 +6,7 @@
 #include "data/sql_names.h"
 #include "reports/report_amounts.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -63,6 +64,28 @@ QString CollectionTotalsText(const CollectionTotals& totals)
            QStringLiteral(", ") +
            counted(totals.series, QStringLiteral("series"), QStringLiteral("series")) +
            QStringLiteral("\nTotal value ") + formatCents(totals.valueCents);
+}
+
+qint64 issueCountOf(const QString& path)
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("iw-issue-count-%1").arg(++serial);
+    qint64 issues = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (QFileInfo(path).isFile() && db.open()) {
+            try {
+                issues = CollectionTotalsOf(db).issues;
+            } catch (const std::exception&) {
+                issues = -1;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return issues;
 }
 
 } // namespace iw

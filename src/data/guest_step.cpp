@@ -1,4 +1,4 @@
-#include "input/guest_step.h"
+#include "data/guest_step.h"
 
 #include "data/db_error.h"
 #include "data/library_database.h"

@@ -1,9 +1,10 @@
-#include "backup/restore_backup_box.h"
+#include "shell/restore_backup_box.h"
 
 #include "data/prompter.h"
 #include "data/session.h"
-#include "shell/library_files.h"
-#include "shell/window_helpers.h"
+#include "library/collection_totals.h"
+#include "library/library_files.h"
+#include "widgets/window_helpers.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -169,7 +170,7 @@ void RestoreBackupBox::fill()
     lblWhere->setMinimumHeight(lblWhere->heightForWidth(lstBackups->minimumWidth()));
     lstBackups->clear();
     for (const BackupFile& backup : m_backups) {
-        const qint64 issues = backups::issueCountOf(backup.path);
+        const qint64 issues = issueCountOf(backup.path);
         auto* item = new QTreeWidgetItem(
             lstBackups, {takenText(backup.taken), sizeText(backup.size),
                          issues < 0 ? QStringLiteral("?") : QLocale().toString(issues)});

@@ -1,4 +1,4 @@
-#include "edit/opened_issue.h"
+#include "data/opened_issue.h"
 
 #include "data/db_error.h"
 #include "data/grades.h"

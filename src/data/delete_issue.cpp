@@ -1,13 +1,13 @@
-#include "edit/delete_issue.h"
+#include "data/delete_issue.h"
 
 #include "data/db_error.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
+#include "data/opened_issue.h"
 #include "data/prompter.h"
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "data/sql_names.h"
-#include "edit/opened_issue.h"
 
 namespace iw
 {

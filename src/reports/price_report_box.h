@@ -1,6 +1,6 @@
 #pragma once
 
-#include "priceupdate/price_update_reports.h"
+#include "reports/price_update_reports.h"
 
 #include <functional>
 

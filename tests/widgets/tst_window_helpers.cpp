@@ -1,4 +1,4 @@
-#include "shell/window_helpers.h"
+#include "widgets/window_helpers.h"
 
 #include <QScreen>
 #include <QWidget>

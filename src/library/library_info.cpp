@@ -1,4 +1,4 @@
-#include "shell/library_info.h"
+#include "library/library_info.h"
 
 #include "data/db_error.h"
 #include "data/library_database.h"
