@@ -17,6 +17,7 @@
 #include "data/shared_state.h"
 #include "data/sql_names.h"
 #include "input/add_issue.h"
+#include "input/input_page.h"
 #include "library/library_files.h"
 #include "priceupdate/price_update.h"
 #include "reports/report_engine.h"
@@ -121,7 +122,14 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
     out << "startup_inprocess " << msSince(sinceStart) << "\npeak_startup " << peakMiB() << "\n";
     // The info page's totals are counted on a thread of their own once the
     // window is ready: when they show is measured on its own.
-    if (auto* info = qobject_cast<InfoPage*>(window.tabMain()->widget(MainWindow::PageInfo))) {
+    const auto pageOf = [&window]<typename P>(P*) -> P* {
+        for (int page = 0; page < window.tabMain()->count(); ++page) {
+            if (auto* found = qobject_cast<P*>(window.page(page)))
+                return found;
+        }
+        return nullptr;
+    };
+    if (auto* info = pageOf(static_cast<InfoPage*>(nullptr))) {
         while (info->countingTotals())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         out << "totals_shown " << msSince(sinceStart) << "\n";
@@ -136,13 +144,14 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
 
     QTabWidget* tabs = window.tabMain();
     QElapsedTimer timer;
-    for (int page = MainWindow::PageInput; page < MainWindow::PageCount; ++page) {
+    // Every page after the first, which is shown already.
+    for (int page = 1; page < tabs->count(); ++page) {
         timer.restart();
         tabs->setCurrentIndex(page);
         QCoreApplication::processEvents();
         out << "page_" << page << " " << msSince(timer) << "\n";
     }
-    tabs->setCurrentIndex(MainWindow::PageInput);
+    tabs->setCurrentWidget(pageOf(static_cast<InputPage*>(nullptr)));
     QCoreApplication::processEvents();
 
     auto* series = window.findChild<QComboBox*>(QStringLiteral("NcdbSeries"));
@@ -517,7 +526,7 @@ void printFigures(QTextStream& out, const SizeResult& s)
         << " processes):\n";
     row(QStringLiteral("start-up to a ready main window"), m("startup"), s.floor.open);
     row(QStringLiteral("totals on the info page shown (in-process)"), m("totals_shown"), -1);
-    for (int page = MainWindow::PageInput; page < MainWindow::PageCount; ++page)
+    for (int page = 1; page < int(programPages().size()); ++page)
         row(QStringLiteral("enter page %1").arg(page),
             m(qPrintable(QStringLiteral("page_%1").arg(page))), -1);
     row(QStringLiteral("add, existing series: Add button"), m("button_existing"),

@@ -35,6 +35,7 @@ public:
 
     void pageEntered() override;
     void libraryChanged() override;
+    bool takesEnter() const override { return true; }
 
     // What the main window does each time it turns to this page: the regular
     // series type, an empty page, the focus on the series field.

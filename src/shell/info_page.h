@@ -11,7 +11,7 @@ class QLabel;
 namespace iw
 {
 
-// WindowPage 0: the product pictures and the month of the open library's last
+// The first page: the product pictures and the month of the open library's last
 // price update ("Not Yet AutoUpdated" while there is none), and below it
 // the collection's totals.
 class InfoPage : public WindowPage
@@ -22,6 +22,7 @@ public:
 
     void libraryChanged() override;
     void pageEntered() override;
+    void collectionChanged() override { libraryChanged(); }
 
     // Reads the totals of the open library afresh, a few series at a time
     // between the window's other work: a large collection takes a moment to

@@ -345,8 +345,8 @@ void MainWindow::openAutoUpdate()
     // The info page shows the new month. The other pages keep what they show:
     // a run adds no series or name, and a page being typed into is not reset.
     if (form.libraryUpdated()) {
-        if (WindowPage* info = m_pages.value(PageInfo))
-            info->libraryChanged();
+        for (WindowPage* page : m_pages)
+            page->collectionChanged();
     }
 }
 
@@ -356,9 +356,9 @@ void MainWindow::openBlockForm()
         return;
     BlockForm form(m_session, this);
     form.exec();
-    // The form opens over any page, the info page's totals too.
-    if (WindowPage* info = m_pages.value(PageInfo))
-        info->libraryChanged();
+    // The form opens over any page, the totals' page too.
+    for (WindowPage* page : m_pages)
+        page->collectionChanged();
 }
 
 void MainWindow::openSearchForm()
@@ -418,8 +418,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                 button->click();
             return true;
         }
-        // Enter moves on as Tab does; the input page's fields handle it themselves.
-        if (enter && m_tabs->currentIndex() != PageInput && widget && widget->window() == this &&
+        // Enter moves on as Tab does, unless the page's fields take it themselves.
+        const WindowPage* shown = m_pages.value(m_tabs->currentIndex());
+        if (enter && !(shown && shown->takesEnter()) && widget && widget->window() == this &&
             !qobject_cast<QMenuBar*>(widget)) {
             focusNextPrevChild(true);
             return true;

@@ -20,15 +20,13 @@ namespace iw
 class LibraryFiles;
 class Prompter;
 
-// The main window "Inkwarden": six pages in the tab control `tabMain`, the
+// The main window "Inkwarden": the pages of the registry in the tab control `tabMain`, the
 // File, View, Options and Help menus, three pop-up menus for the pages, and
 // the open library, which it owns through its Session.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    enum PageIndex { PageInfo, PageInput, PageEdit, PageWish, PageField, PageReports, PageCount };
-
     // `settings` is the user's settings store; `programFolder` holds the
     // template library, the help file and the report layouts; `pages` makes
     // the pages, in tab order.
@@ -86,7 +84,7 @@ private:
     QAction* m_recentLine = nullptr;
     QAction* m_confirmSwitch = nullptr;
     QList<QMenu*> m_popups;
-    int m_page = PageInfo;
+    int m_page = 0;
     QString m_helpFile;
     int m_libraryChanges = 0;
 };

@@ -37,6 +37,14 @@ public:
     // Shows the issue of row `rowid` in the series `seriesName` of `type`;
     // false when the series or the row is not there.
     virtual bool showIssue(SeriesType, const QString&, qint64) { return false; }
+    // A form of the window (the block form, the price update) changed the
+    // collection while the page may be out of sight: a page that shows what
+    // the collection holds reads it again. A page being typed into keeps what
+    // it shows.
+    virtual void collectionChanged() {}
+    // The page's fields take Enter themselves; on every other page Enter
+    // moves on as Tab does.
+    virtual bool takesEnter() const { return false; }
 
     // The window tells the page how to learn whether it is the page shown;
     // alone, a page asks whether it is visible.

@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
 #include "support/scripted_prompter.h"
+#include "support/window_pages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,17 @@
 
 using namespace iw;
 using namespace iw::test;
+
+namespace
+{
+
+// The place of the page the View menu item `viewItem` turns to.
+int pageFor(const char* viewItem)
+{
+    return entryIndex(programPages(), QString::fromLatin1(viewItem));
+}
+
+} // namespace
 
 namespace
 {
@@ -302,7 +314,7 @@ private slots:
         QFETCH(bool, chosen);
         HelpShell shell;
         QVERIFY(shell.active);
-        QWidget* date = shell.focusOn(MainWindow::PageInput, QStringLiteral("NmxDate"));
+        QWidget* date = shell.focusOn(pageFor("mnuInput"), QStringLiteral("NmxDate"));
         QVERIFY(date);
         QMenu* menu = shell.window.popupMenu(QStringLiteral("PopAll"));
 
@@ -343,19 +355,16 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("topic");
         QTest::newRow("input page, issue number")
-            << int(MainWindow::PageInput) << QStringLiteral("NtxtIssue")
-            << QString(HelpTopic::InputPage);
+            << pageFor("mnuInput") << QStringLiteral("NtxtIssue") << QString(HelpTopic::InputPage);
         QTest::newRow("input page, issue date")
-            << int(MainWindow::PageInput) << QStringLiteral("NmxDate")
-            << QString(HelpTopic::InputPage);
+            << pageFor("mnuInput") << QStringLiteral("NmxDate") << QString(HelpTopic::InputPage);
         QTest::newRow("edit page, series list")
-            << int(MainWindow::PageEdit) << QStringLiteral("UlbxSeries")
-            << QString(HelpTopic::EditPage);
+            << pageFor("mnuUpdate") << QStringLiteral("UlbxSeries") << QString(HelpTopic::EditPage);
         QTest::newRow("reports page, report list")
-            << int(MainWindow::PageReports) << QStringLiteral("RcdbReport")
+            << pageFor("mnuReports") << QStringLiteral("RcdbReport")
             << QString(HelpTopic::ReportsPage);
         QTest::newRow("tab bar on the info page")
-            << int(MainWindow::PageInfo) << QString() << QString(HelpTopic::InfoPage);
+            << pageFor("mnuComic") << QString() << QString(HelpTopic::InfoPage);
     }
     void f1OpensThePageTopic()
     {
@@ -423,9 +432,9 @@ private slots:
 
         shell.choose("mnuContents");
         shell.choose("mnuHsearch");
-        QWidget* issue = shell.focusOn(MainWindow::PageInput, QStringLiteral("NtxtIssue"));
+        QWidget* issue = shell.focusOn(pageFor("mnuInput"), QStringLiteral("NtxtIssue"));
         QTest::keyClick(issue, Qt::Key_F1);
-        QWidget* date = shell.focusOn(MainWindow::PageInput, QStringLiteral("NmxDate"));
+        QWidget* date = shell.focusOn(pageFor("mnuInput"), QStringLiteral("NmxDate"));
         QMenu* menu = shell.window.popupMenu(QStringLiteral("PopAll"));
         rightClick(date);
         QTRY_VERIFY(menu->isVisible());

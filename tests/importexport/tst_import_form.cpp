@@ -2,9 +2,11 @@
 #include "importexport/export_collection.h"
 #include "importexport/import_form.h"
 #include "input/collection_fixture.h"
+#include "input/input_page.h"
 #include "library_dump.h"
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
+#include "support/window_pages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -210,7 +212,7 @@ private slots:
         window.load();
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.tabMain()->setCurrentIndex(MainWindow::PageInput);
+        QVERIFY(turnTo<InputPage>(window));
         auto* series = window.findChild<QListWidget*>(QStringLiteral("NlbxSeries"));
         QCOMPARE(series->count(), 0);
 

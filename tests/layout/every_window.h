@@ -76,28 +76,37 @@ public:
         }
     }
 
-    // Page `page` of the main window, with the inner page `inner` of the
-    // input page; the edit page shows the series.
+    // Page `page` of the main window, in the registry's order, with its
+    // inner page `inner` when it has inner pages; a page with the series list
+    // of single issues shows the series.
     bool showPage(int page, int inner = -1)
     {
         window.tabMain()->setCurrentIndex(page);
         QCoreApplication::processEvents();
+        WindowPage* shown = window.page(page);
+        if (!shown)
+            return false;
         if (inner >= 0) {
-            auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabSpecial"));
-            if (!tabs)
+            auto* tabs = innerPages(page);
+            if (!tabs || inner >= tabs->count())
                 return false;
             tabs->setCurrentIndex(inner);
         }
-        if (page == 2) {
-            auto* series = window.findChild<QListWidget*>(QStringLiteral("UlbxSeries"));
-            const auto found = series ? series->findItems(LongSeries, Qt::MatchExactly)
-                                      : QList<QListWidgetItem*>();
+        if (auto* series = shown->findChild<QListWidget*>(QStringLiteral("UlbxSeries"))) {
+            const auto found = series->findItems(LongSeries, Qt::MatchExactly);
             if (found.size() != 1)
                 return false;
             series->setCurrentItem(found.first());
         }
         QCoreApplication::processEvents();
         return true;
+    }
+
+    // The tabs of a page's inner pages; nullptr for a page without.
+    QTabWidget* innerPages(int page) const
+    {
+        WindowPage* shown = window.page(page);
+        return shown ? shown->findChild<QTabWidget*>() : nullptr;
     }
 
     // Every form and box of the program, each with the name of its picture.

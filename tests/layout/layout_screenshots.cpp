@@ -16,6 +16,27 @@
 using namespace iw;
 using namespace iw::test;
 
+namespace
+{
+
+// "field_list" for the class iw::FieldListPage.
+QString pictureName(const QWidget& page)
+{
+    QString name =
+        QString::fromLatin1(page.metaObject()->className()).section(QStringLiteral("::"), -1);
+    if (name.endsWith(QStringLiteral("Page")))
+        name.chop(4);
+    QString words;
+    for (const QChar c : name) {
+        if (c.isUpper() && !words.isEmpty())
+            words += QLatin1Char('_');
+        words += c.toLower();
+    }
+    return words;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -33,29 +54,28 @@ int main(int argc, char** argv)
     MainWindow& window = program.window;
     window.show();
     waitShown(&window);
-    const char* pages[] = {"main_info", "main_input",     "main_edit",
-                           "main_wish", "main_fieldlist", "main_reports"};
-    for (int page = 0; page < 6; ++page) {
+    // Every page of the registry, named for its class ("main_field_list" for
+    // the FieldListPage), each inner page of those that have them, and the
+    // pop-up menu of a page's grid.
+    for (int page = 0; page < window.tabMain()->count(); ++page) {
+        const QString name = QStringLiteral("main_") + pictureName(*window.page(page));
         program.showPage(page);
         waitShown(&window);
-        save(&window, QString::fromLatin1(pages[page]));
-    }
-    for (int inner = 1; inner < 3; ++inner) {
-        program.showPage(1, inner);
-        save(&window, QStringLiteral("main_input_inner%1").arg(inner));
-    }
-    program.showPage(1, 0);
-
-    // The grids' pop-up menus.
-    for (const auto& [page, menuName] : {std::pair{2, "PopU"}, std::pair{3, "PopW"}}) {
-        program.showPage(page);
-        auto* grid = window.tabMain()->currentWidget()->findChild<QTableView*>();
+        save(&window, name);
+        if (QTabWidget* inner = program.innerPages(page)) {
+            for (int i = 1; i < inner->count(); ++i) {
+                program.showPage(page, i);
+                save(&window, name + QStringLiteral("_inner%1").arg(i));
+            }
+            program.showPage(page, 0);
+        }
+        auto* grid = window.page(page)->findChild<QTableView*>();
         if (!grid)
             continue;
         emit grid->customContextMenuRequested(QPoint(40, 30));
-        if (auto* menu = window.findChild<QMenu*>(QString::fromLatin1(menuName))) {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             waitShown(menu);
-            save(menu, QStringLiteral("popup_") + QString::fromLatin1(menuName).toLower());
+            save(menu, QStringLiteral("popup_") + menu->objectName().toLower());
             menu->hide();
         }
     }

@@ -62,13 +62,20 @@ void TestWindowLayout::mainWindowPages_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("innerPage");
-    QTest::newRow("product page") << 0 << -1;
-    for (int inner = 0; inner < 3; ++inner)
-        QTest::addRow("input page, inner page %d", inner) << 1 << inner;
-    QTest::newRow("edit page") << 2 << -1;
-    QTest::newRow("wish list page") << 3 << -1;
-    QTest::newRow("field list page") << 4 << -1;
-    QTest::newRow("reports page") << 5 << -1;
+    // Every page the registry gives the window, and each inner page of those
+    // that have them.
+    QTabWidget* tabs = m_program->window.tabMain();
+    QCOMPARE(tabs->count(), int(programPages().size()));
+    for (int page = 0; page < tabs->count(); ++page) {
+        const QString name = tabs->tabText(page);
+        QTabWidget* inner = m_program->innerPages(page);
+        if (!inner) {
+            QTest::newRow(qPrintable(name)) << page << -1;
+            continue;
+        }
+        for (int i = 0; i < inner->count(); ++i)
+            QTest::addRow("%s, inner page %d", qPrintable(name), i) << page << i;
+    }
 }
 
 void TestWindowLayout::mainWindowPages()

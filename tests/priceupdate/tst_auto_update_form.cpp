@@ -5,9 +5,12 @@
 #include "widgets/window_helpers.h"
 
 #include "gui_test_main.h"
+#include "input/input_page.h"
 #include "price_update_fixture.h"
+#include "reports/reports_page.h"
 #include "shell/shell_fixture.h"
 #include "shown_widget.h"
+#include "support/window_pages.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QTimer>
 
 using namespace iw;
+using namespace iw::test;
 using iw::test::PricedLibrary;
 
 namespace
@@ -277,7 +281,7 @@ private slots:
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.tabMain()->setCurrentIndex(MainWindow::PageInput);
+        QVERIFY(turnTo<InputPage>(window));
         QLabel* month = window.findChild<QLabel*>(QStringLiteral("ClblLastAuto"));
         QCOMPARE(month->text(), QStringLiteral("Not Yet AutoUpdated"));
 
@@ -306,7 +310,7 @@ private slots:
         settings.sync();
         QCOMPARE(settings.value("Inkwarden/LastAuto").toString(), update);
 
-        window.tabMain()->setCurrentIndex(MainWindow::PageReports);
+        QVERIFY(turnTo<ReportsPage>(window));
         driveForm(false);
         window.findChild<QPushButton*>(QStringLiteral("RbtnAuto0"))->click();
         QCOMPARE(opened, 2);

@@ -9,6 +9,7 @@
 #include "shell/shell_fixture.h"
 
 #include "shown_widget.h"
+#include "support/window_pages.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace iw;
+using namespace iw::test;
 using iw::test::Library;
 using iw::test::ShellFolders;
 
@@ -306,9 +308,9 @@ private slots:
         window.findChild<QAction*>("mnuSearch")->trigger();
 
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(window.tabMain()->currentIndex(), int(MainWindow::PageEdit));
+        QCOMPARE(window.tabMain()->currentIndex(), pageIndex<EditPage>(window));
         QCOMPARE(int(session.state.CurrentSeriesType), type);
-        auto* edit = qobject_cast<EditPage*>(window.page(MainWindow::PageEdit));
+        auto* edit = pageOf<EditPage>(window);
         QVERIFY(edit);
         QCOMPARE(edit->findChild<QLabel*>("TypeLabel")->text(), label);
         QCOMPARE(edit->findChild<QListWidget*>("UlbxSeries")->currentItem()->text(), table.mid(2));

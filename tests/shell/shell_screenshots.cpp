@@ -80,13 +80,16 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         save(&window, QStringLiteral("main_page%1").arg(page));
     }
-    // The input page's other inner pages.
-    window.tabMain()->setCurrentIndex(1);
-    if (auto* inner = window.findChild<QTabWidget*>(QStringLiteral("tabSpecial"))) {
-        for (int page = 1; page < inner->count(); ++page) {
-            inner->setCurrentIndex(page);
+    // The other inner pages of the pages that have them.
+    for (int page = 0; page < window.tabMain()->count(); ++page) {
+        auto* inner = window.page(page)->findChild<QTabWidget*>();
+        if (!inner)
+            continue;
+        window.tabMain()->setCurrentIndex(page);
+        for (int i = 1; i < inner->count(); ++i) {
+            inner->setCurrentIndex(i);
             QCoreApplication::processEvents();
-            save(&window, QStringLiteral("main_page1_inner%1").arg(page));
+            save(&window, QStringLiteral("main_page%1_inner%2").arg(page).arg(i));
         }
         inner->setCurrentIndex(0);
     }

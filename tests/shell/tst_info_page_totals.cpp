@@ -1,11 +1,13 @@
 #include "data/series_tables.h"
 #include "data/sql_names.h"
+#include "edit/edit_page.h"
 #include "gui_test_main.h"
 #include "library/library_files.h"
 #include "shell/info_page.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "support/scripted_prompter.h"
+#include "support/window_pages.h"
 
 #include <QLabel>
 #include <QSettings>
@@ -15,6 +17,7 @@
 #include <QtTest>
 
 using namespace iw;
+using namespace iw::test;
 using iw::test::ShellFolders;
 
 // Page 0's totals follow changes made on the other pages and forms.
@@ -41,7 +44,7 @@ void TestInfoPageTotals::followTheCollection()
     QTRY_COMPARE(totals->text(), QStringLiteral("0 issues, 0 copies, 0 series\nTotal value $0.00"));
 
     // An issue added while another page is shown.
-    window.tabMain()->setCurrentIndex(MainWindow::PageEdit);
+    QVERIFY(turnTo<EditPage>(window));
     Session& session = window.session();
     session.state.CurrentSeriesType = SeriesType::Regular;
     QString name = QStringLiteral("Batman");
@@ -52,19 +55,19 @@ void TestInfoPageTotals::followTheCollection()
                                        "'$1,000.05', '2')")
                             .arg(quoteIdentifier(SeriesTableName(
                                 SeriesType::Regular, SeriesTableState::WithIssues, name)))));
-    window.tabMain()->setCurrentIndex(MainWindow::PageInfo);
+    QVERIFY(turnTo<InfoPage>(window));
     QTRY_COMPARE(totals->text(),
                  QStringLiteral("1 issue, 2 copies, 1 series\nTotal value $1,000.05"));
 
     // A change made while a count is under way is counted too: the count
     // started on entering the page is followed by another.
-    window.tabMain()->setCurrentIndex(MainWindow::PageEdit);
-    window.tabMain()->setCurrentIndex(MainWindow::PageInfo);
+    QVERIFY(turnTo<EditPage>(window));
+    QVERIFY(turnTo<InfoPage>(window));
     QVERIFY(insert.exec(QStringLiteral("INSERT INTO %1 (Issue, Value, Copies) VALUES (6, "
                                        "'$0.95', '1')")
                             .arg(quoteIdentifier(SeriesTableName(
                                 SeriesType::Regular, SeriesTableState::WithIssues, name)))));
-    auto* info = qobject_cast<InfoPage*>(window.tabMain()->widget(MainWindow::PageInfo));
+    auto* info = pageOf<InfoPage>(window);
     QVERIFY(info);
     info->showTotals();
     QTRY_VERIFY(!info->countingTotals());

@@ -2,12 +2,17 @@
 
 #include "gui_test_main.h"
 
+#include "fieldlist/field_list_page.h"
+#include "input/input_page.h"
 #include "library/library_files.h"
+#include "reports/reports_page.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
 #include "support/scripted_prompter.h"
+#include "support/window_pages.h"
 #include "widgets/window_helpers.h"
 #include "widgets/window_page.h"
+#include "wish/wish_page.h"
 
 #include "data/db_error.h"
 #include "data/issue_row.h"
@@ -127,7 +132,7 @@ void showInputPage(Shell& shell)
     shell.window.show();
     QApplication::setActiveWindow(&shell.window);
     QVERIFY(QTest::qWaitForWindowActive(&shell.window));
-    shell.window.tabMain()->setCurrentIndex(MainWindow::PageInput);
+    QVERIFY(turnTo<InputPage>(shell.window));
 }
 
 QStringList actionNames(const QList<QAction*>& actions)
@@ -286,8 +291,7 @@ private slots:
         QCOMPARE(menu("mnuFile"),
                  (QStringList{"mnuNew", "mnuOpen", "mnuRename", "mnuLine", "mnuLib1", "mnuLib2",
                               "mnuLib3", "mnuLib4", "mnuLib5", "mnuLine1", "mnuDeleteLib",
-                              "mnuRestore", "mnuLineImport", "mnuImport", "mnuExport",
-                              "mnuExit"}));
+                              "mnuRestore", "mnuLineImport", "mnuImport", "mnuExport", "mnuExit"}));
         QCOMPARE(menu("mnuView"), (QStringList{"mnuComic", "mnuInput", "mnuUpdate", "mnuWish",
                                                "mnuField", "mnuReports"}));
         QCOMPARE(menu("mnuOptions"),
@@ -309,8 +313,12 @@ private slots:
         shell.loadWith({ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"))}, 1);
         const QStringList items{"mnuComic", "mnuInput", "mnuUpdate",
                                 "mnuWish",  "mnuField", "mnuReports"};
+        QStringList registered;
+        for (const PageEntry& entry : programPages())
+            registered << entry.viewItem;
+        QCOMPARE(registered, items);
         // Start from the last page so that every item changes the page.
-        shell.window.tabMain()->setCurrentIndex(5);
+        shell.window.tabMain()->setCurrentIndex(int(items.size()) - 1);
         for (int page = 0; page < items.size(); ++page) {
             shell.action(items.at(page))->trigger();
             QCOMPARE(shell.window.tabMain()->currentIndex(), page);
@@ -328,7 +336,7 @@ private slots:
         const QString good = ShellFolders::makeLibrary(shell.folders.inElsewhere("good.iwl"));
         shell.prompter.files << good;
 
-        shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
+        QVERIFY(turnTo<WishPage>(shell.window));
 
         QCOMPARE(shell.prompter.messages.size(), 2);
         QCOMPARE(shell.prompter.messages.at(0).text,
@@ -340,7 +348,7 @@ private slots:
                  QStringLiteral("Inkwarden Library  ''good.iwl''  In Use."));
 
         // With a library open, turning pages asks nothing.
-        shell.window.tabMain()->setCurrentIndex(MainWindow::PageInfo);
+        shell.window.tabMain()->setCurrentIndex(0);
         QCOMPARE(shell.prompter.messages.size(), 2);
     }
 
@@ -348,10 +356,14 @@ private slots:
     {
         QStringList log;
         QList<PageEntry> pages = programPages();
-        pages[MainWindow::PageEdit].make = [&log](Session&, QWidget* parent) {
+        const int edit = entryIndex(pages, "mnuUpdate");
+        const int field = entryIndex(pages, "mnuField");
+        const int wish = entryIndex(pages, "mnuWish");
+        QVERIFY(edit >= 0 && field >= 0 && wish >= 0);
+        pages[edit].make = [&log](Session&, QWidget* parent) {
             return new SpyPage("edit", log, parent);
         };
-        pages[MainWindow::PageField].make = [&log](Session&, QWidget* parent) {
+        pages[field].make = [&log](Session&, QWidget* parent) {
             return new SpyPage("field", log, parent);
         };
         Shell shell(pages);
@@ -362,9 +374,9 @@ private slots:
         QVERIFY(log.contains("changed field"));
         log.clear();
 
-        shell.window.tabMain()->setCurrentIndex(MainWindow::PageEdit);
-        shell.window.tabMain()->setCurrentIndex(MainWindow::PageField);
-        shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
+        shell.window.tabMain()->setCurrentIndex(edit);
+        shell.window.tabMain()->setCurrentIndex(field);
+        shell.window.tabMain()->setCurrentIndex(wish);
         // The page left lets go of its series after the new page has been entered.
         QCOMPARE(log, (QStringList{"enter edit", "enter field", "leave edit", "leave field"}));
         log.clear();
@@ -376,9 +388,8 @@ private slots:
         QCOMPARE(log.mid(0, 2), (QStringList{"closing edit", "closing field"}));
         QVERIFY(log.contains("changed edit"));
         QVERIFY(log.contains("changed field"));
-        QCOMPARE(shell.window.page(MainWindow::PageEdit)->objectName(), QString());
-        QVERIFY(shell.window.tabMain()->widget(MainWindow::PageEdit) ==
-                shell.window.page(MainWindow::PageEdit));
+        QCOMPARE(shell.window.page(edit)->objectName(), QString());
+        QVERIFY(shell.window.tabMain()->widget(edit) == shell.window.page(edit));
     }
 
     void failureTextsSayWhatWentWrong()
@@ -401,7 +412,9 @@ private slots:
     void failedPageActionShowsMessageAndKeepsLibrary()
     {
         QList<PageEntry> pages = programPages();
-        pages[MainWindow::PageWish].make = [](Session& session, QWidget* parent) {
+        const int wish = entryIndex(pages, "mnuWish");
+        QVERIFY(wish >= 0);
+        pages[wish].make = [](Session& session, QWidget* parent) {
             return new WritingPage(session, parent);
         };
         Shell shell(pages);
@@ -411,8 +424,8 @@ private slots:
         shell.window.show();
         QApplication::setActiveWindow(&shell.window);
         QVERIFY(QTest::qWaitForWindowActive(&shell.window));
-        shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
-        auto* page = static_cast<WritingPage*>(shell.window.page(MainWindow::PageWish));
+        shell.window.tabMain()->setCurrentIndex(wish);
+        auto* page = static_cast<WritingPage*>(shell.window.page(wish));
 
         // Another program holds the library for writing.
         {
@@ -492,7 +505,7 @@ private slots:
         if (from == "mnuExit") {
             shell.action("mnuExit")->trigger();
         } else {
-            shell.window.tabMain()->setCurrentIndex(MainWindow::PageInput);
+            QVERIFY(turnTo<InputPage>(shell.window));
             auto* button = shell.window.findChild<QPushButton*>("NbtnExit");
             QCOMPARE(button->text(), QStringLiteral("&Exit"));
             button->click();
@@ -530,31 +543,38 @@ private slots:
         Shell shell;
         const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
         shell.loadWith({a}, 1);
-        QWidget* wish = shell.window.tabMain()->widget(MainWindow::PageWish);
-        auto* first = new QLineEdit(wish);
-        auto* second = new QLineEdit(wish);
-        second->move(0, 40);
-        auto* onInput = new QLineEdit(shell.window.tabMain()->widget(MainWindow::PageInput));
+        const int count = shell.window.tabMain()->count();
+        QCOMPARE(count, int(programPages().size()));
+        QList<std::pair<QLineEdit*, QLineEdit*>> fields;
+        for (int page = 0; page < count; ++page) {
+            auto* first = new QLineEdit(shell.window.page(page));
+            auto* second = new QLineEdit(shell.window.page(page));
+            second->move(0, 40);
+            fields << std::pair{first, second};
+        }
         shell.window.show();
         QApplication::setActiveWindow(&shell.window);
         QVERIFY(QTest::qWaitForWindowActive(&shell.window));
-        QSignalSpy firstReturns(first, &QLineEdit::returnPressed);
-        QSignalSpy inputReturns(onInput, &QLineEdit::returnPressed);
 
-        shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
-        first->setFocus();
-        QVERIFY(first->hasFocus());
-        QTest::keyClick(first, Qt::Key_Return);
-        QVERIFY(second->hasFocus());
-        QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
-        QVERIFY(!second->hasFocus());
-        QCOMPARE(firstReturns.count(), 0);
-
-        shell.window.tabMain()->setCurrentIndex(MainWindow::PageInput);
-        onInput->setFocus();
-        QTest::keyClick(onInput, Qt::Key_Return);
-        QVERIFY(onInput->hasFocus());
-        QCOMPARE(inputReturns.count(), 1);
+        // Every page of the registry: only the input page's fields take Enter.
+        for (int page = 0; page < count; ++page) {
+            const bool takesEnter = qobject_cast<InputPage*>(shell.window.page(page));
+            const auto [first, second] = fields.at(page);
+            QSignalSpy firstReturns(first, &QLineEdit::returnPressed);
+            shell.window.tabMain()->setCurrentIndex(page);
+            first->setFocus();
+            QVERIFY(first->hasFocus());
+            QTest::keyClick(first, Qt::Key_Return);
+            if (takesEnter) {
+                QVERIFY2(first->hasFocus(), qPrintable(shell.window.tabMain()->tabText(page)));
+                QCOMPARE(firstReturns.count(), 1);
+                continue;
+            }
+            QVERIFY2(second->hasFocus(), qPrintable(shell.window.tabMain()->tabText(page)));
+            QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
+            QVERIFY(!second->hasFocus());
+            QCOMPARE(firstReturns.count(), 0);
+        }
     }
 
     // The menu shortcuts work while a text field has the focus, also a
@@ -608,14 +628,14 @@ private slots:
         }
         QVERIFY(helpMenu);
         QCOMPARE(helpMenu->text(), QStringLiteral("&Help"));
-        shell.window.tabMain()->setCurrentIndex(MainWindow::PageField);
+        QVERIFY(turnTo<FieldListPage>(shell.window));
         QCOMPARE(helpMenu->text(), QStringLiteral("Help"));
         auto* field = shell.window.findChild<QLineEdit*>("FtxtField");
         field->setFocus();
         QTest::keyClick(field, Qt::Key_H, Qt::AltModifier);
         auto* frame = shell.window.findChild<QGroupBox*>("frField");
         QTRY_COMPARE(frame->title(), QStringLiteral("Charactor"));
-        shell.window.tabMain()->setCurrentIndex(MainWindow::PageInput);
+        QVERIFY(turnTo<InputPage>(shell.window));
         QCOMPARE(helpMenu->text(), QStringLiteral("&Help"));
     }
 
@@ -715,10 +735,10 @@ private slots:
         QTest::keyClicks(title, QStringLiteral("Secret Wars"));
         QPushButton* target = nullptr;
         if (button == "wish") {
-            QWidget* wish = shell.window.tabMain()->widget(MainWindow::PageWish);
+            QWidget* wish = pageOf<WishPage>(shell.window);
             target = new QPushButton(QStringLiteral("&Transfer"), wish);
             new QLineEdit(wish);
-            shell.window.tabMain()->setCurrentIndex(MainWindow::PageWish);
+            QVERIFY(turnTo<WishPage>(shell.window));
         } else {
             target = shell.window.findChild<QPushButton*>(button);
         }

@@ -4,11 +4,13 @@
 #include "gui_test_main.h"
 #include "input/collection_fixture.h"
 #include "reports/report_box.h"
+#include "reports/reports_page.h"
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
 #include "shell/widget_prompter.h"
 #include "support/modal_steps.h"
 #include "support/shown_widget.h"
+#include "support/window_pages.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -76,7 +78,7 @@ struct Desk {
     // The Collection report "Series Names", from the reports page's keys.
     void printSeriesNames()
     {
-        window->tabMain()->setCurrentIndex(MainWindow::PageReports);
+        QVERIFY(turnTo<ReportsPage>(*window));
         control<QPushButton>(window.get(), QStringLiteral("RbtnReport0"))->click();
         auto* list = control<QListWidget>(window.get(), QStringLiteral("RcdbReport"));
         list->setFocus();

@@ -9,6 +9,7 @@
 #include "wish/wish_rows.h"
 
 #include "shown_widget.h"
+#include "support/window_pages.h"
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <memory>
 
 using namespace iw;
+using namespace iw::test;
 using iw::test::Library;
 
 namespace
@@ -486,8 +488,8 @@ private slots:
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
-        window.tabMain()->setCurrentIndex(MainWindow::PageEdit);
-        auto* edit = static_cast<EditPage*>(window.page(MainWindow::PageEdit));
+        QVERIFY(turnTo<EditPage>(window));
+        auto* edit = pageOf<EditPage>(window);
         QCOMPARE(edit->rows()->rowCount(), 1);
         edit->grid()->selectRow(0);
         QVERIFY(session.state.ConfirmDeletes);
@@ -500,8 +502,8 @@ private slots:
         QVERIFY(session.state.ConfirmDeletes);
         QVERIFY(session.library.hasTable("11Batman"));
 
-        window.tabMain()->setCurrentIndex(MainWindow::PageWish);
-        auto* wishes = static_cast<WishPage*>(window.page(MainWindow::PageWish));
+        QVERIFY(turnTo<WishPage>(window));
+        auto* wishes = pageOf<WishPage>(window);
         QCOMPARE(wishes->rows()->rowCount(), 1);
         QCOMPARE(wishes->rows()->wish(0).comments, QStringLiteral("Signed"));
         QCOMPARE(wishes->rows()->index(0, 0).data().toInt(), 1);

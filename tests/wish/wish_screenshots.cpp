@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "shell/shell_fixture.h"
+#include "support/window_pages.h"
 #include "wish/wish_page.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTableView>
 
 using namespace iw;
+using namespace iw::test;
 
 int main(int argc, char** argv)
 {
@@ -54,8 +56,9 @@ int main(int argc, char** argv)
                    .arg(quoteIdentifier("QWish")),
                wish);
     window.show();
-    window.tabMain()->setCurrentIndex(MainWindow::PageWish);
-    auto* page = static_cast<WishPage*>(window.page(MainWindow::PageWish));
+    auto* page = turnTo<WishPage>(window);
+    if (!page)
+        return 1;
     page->findChild<QComboBox*>("WcbxSeries")->setEditText("Mr. Monster");
     page->findChild<QLineEdit*>("WtxtIssue")->setText("4");
     page->findChild<QLineEdit*>("WtxtSeriesNu")->setText("2");
