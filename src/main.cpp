@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 #include "shell/splash_box.h"
 #include "shell/widget_prompter.h"
+#include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
 
 #include <QIcon>
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         // A failure during start-up, before the event loop's guard is there.
         splash.close();
-        prompter.inform(iw::Application::failureText(error), iw::BoxTitle::Error,
+        prompter.inform(iw::failureText(error), iw::BoxTitle::Error,
                         iw::MessageIcon::Critical);
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "widgets/busy_cursor.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
+#include "widgets/guarded_action.h"
 #include "widgets/money_edit.h"
 #include "widgets/name_field.h"
 #include "widgets/window_helpers.h"
@@ -176,13 +177,14 @@ BlockForm::BlockForm(Session& session, QWidget* parent)
     armingKeys(cdbBlkPub, state);
     completeOnChange(cdbBlkPub, state, true);
     enterMovesOn(cbxBlkCond);
-    connect(cbxBlkCond, &QComboBox::editTextChanged, this,
-            [&state](const QString& text) { ReadCondition(state, text); });
+    connectAction(cbxBlkCond, &QComboBox::editTextChanged, this, m_session.prompter,
+                  [&state](const QString& text) { ReadCondition(state, text); });
     for (QWidget* field : {static_cast<QWidget*>(txtBlkSeriesNo), static_cast<QWidget*>(txtBlkFrom),
                            static_cast<QWidget*>(txtBlkTo), static_cast<QWidget*>(mbxBlkValue)})
         enterMovesOn(field);
-    connect(btnBlkAdd, &QPushButton::clicked, this, &BlockForm::addBlock);
-    connect(btnBlkExit, &QPushButton::clicked, this, &BlockForm::exitForm);
+    connectAction(btnBlkAdd, &QPushButton::clicked, this, m_session.prompter, &BlockForm::addBlock);
+    connectAction(btnBlkExit, &QPushButton::clicked, this, m_session.prompter,
+                  &BlockForm::exitForm);
 
     // With the form open every regular series is listed, with or without issues.
     if (m_session.library.isOpen()) {

@@ -8,6 +8,7 @@
 #include "help/help_topics.h"
 #include "input/series_type_form.h"
 #include "widgets/field_keys.h"
+#include "widgets/guarded_action.h"
 #include "widgets/name_list.h"
 
 #include <QButtonGroup>
@@ -69,7 +70,8 @@ FieldListPage::FieldListPage(Session& session, QWidget* parent)
             pressButton(views.at(i).caption, QStringLiteral("FbtnArray%1").arg(i), this);
         button->setToolTip(views.at(i).help);
         button->setAccessibleDescription(views.at(i).help);
-        connect(button, &QPushButton::clicked, this, [this, i] { ShowFieldList(i); });
+        connectAction(button, &QPushButton::clicked, this, m_session.prompter,
+                      [this, i] { ShowFieldList(i); });
         m_listButtons << button;
         buttons->addWidget(button);
     }
@@ -132,9 +134,12 @@ FieldListPage::FieldListPage(Session& session, QWidget* parent)
     actions->addWidget(rename);
     actions->addWidget(remove);
     right->addLayout(actions);
-    connect(add, &QPushButton::clicked, this, &FieldListPage::AddFieldEntry);
-    connect(rename, &QPushButton::clicked, this, &FieldListPage::RenameFieldEntry);
-    connect(remove, &QPushButton::clicked, this, &FieldListPage::DeleteFieldEntry);
+    connectAction(add, &QPushButton::clicked, this, m_session.prompter,
+                  &FieldListPage::AddFieldEntry);
+    connectAction(rename, &QPushButton::clicked, this, m_session.prompter,
+                  &FieldListPage::RenameFieldEntry);
+    connectAction(remove, &QPushButton::clicked, this, m_session.prompter,
+                  &FieldListPage::DeleteFieldEntry);
 
     m_info = new QLabel(QStringLiteral("The numbers next to the Series name indicate the series "
                                        "type.  Use the legend below to identify which type it is."),
@@ -170,11 +175,14 @@ FieldListPage::FieldListPage(Session& session, QWidget* parent)
     enterMovesOn(m_field);
 
     // A choice with the mouse moves on to the entry; arrow keys stay in the list.
-    connect(m_seriesList, &QListWidget::itemSelectionChanged, this,
-            [this] { seriesChosen(false); });
-    connect(m_seriesList, &QListWidget::itemClicked, this, [this] { seriesChosen(true); });
-    connect(m_seriesList, &QListWidget::itemDoubleClicked, this, [this] { seriesChosen(false); });
-    connect(m_nameList, &QListWidget::itemSelectionChanged, this, &FieldListPage::nameChosen);
+    connectAction(m_seriesList, &QListWidget::itemSelectionChanged, this, m_session.prompter,
+                  [this] { seriesChosen(false); });
+    connectAction(m_seriesList, &QListWidget::itemClicked, this, m_session.prompter,
+                  [this] { seriesChosen(true); });
+    connectAction(m_seriesList, &QListWidget::itemDoubleClicked, this, m_session.prompter,
+                  [this] { seriesChosen(false); });
+    connectAction(m_nameList, &QListWidget::itemSelectionChanged, this, m_session.prompter,
+                  &FieldListPage::nameChosen);
 
     ShowFieldList(0);
 }

@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "help/help_topics.h"
 #include "widgets/busy_cursor.h"
+#include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
 
 #include <QColor>
@@ -105,7 +106,8 @@ ImportForm::ImportForm(Session& session, CsvTable table, const QString& fileName
         grid->addWidget(label, f % PerColumn, 2 * (f / PerColumn));
         grid->addWidget(box, f % PerColumn, 2 * (f / PerColumn) + 1);
         m_columns[f] = box;
-        connect(box, &QComboBox::currentIndexChanged, this, &ImportForm::previewOutdated);
+        connectAction(box, &QComboBox::currentIndexChanged, this, m_session.prompter,
+                      &ImportForm::previewOutdated);
     }
 
     IcbxGrade = new QComboBox;
@@ -115,7 +117,8 @@ ImportForm::ImportForm(Session& session, CsvTable table, const QString& fileName
         IcbxGrade->addItem(QStringLiteral("are graded ") + grade);
     auto* gradeLabel = new QLabel(QStringLiteral("Rows without a &Condition"));
     gradeLabel->setBuddy(IcbxGrade);
-    connect(IcbxGrade, &QComboBox::currentIndexChanged, this, &ImportForm::previewOutdated);
+    connectAction(IcbxGrade, &QComboBox::currentIndexChanged, this, m_session.prompter,
+                  &ImportForm::previewOutdated);
 
     IdgPreview = new QTableWidget(0, 5);
     IdgPreview->setObjectName(QStringLiteral("IdgPreview"));
@@ -133,7 +136,8 @@ ImportForm::ImportForm(Session& session, CsvTable table, const QString& fileName
 
     IbtnImport = button(QStringLiteral("&Import"), QStringLiteral("IbtnImport"));
     IbtnCancel = button(QStringLiteral("&Cancel"), QStringLiteral("IbtnCancel"));
-    connect(IbtnImport, &QPushButton::clicked, this, &ImportForm::runImport);
+    connectAction(IbtnImport, &QPushButton::clicked, this, m_session.prompter,
+                  &ImportForm::runImport);
     connect(IbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* gradeRow = new QHBoxLayout;
@@ -154,10 +158,11 @@ ImportForm::ImportForm(Session& session, CsvTable table, const QString& fileName
 
     m_gather.setSingleShot(true);
     m_gather.setInterval(GatherMs);
-    connect(&m_gather, &QTimer::timeout, this, &ImportForm::startPreview);
+    connectAction(&m_gather, &QTimer::timeout, this, m_session.prompter, &ImportForm::startPreview);
     m_nextStep.setSingleShot(true);
     m_nextStep.setInterval(0);
-    connect(&m_nextStep, &QTimer::timeout, this, &ImportForm::continuePreview);
+    connectAction(&m_nextStep, &QTimer::timeout, this, m_session.prompter,
+                  &ImportForm::continuePreview);
     startPreview();
 }
 

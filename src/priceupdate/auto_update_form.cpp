@@ -7,6 +7,7 @@
 #include "priceupdate/price_update.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/field_keys.h"
+#include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
 
 #include <QCoreApplication>
@@ -118,9 +119,9 @@ AutoUpdate::AutoUpdate(Session& session, LastAutoSetting lastAuto, QWidget* pare
     // A fixed border: the form keeps the size its controls need.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(AbtnBrowse, &QPushButton::clicked, this, &AutoUpdate::browse);
-    connect(AbtnStart, &QPushButton::clicked, this, &AutoUpdate::start);
-    connect(AbtnCancel, &QPushButton::clicked, this, [this] {
+    connectAction(AbtnBrowse, &QPushButton::clicked, this, m_session.prompter, &AutoUpdate::browse);
+    connectAction(AbtnStart, &QPushButton::clicked, this, m_session.prompter, &AutoUpdate::start);
+    connectAction(AbtnCancel, &QPushButton::clicked, this, m_session.prompter, [this] {
         if (m_running)
             m_cancelRequested = true;
         else
@@ -128,8 +129,8 @@ AutoUpdate::AutoUpdate(Session& session, LastAutoSetting lastAuto, QWidget* pare
     });
     for (int i = 0; i < 2; ++i) {
         const auto report = i == 0 ? PriceUpdateReport::PriceChange : PriceUpdateReport::NoMatch;
-        connect(AbtnAutoReport[i], &QPushButton::clicked, this,
-                [this, report] { OpenPriceUpdateReport(m_session, report, m_shower, this); });
+        connectAction(AbtnAutoReport[i], &QPushButton::clicked, this, m_session.prompter,
+                      [this, report] { OpenPriceUpdateReport(m_session, report, m_shower, this); });
     }
 
     // The month of the last update; "None" while there is none.

@@ -3,6 +3,7 @@
 #include "data/prompter.h"
 #include "help/help_topics.h"
 #include "reports/report_output.h"
+#include "widgets/guarded_action.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,19 +93,19 @@ ReportBox::ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent)
     printer()->setDocName(m_doc.title);
     printer()->setPageSize(QPageSize(QPageSize::A4));
     printer()->setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
-    connect(this, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { printWithProgress(*target); });
+    connectAction(this, &QPrintPreviewDialog::paintRequested, this, m_prompter,
+                  [this](QPrinter* target) { printWithProgress(*target); });
 
     if (QToolBar* bar = findChild<QToolBar*>()) {
         bar->addSeparator();
         QAction* pdf = bar->addAction(QStringLiteral("Save as PDF"));
         pdf->setObjectName(QStringLiteral("actSavePdf"));
         pdf->setToolTip(QStringLiteral("Save the report as a PDF file"));
-        connect(pdf, &QAction::triggered, this, &ReportBox::saveAsPdf);
+        connectAction(pdf, &QAction::triggered, this, m_prompter, &ReportBox::saveAsPdf);
         QAction* csv = bar->addAction(QStringLiteral("Save as CSV"));
         csv->setObjectName(QStringLiteral("actSaveCsv"));
         csv->setToolTip(QStringLiteral("Save the rows of the report for a spreadsheet"));
-        connect(csv, &QAction::triggered, this, &ReportBox::saveAsCsv);
+        connectAction(csv, &QAction::triggered, this, m_prompter, &ReportBox::saveAsCsv);
     }
 
     // A page wide enough to read, whatever the size of the window behind.

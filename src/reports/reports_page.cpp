@@ -8,6 +8,7 @@
 #include "reports/report_box.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_engine.h"
+#include "widgets/guarded_action.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,10 +99,10 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
     priceUpdateArea->addLayout(autoRow);
     // The form belongs to the window, which keeps the settings it needs.
     connect(RbtnAuto[0], &QPushButton::clicked, this, &WindowPage::autoUpdateRequested);
-    connect(RbtnAuto[1], &QPushButton::clicked, this, [this] {
+    connectAction(RbtnAuto[1], &QPushButton::clicked, this, m_session.prompter, [this] {
         OpenPriceUpdateReport(m_session, PriceUpdateReport::PriceChange, m_shower, window());
     });
-    connect(RbtnAuto[2], &QPushButton::clicked, this, [this] {
+    connectAction(RbtnAuto[2], &QPushButton::clicked, this, m_session.prompter, [this] {
         OpenPriceUpdateReport(m_session, PriceUpdateReport::NoMatch, m_shower, window());
     });
     page->addWidget(top);
@@ -119,7 +120,8 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
         auto* button = new QPushButton(all.at(i).button);
         button->setObjectName(QStringLiteral("RbtnReport%1").arg(i));
         button->setToolTip(all.at(i).help);
-        connect(button, &QPushButton::clicked, this, [this, i] { ShowReportChoices(i); });
+        connectAction(button, &QPushButton::clicked, this, m_session.prompter,
+                      [this, i] { ShowReportChoices(i); });
         grid->addWidget(button, i % perColumn, i / perColumn);
         RbtnReport << button;
     }
@@ -141,7 +143,8 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
     RcdbReport = new TwoColumnList;
     RcdbReport->setObjectName(QStringLiteral("RcdbReport"));
     RcdbReport->setAccessibleName(QStringLiteral("Report choices"));
-    connect(RcdbReport, &QListWidget::itemDoubleClicked, this, &ReportsPage::printReport);
+    connectAction(RcdbReport, &QListWidget::itemDoubleClicked, this, m_session.prompter,
+                  &ReportsPage::printReport);
     frame->addWidget(RcdbReport);
     right->addWidget(frReport, 1);
 
@@ -152,7 +155,8 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
     RbtnPrint = new QPushButton(QStringLiteral("&Print"));
     RbtnPrint->setObjectName(QStringLiteral("RbtnPrint"));
     RbtnPrint->setToolTip(QStringLiteral("Print Report"));
-    connect(RbtnPrint, &QPushButton::clicked, this, &ReportsPage::printReport);
+    connectAction(RbtnPrint, &QPushButton::clicked, this, m_session.prompter,
+                  &ReportsPage::printReport);
     printRow->addStretch();
     printRow->addWidget(RbtnPrint);
     printRow->addStretch();

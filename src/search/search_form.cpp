@@ -5,6 +5,7 @@
 #include "help/help_topics.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/field_keys.h"
+#include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
 
 #include <QComboBox>
@@ -123,10 +124,10 @@ SearchForm::SearchForm(Session& session, QWidget* parent)
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(SbtnSearch, &QPushButton::clicked, this, &SearchForm::search);
-    connect(SbtnNext, &QPushButton::clicked, this, &SearchForm::findNext);
-    connect(SbtnGo, &QPushButton::clicked, this, &SearchForm::goToIssue);
-    connect(SbtnExit, &QPushButton::clicked, this, &SearchForm::exitForm);
+    connectAction(SbtnSearch, &QPushButton::clicked, this, m_session.prompter, &SearchForm::search);
+    connectAction(SbtnNext, &QPushButton::clicked, this, m_session.prompter, &SearchForm::findNext);
+    connectAction(SbtnGo, &QPushButton::clicked, this, m_session.prompter, &SearchForm::goToIssue);
+    connectAction(SbtnExit, &QPushButton::clicked, this, m_session.prompter, &SearchForm::exitForm);
     ScbxSearchIn->setFocus();
 }
 

@@ -7,12 +7,12 @@ namespace iw
 
 class Prompter;
 
-// The program's application object. Every event the program handles passes
-// through notify(), which makes it the one guard around every action a page
-// or form starts (a click, a key, a menu item): a failed statement or any
-// other exception ends that action with a message instead of ending the
-// program. Transactions roll back as the exception leaves them, so the
-// library stays as it was.
+// The program's application object. An action a page or form starts catches
+// its own failure (connectAction() in widgets/guarded_action.h); notify(),
+// which every event passes, is the last resort for an exception that still
+// leaves an event handler: it ends that action with the same message instead
+// of ending the program. Transactions roll back as the exception leaves them,
+// so the library stays as it was.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -23,9 +23,6 @@ public:
     void setPrompter(Prompter* prompter) { m_prompter = prompter; }
 
     bool notify(QObject* receiver, QEvent* event) override;
-
-    // The message for an action that failed with `error`.
-    static QString failureText(const std::exception& error);
 
 private:
     void report(const QString& text);

@@ -5,6 +5,7 @@
 #include "help/help_topics.h"
 #include "library/collection_totals.h"
 #include "library/library_info.h"
+#include "widgets/guarded_action.h"
 #include "widgets/product_picture.h"
 #include "widgets/window_helpers.h"
 
@@ -66,7 +67,7 @@ InfoPage::InfoPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     layout->addLayout(lower, 2);
 
     m_count.setSingleShot(true);
-    connect(&m_count, &QTimer::timeout, this, &InfoPage::countSome);
+    connectAction(&m_count, &QTimer::timeout, this, m_session.prompter, &InfoPage::countSome);
 }
 
 // The date belongs to the open library, so it follows every change of library.

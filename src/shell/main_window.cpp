@@ -10,6 +10,7 @@
 #include "search/search_form.h"
 #include "shell/about_box.h"
 #include "shell/restore_backup_box.h"
+#include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
 
 #include <QAbstractButton>
@@ -45,12 +46,15 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
         WindowPage* page = entry.make(m_session, m_tabs);
         const int index = m_tabs->addTab(page, entry.tab);
         page->setShownCheck([this, index] { return m_tabs->currentIndex() == index; });
-        connect(page, &WindowPage::exitRequested, this, &MainWindow::Exit);
-        connect(page, &WindowPage::autoUpdateRequested, this, &MainWindow::openAutoUpdate);
+        connectAction(page, &WindowPage::exitRequested, this, m_session.prompter,
+                      &MainWindow::Exit);
+        connectAction(page, &WindowPage::autoUpdateRequested, this, m_session.prompter,
+                      &MainWindow::openAutoUpdate);
         m_pages << page;
     }
     setCentralWidget(m_tabs);
-    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
+    connectAction(m_tabs, &QTabWidget::currentChanged, this, m_session.prompter,
+                  &MainWindow::pageChanged);
 
     buildMenus();
     new HelpDesk(this, [this] { return m_helpFile; });
@@ -91,15 +95,18 @@ void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    connect(addItem(file, QStringLiteral("mnuNew"), QStringLiteral("New Library"),
-                    QKeySequence(Qt::CTRL | Qt::Key_N),
-                    QStringLiteral("Add a New Library to the program")),
-            &QAction::triggered, m_files.get(), &LibraryFiles::NewLibrary);
-    connect(addItem(file, QStringLiteral("mnuOpen"), QStringLiteral("Open Library"), {},
-                    QStringLiteral("Open a new Library")),
-            &QAction::triggered, m_files.get(), &LibraryFiles::OpenLibrary);
-    connect(addItem(file, QStringLiteral("mnuRename"), QStringLiteral("Rename Library")),
-            &QAction::triggered, m_files.get(), &LibraryFiles::RenameLibrary);
+    connectAction(addItem(file, QStringLiteral("mnuNew"), QStringLiteral("New Library"),
+                          QKeySequence(Qt::CTRL | Qt::Key_N),
+                          QStringLiteral("Add a New Library to the program")),
+                  &QAction::triggered, m_files.get(), m_session.prompter,
+                  &LibraryFiles::NewLibrary);
+    connectAction(addItem(file, QStringLiteral("mnuOpen"), QStringLiteral("Open Library"), {},
+                          QStringLiteral("Open a new Library")),
+                  &QAction::triggered, m_files.get(), m_session.prompter,
+                  &LibraryFiles::OpenLibrary);
+    connectAction(addItem(file, QStringLiteral("mnuRename"), QStringLiteral("Rename Library")),
+                  &QAction::triggered, m_files.get(), m_session.prompter,
+                  &LibraryFiles::RenameLibrary);
     m_recentLine = file->addSeparator();
     m_recentLine->setObjectName(QStringLiteral("mnuLine"));
     m_recentLine->setVisible(false);
@@ -107,45 +114,46 @@ void MainWindow::buildMenus()
         QAction* entry =
             addItem(file, QStringLiteral("mnuLib%1").arg(n + 1), QStringLiteral("&%1").arg(n + 1));
         entry->setVisible(false);
-        connect(entry, &QAction::triggered, this,
-                [this, entry] { m_files->OpenRecentLibrary(entry->data().toString()); });
+        connectAction(entry, &QAction::triggered, this, m_session.prompter,
+                      [this, entry] { m_files->OpenRecentLibrary(entry->data().toString()); });
         m_recent[n] = entry;
     }
     file->addSeparator()->setObjectName(QStringLiteral("mnuLine1"));
-    connect(addItem(file, QStringLiteral("mnuDeleteLib"), QStringLiteral("Delete Library"), {},
-                    QStringLiteral("Delete a selected Library")),
-            &QAction::triggered, m_files.get(), &LibraryFiles::DeleteLibrary);
-    connect(addItem(file, QStringLiteral("mnuRestore"), QStringLiteral("Restore Backup..."), {},
-                    QStringLiteral("Put a backup in place of the open Library")),
-            &QAction::triggered, this, [this] {
-                if (!insistOnLibrary())
-                    return;
-                RestoreBackupBox box(m_session, *m_files, this);
-                box.exec();
-            });
+    connectAction(addItem(file, QStringLiteral("mnuDeleteLib"), QStringLiteral("Delete Library"),
+                          {}, QStringLiteral("Delete a selected Library")),
+                  &QAction::triggered, m_files.get(), m_session.prompter,
+                  &LibraryFiles::DeleteLibrary);
+    connectAction(addItem(file, QStringLiteral("mnuRestore"), QStringLiteral("Restore Backup..."),
+                          {}, QStringLiteral("Put a backup in place of the open Library")),
+                  &QAction::triggered, this, m_session.prompter, [this] {
+                      if (!insistOnLibrary())
+                          return;
+                      RestoreBackupBox box(m_session, *m_files, this);
+                      box.exec();
+                  });
     file->addSeparator()->setObjectName(QStringLiteral("mnuLineImport"));
-    connect(addItem(file, QStringLiteral("mnuImport"), QStringLiteral("Import Collection..."), {},
-                    QStringLiteral("Add the issues of a spreadsheet (CSV) file")),
-            &QAction::triggered, this, [this] {
-                if (insistOnLibrary() && ImportCollection(m_session, this))
-                    libraryChanged();
-            });
-    connect(addItem(file, QStringLiteral("mnuExport"), QStringLiteral("Export Collection..."), {},
-                    QStringLiteral("Write every issue to a spreadsheet (CSV) file")),
-            &QAction::triggered, this, [this] {
-                if (insistOnLibrary())
-                    ExportCollection(m_session);
-            });
-    connect(addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"),
-                    QKeySequence(Qt::CTRL | Qt::Key_E)),
-            &QAction::triggered, this, &MainWindow::Exit);
+    connectAction(addItem(file, QStringLiteral("mnuImport"), QStringLiteral("Import Collection..."),
+                          {}, QStringLiteral("Add the issues of a spreadsheet (CSV) file")),
+                  &QAction::triggered, this, m_session.prompter, [this] {
+                      if (insistOnLibrary() && ImportCollection(m_session, this))
+                          libraryChanged();
+                  });
+    connectAction(addItem(file, QStringLiteral("mnuExport"), QStringLiteral("Export Collection..."),
+                          {}, QStringLiteral("Write every issue to a spreadsheet (CSV) file")),
+                  &QAction::triggered, this, m_session.prompter, [this] {
+                      if (insistOnLibrary())
+                          ExportCollection(m_session);
+                  });
+    connectAction(addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"),
+                          QKeySequence(Qt::CTRL | Qt::Key_E)),
+                  &QAction::triggered, this, m_session.prompter, &MainWindow::Exit);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
     for (int page = 0; page < m_pageEntries.size(); ++page) {
         const PageEntry& entry = m_pageEntries.at(page);
-        connect(addItem(view, entry.viewItem, entry.viewCaption), &QAction::triggered, this,
-                [this, page] { m_tabs->setCurrentIndex(page); });
+        connectAction(addItem(view, entry.viewItem, entry.viewCaption), &QAction::triggered, this,
+                      m_session.prompter, [this, page] { m_tabs->setCurrentIndex(page); });
     }
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
@@ -158,27 +166,27 @@ void MainWindow::buildMenus()
             [this](bool checked) { m_session.state.ConfirmDeletes = !checked; });
     options->addSeparator()->setObjectName(QStringLiteral("mnuLine2"));
     // The forms connect themselves to these items.
-    connect(addItem(options, QStringLiteral("mnuMulti"),
-                    QStringLiteral("&Multiple Issues Adding Form"), QKeySequence(Qt::Key_F9),
-                    QStringLiteral("Input multiple issues into collection")),
-            &QAction::triggered, this, &MainWindow::openBlockForm);
-    connect(addItem(options, QStringLiteral("mnuAuto"),
-                    QStringLiteral("&AutoUpdate Collection Form"), QKeySequence(Qt::Key_F11),
-                    QStringLiteral("Automatically Updates your Issue Collection")),
-            &QAction::triggered, this, &MainWindow::openAutoUpdate);
-    connect(
+    connectAction(addItem(options, QStringLiteral("mnuMulti"),
+                          QStringLiteral("&Multiple Issues Adding Form"), QKeySequence(Qt::Key_F9),
+                          QStringLiteral("Input multiple issues into collection")),
+                  &QAction::triggered, this, m_session.prompter, &MainWindow::openBlockForm);
+    connectAction(addItem(options, QStringLiteral("mnuAuto"),
+                          QStringLiteral("&AutoUpdate Collection Form"), QKeySequence(Qt::Key_F11),
+                          QStringLiteral("Automatically Updates your Issue Collection")),
+                  &QAction::triggered, this, m_session.prompter, &MainWindow::openAutoUpdate);
+    connectAction(
         addItem(options, QStringLiteral("mnuSearch"), QStringLiteral("&Search Collection Form")),
-        &QAction::triggered, this, &MainWindow::openSearchForm);
+        &QAction::triggered, this, m_session.prompter, &MainWindow::openSearchForm);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     addItem(help, QStringLiteral("mnuContents"), QStringLiteral("Contents"));
     addItem(help, QStringLiteral("mnuHsearch"), QStringLiteral("Search"));
-    connect(addItem(help, QStringLiteral("mnuAbout"), QStringLiteral("&About Inkwarden")),
-            &QAction::triggered, this, [this] {
-                AboutBox about(this);
-                about.exec();
-            });
+    connectAction(addItem(help, QStringLiteral("mnuAbout"), QStringLiteral("&About Inkwarden")),
+                  &QAction::triggered, this, m_session.prompter, [this] {
+                      AboutBox about(this);
+                      about.exec();
+                  });
 
     struct PopupItem {
         const char* name;

@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "library/collection_totals.h"
 #include "library/library_files.h"
+#include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
 
 #include <QComboBox>
@@ -79,7 +80,7 @@ RestoreBackupBox::RestoreBackupBox(Session& session, LibraryFiles& files, QWidge
     btnRestore->setObjectName(QStringLiteral("btnRestore"));
     QPushButton* close = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("btnClose"));
-    connect(btnRestore, &QPushButton::clicked, this, [this] {
+    connectAction(btnRestore, &QPushButton::clicked, this, m_session.prompter, [this] {
         if (restoreChosen())
             accept();
     });
@@ -95,7 +96,8 @@ RestoreBackupBox::RestoreBackupBox(Session& session, LibraryFiles& files, QWidge
     layout->addWidget(lstBackups, 1);
     layout->addWidget(buttons);
     fillChoices();
-    connect(cbxLibrary, &QComboBox::currentIndexChanged, this, &RestoreBackupBox::fill);
+    connectAction(cbxLibrary, &QComboBox::currentIndexChanged, this, m_session.prompter,
+                  &RestoreBackupBox::fill);
     fill();
     // Arrow keys pick a backup of the open library at once; Alt+L another library.
     lstBackups->setFocus();

@@ -7,6 +7,7 @@
 #include "help/help_topics.h"
 #include "input/series_type_form.h"
 #include "widgets/field_keys.h"
+#include "widgets/guarded_action.h"
 #include "widgets/name_field.h"
 #include "wish/wish_list.h"
 #include "wish/wish_rows.h"
@@ -214,9 +215,11 @@ void WishPage::buildPage()
     // The comments take what their column holds, and no more.
     limitLength(WtxtComments, WishLength::Comments);
 
-    connect(WbtnAdd, &QPushButton::clicked, this, &WishPage::AddWish);
-    connect(WbtnDelete, &QPushButton::clicked, this, &WishPage::DeleteWish);
-    connect(WbtnTrans, &QPushButton::clicked, this, &WishPage::TransferToCollection);
+    connectAction(WbtnAdd, &QPushButton::clicked, this, m_session.prompter, &WishPage::AddWish);
+    connectAction(WbtnDelete, &QPushButton::clicked, this, m_session.prompter,
+                  &WishPage::DeleteWish);
+    connectAction(WbtnTrans, &QPushButton::clicked, this, m_session.prompter,
+                  &WishPage::TransferToCollection);
     connect(WdgWish, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu()->popup(WdgWish->viewport()->mapToGlobal(at)); });
     shiftF10OpensMenu(WdgWish);
@@ -238,9 +241,10 @@ QMenu* WishPage::popupMenu()
                 ->setObjectName(QString::fromLatin1(name));
     }
     if (auto* transfer = m_popup->findChild<QAction*>(QStringLiteral("mnuWTrans")))
-        connect(transfer, &QAction::triggered, this, &WishPage::TransferToCollection);
+        connectAction(transfer, &QAction::triggered, this, m_session.prompter,
+                      &WishPage::TransferToCollection);
     if (auto* remove = m_popup->findChild<QAction*>(QStringLiteral("mnuWDelete")))
-        connect(remove, &QAction::triggered, this, &WishPage::DeleteWish);
+        connectAction(remove, &QAction::triggered, this, m_session.prompter, &WishPage::DeleteWish);
     return m_popup;
 }
 

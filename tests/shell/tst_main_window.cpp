@@ -10,6 +10,7 @@
 #include "shell/main_window.h"
 #include "support/scripted_prompter.h"
 #include "support/window_pages.h"
+#include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
 #include "widgets/window_page.h"
 #include "wish/wish_page.h"
@@ -396,16 +397,16 @@ private slots:
     {
         const IssueRowRefused refused(
             {QStringLiteral("Title"), QStringLiteral("The Title is too long.")});
-        QCOMPARE(Application::failureText(refused), QStringLiteral("The Title is too long."));
+        QCOMPARE(failureText(refused), QStringLiteral("The Title is too long."));
 
         QSqlError full(QString(), QStringLiteral("database or disk is full"),
                        QSqlError::StatementError, QStringLiteral("13"));
-        const QString fullText = Application::failureText(DbError(full, "INSERT"));
+        const QString fullText = failureText(DbError(full, "INSERT"));
         QVERIFY2(fullText.contains("database or disk is full") &&
                      fullText.contains("Nothing was changed"),
                  qPrintable(fullText));
 
-        const QString other = Application::failureText(std::runtime_error("out of paper"));
+        const QString other = failureText(std::runtime_error("out of paper"));
         QVERIFY2(other.contains("out of paper"), qPrintable(other));
     }
 
@@ -461,6 +462,42 @@ private slots:
         count = runSql(shell.window.session().library.database(), "SELECT count(*) FROM Pub");
         QVERIFY(count.next());
         QCOMPARE(count.value(0).toInt(), 1);
+    }
+
+    // An action that fails is stopped where it starts: its message is shown
+    // without the application's last-resort guard (which has no prompter
+    // here and so would show nothing), and the window goes on.
+    void failedActionIsCaughtAtTheAction()
+    {
+        Shell shell; // its program folder holds no report layouts
+        const QString a = ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"));
+        shell.loadWith({a}, 1);
+        qobject_cast<Application*>(qApp)->setPrompter(nullptr);
+        shell.window.show();
+        QApplication::setActiveWindow(&shell.window);
+        QVERIFY(QTest::qWaitForWindowActive(&shell.window));
+        auto* reports = turnTo<ReportsPage>(shell.window);
+        QVERIFY(reports);
+        auto* priceChanges = reports->findChild<QPushButton*>("RbtnAuto1");
+        QVERIFY(priceChanges);
+
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            priceChanges->setFocus();
+            QTest::keyClick(priceChanges, Qt::Key_Return);
+            QCOMPARE(shell.prompter.messages.size(), attempt);
+            const auto& message = shell.prompter.messages.last();
+            QCOMPARE(message.title, QStringLiteral("Inkwarden Error Message."));
+            QCOMPARE(message.icon, MessageIcon::Critical);
+            QVERIFY2(message.text.contains("cannot be read") &&
+                         message.text.contains("Nothing was changed."),
+                     qPrintable(message.text));
+        }
+        // The window still answers: the View menu turns to the input page.
+        QVERIFY(shell.window.session().library.isOpen());
+        shell.action("mnuInput")->trigger();
+        QVERIFY(
+            qobject_cast<InputPage*>(shell.window.page(shell.window.tabMain()->currentIndex())));
+        QCOMPARE(shell.prompter.messages.size(), 2);
     }
 
     void confirmSwitchToggledTwice()
