@@ -352,7 +352,7 @@ void LibraryFiles::finishInterruptedWork()
             dropUnfinishedName(newPath);
         }
     } else if (kind == DeleteWork && work.size() == 2) {
-        if (slotsForLibrary(work.at(1)).isEmpty())
+        if (everySlotHolding(work.at(1)).isEmpty())
             dropLibraryName(work.at(1), &ignored);
     }
     noteUnfinished({});
@@ -378,11 +378,11 @@ QString LibraryFiles::SlotForLibrary(const QString& path) const
         }
         return {};
     }
-    return slotsForLibrary(path).value(0);
+    return everySlotHolding(path).value(0);
 }
 
 // One file reached by two spellings (a symlinked folder, "..") is one library.
-QStringList LibraryFiles::slotsForLibrary(const QString& path) const
+QStringList LibraryFiles::everySlotHolding(const QString& path) const
 {
     QStringList keys;
     for (int n = 1; n <= SlotCount; ++n) {
@@ -1091,7 +1091,7 @@ void LibraryFiles::RenameLibrary()
 
     // A library is moved only when nothing holds it open, with SQLite's own
     // files beside it; a clean close leaves none of those behind.
-    const QStringList heldSlots = slotsForLibrary(oldPath);
+    const QStringList heldSlots = everySlotHolding(oldPath);
     const bool wasOpen = isOpenLibrary(oldPath);
     const QString previous = m_session.library.path();
     if (wasOpen)
@@ -1164,7 +1164,7 @@ void LibraryFiles::DeleteLibrary()
         return;
     if (isTemplate(path))
         return;
-    const QStringList heldSlots = slotsForLibrary(path);
+    const QStringList heldSlots = everySlotHolding(path);
     const QString problem = LibraryDatabase::checkLibraryFile(path);
     const bool wasOpen = isOpenLibrary(path);
     // Only a library file is ever deleted, and only it is asked about. A

@@ -52,8 +52,9 @@ public:
     // Paths are compared as files: the same file reached another way holds the
     // same slot.
     QString SlotForLibrary(const QString& path) const;
-    // Every slot key whose path is the file at `path`.
-    QStringList slotsForLibrary(const QString& path) const;
+    // Every slot key whose path is the file at `path`: one file may be
+    // recorded under two spellings.
+    QStringList everySlotHolding(const QString& path) const;
     // The paths of slots Lib1..Lib5, the empty text for a free slot.
     QStringList recordedLibraries() const;
     // The text after the last separator ('/' or '\'), or the whole path.
