@@ -9,6 +9,7 @@
 #include "salvage/salvage_library.h"
 #include "salvage/unfinished_changes.h"
 #include "shell/file_filter.h"
+#include "stats/value_history.h"
 
 #include <QDate>
 #include <QDir>
@@ -808,6 +809,9 @@ void LibraryFiles::backUpOnOpening()
         tellAboutFile(QStringLiteral("No backup of the library %1 could be made: %2")
                           .arg(quoted(path), error),
                       backups::folderOf(path));
+    // The day's totals for the value over time; a library that cannot take
+    // them opens all the same.
+    recordFirstOpeningOfDay(m_session.library);
 }
 
 // The open library becomes the one to open at the next start; one that no
