@@ -793,7 +793,8 @@ bool LibraryFiles::switchTo(const QString& path)
     return opened;
 }
 
-// A library that can change gets a backup on its first opening of the day.
+// A library that can change gets a backup, and its totals recorded, on its
+// first opening of the day.
 void LibraryFiles::backUpOnOpening()
 {
     const QString path = m_session.library.path();
@@ -804,14 +805,15 @@ void LibraryFiles::backUpOnOpening()
         if (!m_session.library.damageFound().isEmpty())
             return;
     }
+    // The day's totals for the value over time, before the backup so that
+    // the day's backup holds them; a library that cannot take them opens all
+    // the same.
+    recordFirstOpeningOfDay(m_session.library);
     QString error;
     if (!backups::backUpOncePerDay(path, &error))
         tellAboutFile(QStringLiteral("No backup of the library %1 could be made: %2")
                           .arg(quoted(path), error),
                       backups::folderOf(path));
-    // The day's totals for the value over time; a library that cannot take
-    // them opens all the same.
-    recordFirstOpeningOfDay(m_session.library);
 }
 
 // The open library becomes the one to open at the next start; one that no

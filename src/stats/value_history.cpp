@@ -47,15 +47,14 @@ void createValueHistoryTable(LibraryDatabase& library)
     throw DbError(QSqlError(text, text, QSqlError::StatementError), QStringLiteral("CREATE TABLE"));
 }
 
-bool recordHistoryPoint(LibraryDatabase& library, HistoryOccasion occasion, const QDateTime& now)
+namespace
 {
-    if (!library.hasTable(ValueHistoryTable))
-        return false;
-    const QSqlDatabase db = library.database();
-    HistoryPoint point;
+
+// Adds `point` under a savepoint of its own, so that a failed point takes
+// back nothing else of the caller's transaction.
+bool insertPoint(const QSqlDatabase& db, const HistoryPoint& point)
+{
     try {
-        point = historyPointOf(CollectionStatsOf(library, now.date()), occasion, now);
-        // A savepoint of its own, so that a failed point takes back nothing else.
         runSql(db, QStringLiteral("SAVEPOINT history_point"));
     } catch (const DbError&) {
         return false;
@@ -77,6 +76,20 @@ bool recordHistoryPoint(LibraryDatabase& library, HistoryOccasion occasion, cons
     }
 }
 
+} // namespace
+
+bool recordHistoryPoint(LibraryDatabase& library, HistoryOccasion occasion, const QDateTime& now)
+{
+    if (!library.hasTable(ValueHistoryTable))
+        return false;
+    try {
+        const CollectionStats stats = CollectionStatsOf(library, now.date());
+        return insertPoint(library.database(), historyPointOf(stats, occasion, now));
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 bool recordFirstOpeningOfDay(LibraryDatabase& library, const QDateTime& now)
 {
     if (!library.isOpen() || library.isReadOnly() || !library.hasTable(ValueHistoryTable))
@@ -90,12 +103,18 @@ bool recordFirstOpeningOfDay(LibraryDatabase& library, const QDateTime& now)
         if (today.next())
             return false;
         today.finish();
+        // The history begins with the first issue: a library with none
+        // (a new one) stays as the template made it.
+        const CollectionStats stats = CollectionStatsOf(library, now.date());
+        if (stats.issues == 0)
+            return false;
         // A damaged library is never written to; Transaction would refuse it
         // with a message of its own.
         if (!library.damageFound().isEmpty())
             return false;
         Transaction transaction(library);
-        if (!recordHistoryPoint(library, HistoryOccasion::FirstOpening, now))
+        if (!insertPoint(library.database(),
+                         historyPointOf(stats, HistoryOccasion::FirstOpening, now)))
             return false;
         transaction.commit();
         return true;
