@@ -199,7 +199,7 @@ void dropUnfinishedName(const QString& path)
 } // namespace
 
 LibraryFiles::LibraryFiles(Session& session, QSettings& settings, QObject* parent)
-    : QObject(parent), m_session(session), m_settings(settings)
+    : QObject(parent), m_session(session), m_settings(settings), m_openingPoint(session.library)
 {
     connect(&m_soundness, &QFutureWatcherBase::finished, this, &LibraryFiles::soundnessKnown);
 }
@@ -469,6 +469,7 @@ void LibraryFiles::closeCurrent()
     if (!m_session.library.isOpen())
         return;
     m_soundnessPending = false;
+    m_openingPoint.cancel();
     emit libraryClosing();
     m_session.library.close();
 }
@@ -805,15 +806,14 @@ void LibraryFiles::backUpOnOpening()
         if (!m_session.library.damageFound().isEmpty())
             return;
     }
-    // The day's totals for the value over time, before the backup so that
-    // the day's backup holds them; a library that cannot take them opens all
-    // the same.
-    recordFirstOpeningOfDay(m_session.library);
     QString error;
     if (!backups::backUpOncePerDay(path, &error))
         tellAboutFile(QStringLiteral("No backup of the library %1 could be made: %2")
                           .arg(quoted(path), error),
                       backups::folderOf(path));
+    // The day's totals for the value over time, counted behind the window; a
+    // library that cannot take them is used all the same.
+    m_openingPoint.start();
 }
 
 // The open library becomes the one to open at the next start; one that no

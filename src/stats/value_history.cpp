@@ -90,7 +90,7 @@ bool recordHistoryPoint(LibraryDatabase& library, HistoryOccasion occasion, cons
     }
 }
 
-bool recordFirstOpeningOfDay(LibraryDatabase& library, const QDateTime& now)
+bool firstOpeningDue(const LibraryDatabase& library, const QDateTime& now)
 {
     if (!library.isOpen() || library.isReadOnly() || !library.hasTable(ValueHistoryTable))
         return false;
@@ -100,14 +100,19 @@ bool recordFirstOpeningOfDay(LibraryDatabase& library, const QDateTime& now)
                    QStringLiteral("SELECT 1 FROM %1 WHERE Occasion = ? AND Taken >= ? LIMIT 1")
                        .arg(quoteIdentifier(ValueHistoryTable)),
                    {int(HistoryOccasion::FirstOpening), now.date().toString(Qt::ISODate)});
-        if (today.next())
-            return false;
-        today.finish();
-        // The history begins with the first issue: a library with none
-        // (a new one) stays as the template made it.
-        const CollectionStats stats = CollectionStatsOf(library, now.date());
-        if (stats.issues == 0)
-            return false;
+        return !today.next();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool recordFirstOpening(LibraryDatabase& library, const CollectionStats& stats,
+                        const QDateTime& now)
+{
+    // The history begins with the first issue.
+    if (stats.issues == 0 || !firstOpeningDue(library, now))
+        return false;
+    try {
         // A damaged library is never written to; Transaction would refuse it
         // with a message of its own.
         if (!library.damageFound().isEmpty())
@@ -118,6 +123,17 @@ bool recordFirstOpeningOfDay(LibraryDatabase& library, const QDateTime& now)
             return false;
         transaction.commit();
         return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool recordFirstOpeningOfDay(LibraryDatabase& library, const QDateTime& now)
+{
+    if (!firstOpeningDue(library, now))
+        return false;
+    try {
+        return recordFirstOpening(library, CollectionStatsOf(library, now.date()), now);
     } catch (const DbError&) {
         return false;
     }

@@ -41,9 +41,18 @@ void createValueHistoryTable(LibraryDatabase& library);
 bool recordHistoryPoint(LibraryDatabase& library, HistoryOccasion occasion,
                         const QDateTime& now = QDateTime::currentDateTime());
 
-// On the day's first opening of a library that can be changed: a point of
-// its own, in a transaction of its own. Never throws: a library whose
-// history cannot be written opens as any other. True when a point was added.
+// The open library can be changed, keeps a history and has no point of a
+// first opening on `now`'s day yet. Never throws.
+bool firstOpeningDue(const LibraryDatabase& library,
+                     const QDateTime& now = QDateTime::currentDateTime());
+// Adds the first opening's point for the collection counted in `stats`, in a
+// transaction of its own; nothing for a collection without issues (a new
+// library stays as the template made it) or when no longer due. Never
+// throws: a library whose history cannot be written is used as any other.
+// True when a point was added.
+bool recordFirstOpening(LibraryDatabase& library, const CollectionStats& stats,
+                        const QDateTime& now = QDateTime::currentDateTime());
+// Both at once, counting the whole collection first.
 bool recordFirstOpeningOfDay(LibraryDatabase& library,
                              const QDateTime& now = QDateTime::currentDateTime());
 

@@ -33,9 +33,9 @@ int main(int argc, char** argv)
     MainWindow& window = program.window;
     window.show();
     waitShown(&window);
-    const char* pages[] = {"main_info", "main_input",     "main_edit",
-                           "main_wish", "main_fieldlist", "main_reports"};
-    for (int page = 0; page < 6; ++page) {
+    const char* pages[] = {"main_info",      "main_input",   "main_edit", "main_wish",
+                           "main_fieldlist", "main_reports", "main_stats"};
+    for (int page = 0; page < int(std::size(pages)); ++page) {
         program.showPage(page);
         waitShown(&window);
         save(&window, QString::fromLatin1(pages[page]));

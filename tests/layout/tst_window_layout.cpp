@@ -69,6 +69,7 @@ void TestWindowLayout::mainWindowPages_data()
     QTest::newRow("wish list page") << 3 << -1;
     QTest::newRow("field list page") << 4 << -1;
     QTest::newRow("reports page") << 5 << -1;
+    QTest::newRow("statistics page") << 6 << -1;
 }
 
 void TestWindowLayout::mainWindowPages()

@@ -95,8 +95,9 @@ private slots:
         QVERIFY(lib.session.library.isOpen());
         QCOMPARE(schema::versionOf(lib.session.library), 2);
         QCOMPARE(tableSql(lib, ValueHistoryTable), templateSql);
+        // The opening's point is counted behind the window.
+        QTRY_COMPARE(valueHistoryOf(lib.session.library).size(), 1);
         QList<HistoryPoint> points = valueHistoryOf(lib.session.library);
-        QCOMPARE(points.size(), 1);
         QCOMPARE(points.at(0).occasion, HistoryOccasion::FirstOpening);
         QCOMPARE(points.at(0).taken.date(), QDate::currentDate());
         QCOMPARE(points.at(0).issues, before.issues);
@@ -106,6 +107,7 @@ private slots:
         files.CloseLibrary();
         files.OpenRecentLibrary(lib.path);
         QVERIFY(lib.session.library.isOpen());
+        QTest::qWait(100);
         QCOMPARE(valueHistoryOf(lib.session.library).size(), 1);
 
         const PriceUpdateResult run =
