@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineSeries>
 #include <QLocale>
@@ -280,21 +281,38 @@ QChart* StatsPage::makeChart(Chart chart, const ChartFigures& figures)
     case ByGrade:
     case PaidAgainstValue:
     case ByDecade: {
-        auto* bars = new QBarSeries;
+        // Names of grades and publishers read across, beside their bars.
+        const bool across = chart != ByDecade;
+        QAbstractBarSeries* bars =
+            across ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries) : new QBarSeries;
         for (qsizetype set = 0; set < figures.sets.size(); ++set) {
             auto* barSet = new QBarSet(figures.sets.at(set));
-            for (const QList<qint64>& row : figures.values)
-                barSet->append(chartValue(figures, row.at(set)));
+            for (qsizetype row = 0; row < figures.values.size(); ++row) {
+                const qsizetype at = across ? figures.values.size() - 1 - row : row;
+                barSet->append(chartValue(figures, figures.values.at(at).at(set)));
+            }
             bars->append(barSet);
         }
         drawn->addSeries(bars);
         auto* categories = new QBarCategoryAxis;
-        categories->append(figures.labels);
-        drawn->addAxis(categories, Qt::AlignBottom);
+        QStringList labels = figures.labels;
+        // Read from the top down, as the table lists them.
+        if (across)
+            std::reverse(labels.begin(), labels.end());
+        categories->append(labels);
+        // Twelve publishers fit the window's height.
+        QFont small = categories->labelsFont();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        categories->setLabelsFont(small);
+        categories->setTruncateLabels(false);
+        drawn->addAxis(categories, across ? Qt::AlignLeft : Qt::AlignBottom);
         bars->attachAxis(categories);
         QValueAxis* amounts = amountAxis(figures);
-        drawn->addAxis(amounts, Qt::AlignLeft);
+        drawn->addAxis(amounts, across ? Qt::AlignBottom : Qt::AlignLeft);
         bars->attachAxis(amounts);
+        amounts->applyNiceNumbers();
+        // Below, so that the names beside the bars keep the width.
+        drawn->legend()->setAlignment(Qt::AlignBottom);
         if (figures.sets.size() == 1)
             drawn->legend()->hide();
         break;
@@ -302,6 +320,8 @@ QChart* StatsPage::makeChart(Chart chart, const ChartFigures& figures)
     case OverTime: {
         auto* dates = new QDateTimeAxis;
         dates->setFormat(QStringLiteral("yyyy-MM-dd"));
+        dates->setTickCount(3);
+        drawn->legend()->setAlignment(Qt::AlignBottom);
         drawn->addAxis(dates, Qt::AlignBottom);
         QValueAxis* amounts = amountAxis(figures);
         drawn->addAxis(amounts, Qt::AlignLeft);
@@ -327,6 +347,7 @@ QChart* StatsPage::makeChart(Chart chart, const ChartFigures& figures)
         // A single day still spans a width the axis can draw.
         dates->setRange(first.addDays(-1), last.addDays(1));
         amounts->setRange(0, std::max(1.0, chartValue(figures, top) * 1.1));
+        amounts->applyNiceNumbers();
         break;
     }
     case ChartCount:
@@ -345,7 +366,11 @@ void StatsPage::showChart()
     const auto chart = Chart(std::max(0, m_chartList->currentIndex()));
     const ChartFigures& figures = m_figures.at(chart);
     QChart* previous = m_view->chart();
-    m_view->setChart(makeChart(chart, figures));
+    QChart* drawn = makeChart(chart, figures);
+    // The chart list names the chart on the screen; saved, it carries its title.
+    drawn->setTitle(QString());
+    drawn->setMargins(QMargins(2, 2, 2, 2));
+    m_view->setChart(drawn);
     delete previous;
     m_view->setAccessibleName(QStringLiteral("Chart: ") + m_chartList->currentText());
     m_table->setAccessibleName(QStringLiteral("Table: ") + m_chartList->currentText());

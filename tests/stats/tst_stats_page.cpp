@@ -5,8 +5,8 @@
 #include "stats_fixture.h"
 #include "support/gui_test_main.h"
 
+#include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -146,7 +146,9 @@ QList<QList<qint64>> drawnValues(QChart* chart, bool money, QStringList* labels)
             rows << QList<qint64>{toInt(slice->value())};
             *labels << slice->label();
         }
-    } else if (auto* bars = qobject_cast<QBarSeries*>(series.first())) {
+    } else if (auto* bars = qobject_cast<QAbstractBarSeries*>(series.first())) {
+        // Bars laid across are listed from the top down.
+        const bool across = bars->type() == QAbstractSeries::SeriesTypeHorizontalBar;
         const QList<QBarSet*> sets = bars->barSets();
         for (int row = 0; row < sets.first()->count(); ++row) {
             QList<qint64> values;
@@ -154,8 +156,14 @@ QList<QList<qint64>> drawnValues(QChart* chart, bool money, QStringList* labels)
                 values << toInt(set->at(row));
             rows << values;
         }
-        auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).first());
-        *labels = axis->categories();
+        for (QAbstractAxis* axis : chart->axes()) {
+            if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
+                *labels = categories->categories();
+        }
+        if (across) {
+            std::reverse(rows.begin(), rows.end());
+            std::reverse(labels->begin(), labels->end());
+        }
     } else {
         for (int row = 0; row < qobject_cast<QLineSeries*>(series.first())->count(); ++row) {
             QList<qint64> values;
