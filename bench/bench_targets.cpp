@@ -25,6 +25,7 @@
 #include "shell/application.h"
 #include "shell/info_page.h"
 #include "shell/main_window.h"
+#include "stats/stats_page.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -133,6 +134,24 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
         while (info->countingTotals())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         out << "totals_shown " << msSince(sinceStart) << "\n";
+    }
+    // The statistics page, turned to: when its first chart shows, and when
+    // every chart has been drawn.
+    if (auto* stats = window.findChild<StatsPage*>()) {
+        QElapsedTimer sincePage;
+        sincePage.start();
+        window.tabMain()->setCurrentWidget(stats);
+        QCoreApplication::processEvents();
+        // The charts are drawn as soon as the count is done.
+        while (stats->counting())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        out << "stats_first " << msSince(sincePage) << "\n";
+        auto* charts = stats->findChild<QComboBox*>(QStringLiteral("cboChart"));
+        for (int chart = 0; charts && chart < charts->count(); ++chart) {
+            charts->setCurrentIndex(chart);
+            QCoreApplication::processEvents();
+        }
+        out << "stats_all " << msSince(sincePage) << "\n";
     }
     Session& session = window.session();
     if (!session.library.isOpen() || prompter.messages) {
@@ -526,6 +545,8 @@ void printFigures(QTextStream& out, const SizeResult& s)
         << " processes):\n";
     row(QStringLiteral("start-up to a ready main window"), m("startup"), s.floor.open);
     row(QStringLiteral("totals on the info page shown (in-process)"), m("totals_shown"), -1);
+    row(QStringLiteral("statistics page: first chart"), m("stats_first"), -1);
+    row(QStringLiteral("statistics page: every chart"), m("stats_all"), -1);
     for (int page = 1; page < int(programPages().size()); ++page)
         row(QStringLiteral("enter page %1").arg(page),
             m(qPrintable(QStringLiteral("page_%1").arg(page))), -1);
@@ -645,6 +666,12 @@ int main(int argc, char** argv)
         const double ratio = m(s, "button_empty") / s.floor.rename;
         target(QStringLiteral("add to an empty series / bare rename (%1)").arg(where(s, 5000)),
                ratio, QStringLiteral("x"), QStringLiteral("at most 1.2x"), ratio <= 1.2);
+        target(QStringLiteral("statistics page: first chart (%1)").arg(where(s, 5000)),
+               m(s, "stats_first"), QStringLiteral("ms"), QStringLiteral("at most 1 s"),
+               m(s, "stats_first") >= 0 && m(s, "stats_first") <= 1000);
+        target(QStringLiteral("statistics page: every chart (%1)").arg(where(s, 5000)),
+               m(s, "stats_all"), QStringLiteral("ms"), QStringLiteral("at most 3 s"),
+               m(s, "stats_all") >= 0 && m(s, "stats_all") <= 3000);
         const double price = s.priceFloorMs > 0 ? s.priceMs / s.priceFloorMs : -1;
         target(QStringLiteral("price update of %1 issues / floor (%2)")
                    .arg(s.priceIssues)

@@ -2,7 +2,7 @@
 -- of the file built from this script.
 PRAGMA journal_mode = DELETE;
 PRAGMA application_id = 1231973207;
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 BEGIN;
 
@@ -216,5 +216,18 @@ CREATE TABLE AutoNoMatch (
     Print TEXT,
     SeriesNo TEXT
 );
+
+-- The collection's totals at each price update and each day's first opening,
+-- for the value over time. Amounts in whole cents; Occasion 1 is a price
+-- update, 2 an opening.
+CREATE TABLE "ValueHistory" (
+    "Taken" TEXT NOT NULL,
+    "Occasion" INTEGER NOT NULL,
+    "Issues" INTEGER NOT NULL,
+    "Copies" INTEGER NOT NULL,
+    "ValueCents" INTEGER NOT NULL,
+    "PaidCents" INTEGER NOT NULL,
+    "Skipped" INTEGER NOT NULL
+) STRICT;
 
 COMMIT;

@@ -2,6 +2,7 @@
 
 #include "data/db_error.h"
 #include "data/library_database.h"
+#include "stats/value_history.h"
 
 namespace iw::schema
 {
@@ -10,7 +11,10 @@ const QList<SchemaStep>& steps()
 {
     // Add a step here, with its version one above the last, for every new
     // table or column; LibraryDatabase::SchemaVersion and the template follow.
-    static const QList<SchemaStep> known;
+    static const QList<SchemaStep> known = {
+        // The collection's totals over time, for the statistics page.
+        {2, createValueHistoryTable},
+    };
     return known;
 }
 

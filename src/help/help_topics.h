@@ -37,13 +37,14 @@ inline constexpr QLatin1StringView PriceReports{"price_reports"};
 inline constexpr QLatin1StringView BlockAddForm{"block_add_form"};
 inline constexpr QLatin1StringView SearchForm{"search_form"};
 inline constexpr QLatin1StringView ImportExport{"import_export"};
+inline constexpr QLatin1StringView StatsPage{"stats_page"};
 
 // Every id above, for the check that the help file holds them all.
 inline constexpr std::array All{
-    Welcome,      UsingHelp,    StartingLibrary, MainWindow,  InfoPage,       InputPage,
-    AddingFast,   GuestStars,   Grades,          IssueDate,   SeriesTypeForm, EditPage,
-    ComicForm,    WishListPage, FieldListPage,   ReportsPage, ReportWindow,   PriceUpdate,
-    PriceReports, BlockAddForm, SearchForm,      ImportExport};
+    Welcome,      UsingHelp,    StartingLibrary, MainWindow,   InfoPage,       InputPage,
+    AddingFast,   GuestStars,   Grades,          IssueDate,    SeriesTypeForm, EditPage,
+    ComicForm,    WishListPage, FieldListPage,   ReportsPage,  ReportWindow,   PriceUpdate,
+    PriceReports, BlockAddForm, SearchForm,      ImportExport, StatsPage};
 } // namespace HelpTopic
 
 // The topic F1 opens while the focus is anywhere inside `pageOrForm`.

@@ -9,6 +9,7 @@
 #include "library/file_filter.h"
 #include "salvage/salvage_library.h"
 #include "salvage/unfinished_changes.h"
+#include "stats/value_history.h"
 
 #include <QDate>
 #include <QDir>
@@ -198,7 +199,7 @@ void dropUnfinishedName(const QString& path)
 } // namespace
 
 LibraryFiles::LibraryFiles(Session& session, QSettings& settings, QObject* parent)
-    : QObject(parent), m_session(session), m_settings(settings)
+    : QObject(parent), m_session(session), m_settings(settings), m_openingPoint(session.library)
 {
     connect(&m_soundness, &QFutureWatcherBase::finished, this, &LibraryFiles::soundnessKnown);
 }
@@ -468,6 +469,7 @@ void LibraryFiles::closeCurrent()
     if (!m_session.library.isOpen())
         return;
     m_soundnessPending = false;
+    m_openingPoint.cancel();
     emit libraryClosing();
     m_session.library.close();
 }
@@ -792,7 +794,8 @@ bool LibraryFiles::switchTo(const QString& path)
     return opened;
 }
 
-// A library that can change gets a backup on its first opening of the day.
+// A library that can change gets a backup, and its totals recorded, on its
+// first opening of the day.
 void LibraryFiles::backUpOnOpening()
 {
     const QString path = m_session.library.path();
@@ -808,6 +811,9 @@ void LibraryFiles::backUpOnOpening()
         tellAboutFile(QStringLiteral("No backup of the library %1 could be made: %2")
                           .arg(quoted(path), error),
                       backups::folderOf(path));
+    // The day's totals for the value over time, counted behind the window; a
+    // library that cannot take them is used all the same.
+    m_openingPoint.start();
 }
 
 // The open library becomes the one to open at the next start; one that no

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "data/schema_upgrade.h"
+#include "stats/opening_point.h"
 
 class QSettings;
 
@@ -179,6 +180,8 @@ private:
     bool m_settingsChecked = false;
     bool m_settingsSetAside = false;
     QList<SchemaStep> m_schemaSteps = schema::steps();
+    // The value history's point of the day's first opening, counted behind.
+    OpeningPoint m_openingPoint;
 };
 
 } // namespace iw

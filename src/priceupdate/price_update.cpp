@@ -8,6 +8,7 @@
 #include "data/prompter.h"
 #include "data/series_tables.h"
 #include "data/sql_names.h"
+#include "stats/value_history.h"
 
 #include <QDir>
 #include <QFile>
@@ -676,6 +677,8 @@ PriceUpdateResult RunPriceUpdate(LibraryDatabase& library, Prompter& prompter,
             }
         }
         if (!cancelled) {
+            // The totals after the update, kept with it for the value over time.
+            recordHistoryPoint(library, HistoryOccasion::PriceUpdate);
             transaction.commit();
             result.edition = file.edition();
         }

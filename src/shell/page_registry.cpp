@@ -5,6 +5,7 @@
 #include "input/input_page.h"
 #include "reports/reports_page.h"
 #include "shell/info_page.h"
+#include "stats/stats_page.h"
 #include "wish/wish_page.h"
 
 namespace iw
@@ -35,6 +36,8 @@ QList<PageEntry> programPages()
          QStringLiteral("Field Collection Edit Page"), make<FieldListPage>},
         {QStringLiteral("Auto/Reports"), QStringLiteral("mnuReports"),
          QStringLiteral("Reports Page"), make<ReportsPage>},
+        {QStringLiteral("Statistics"), QStringLiteral("mnuStats"),
+         QStringLiteral("Statistics Page"), make<StatsPage>},
     };
 }
 

@@ -174,7 +174,7 @@ private slots:
         for (int i = 0; i < shell.window.tabMain()->count(); ++i)
             tabs << shell.window.tabMain()->tabText(i);
         QCOMPARE(tabs, (QStringList{"Inkwarden", "Collection Input", "Edit\\Update", "Wish List",
-                                    "Field List Edit", "Auto/Reports"}));
+                                    "Field List Edit", "Auto/Reports", "Statistics"}));
         QCOMPARE(shell.lastAuto(), QStringLiteral("Not Yet AutoUpdated"));
         QCOMPARE(shell.window.findChild<QLabel*>("lblLastAuto")->text(),
                  QStringLiteral("Last AutoUpdated"));
@@ -248,6 +248,7 @@ private slots:
         row("mnuWish", "Wish List Page");
         row("mnuField", "Field Collection Edit Page");
         row("mnuReports", "Reports Page");
+        row("mnuStats", "Statistics Page");
         row("mnuOff", "&Turn Off Delete Message Boxes", {},
             "Turn off the delete comfirmation boxes");
         row("mnuMulti", "&Multiple Issues Adding Form", QKeySequence(Qt::Key_F9),
@@ -294,7 +295,7 @@ private slots:
                               "mnuLib3", "mnuLib4", "mnuLib5", "mnuLine1", "mnuDeleteLib",
                               "mnuRestore", "mnuLineImport", "mnuImport", "mnuExport", "mnuExit"}));
         QCOMPARE(menu("mnuView"), (QStringList{"mnuComic", "mnuInput", "mnuUpdate", "mnuWish",
-                                               "mnuField", "mnuReports"}));
+                                               "mnuField", "mnuReports", "mnuStats"}));
         QCOMPARE(menu("mnuOptions"),
                  (QStringList{"mnuOff", "mnuLine2", "mnuMulti", "mnuAuto", "mnuSearch"}));
         QCOMPARE(menu("mnuHelp"), (QStringList{"mnuContents", "mnuHsearch", "mnuAbout"}));
@@ -312,8 +313,8 @@ private slots:
     {
         Shell shell;
         shell.loadWith({ShellFolders::makeLibrary(shell.folders.inProgram("a.iwl"))}, 1);
-        const QStringList items{"mnuComic", "mnuInput", "mnuUpdate",
-                                "mnuWish",  "mnuField", "mnuReports"};
+        const QStringList items{"mnuComic", "mnuInput",   "mnuUpdate", "mnuWish",
+                                "mnuField", "mnuReports", "mnuStats"};
         QStringList registered;
         for (const PageEntry& entry : programPages())
             registered << entry.viewItem;

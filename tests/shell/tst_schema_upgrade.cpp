@@ -20,21 +20,25 @@ using namespace iw::test;
 namespace
 {
 
-// Two steps of a later version: a table, and a column on it.
+// The program's own steps and two of a later version: a table, and a column on it.
+constexpr int Later = LibraryDatabase::SchemaVersion + 1;
+
 QList<SchemaStep> laterSteps()
 {
-    return {
-        {2,
-         [](LibraryDatabase& library) {
-             runSql(library.database(),
-                    QStringLiteral("CREATE TABLE \"Later\" (\"Day\" TEXT, \"Value\" REAL) STRICT"));
-         }},
-        {3,
-         [](LibraryDatabase& library) {
-             runSql(library.database(),
-                    QStringLiteral("ALTER TABLE \"Later\" ADD COLUMN \"Note\" TEXT"));
-         }},
-    };
+    QList<SchemaStep> steps = schema::steps();
+    steps
+        << SchemaStep{Later,
+                      [](LibraryDatabase& library) {
+                          runSql(
+                              library.database(),
+                              QStringLiteral(
+                                  "CREATE TABLE \"Later\" (\"Day\" TEXT, \"Value\" REAL) STRICT"));
+                      }}
+        << SchemaStep{Later + 1, [](LibraryDatabase& library) {
+                          runSql(library.database(),
+                                 QStringLiteral("ALTER TABLE \"Later\" ADD COLUMN \"Note\" TEXT"));
+                      }};
+    return steps;
 }
 
 struct Shell {
@@ -77,11 +81,14 @@ struct Shell {
     }
 };
 
+// The dump without the later table and without the rows of the value
+// history, which the day's first opening adds to.
 QString withoutLaterTable(QString dump)
 {
     QStringList kept;
     for (const QString& line : dump.split(QLatin1Char('\n'))) {
-        if (!line.contains(QLatin1String("Later")))
+        if (!line.contains(QLatin1String("Later")) &&
+            !line.startsWith(QLatin1String("ValueHistory: ")))
             kept << line;
     }
     return kept.join(QLatin1Char('\n'));
@@ -127,7 +134,7 @@ private slots:
 
         QCOMPARE(shell.prompter.allTexts(), QStringList());
         QCOMPARE(shell.session.library.path(), path);
-        QCOMPARE(schema::versionOf(shell.session.library), 3);
+        QCOMPARE(schema::versionOf(shell.session.library), Later + 1);
         QVERIFY(shell.session.library.hasTable(QStringLiteral("Later")));
         runSql(shell.session.library.database(),
                QStringLiteral("INSERT INTO \"Later\" (\"Day\", \"Value\", \"Note\") "
@@ -138,7 +145,8 @@ private slots:
         QCOMPARE(taken.size(), 2);
         QCOMPARE(dumpOf(taken.first().path), before);
         // Apart from the new table and the stamp, the library is as it was.
-        QCOMPARE(firstValue(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
+        QCOMPARE(firstValue(path, QStringLiteral("PRAGMA user_version")),
+                 QString::number(Later + 1));
         QCOMPARE(firstValue(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         // Read on a connection of the test's own: the program refuses a stamp newer than its own.
         QSqlDatabase db =
@@ -159,7 +167,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         const QString before = dumpOf(path);
         QList<SchemaStep> steps = laterSteps();
-        steps << SchemaStep{4, [](LibraryDatabase& library) {
+        steps << SchemaStep{Later + 2, [](LibraryDatabase& library) {
                                 runSql(library.database(),
                                        QStringLiteral("ALTER TABLE \"Nowhere\" ADD COLUMN x"));
                             }};
@@ -177,7 +185,8 @@ private slots:
                  qPrintable(told));
         QVERIFY2(told.contains(QLatin1String("Nowhere")), qPrintable(told));
         shell.session.library.close();
-        QCOMPARE(firstValue(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+        QCOMPARE(firstValue(path, QStringLiteral("PRAGMA user_version")),
+                 QString::number(LibraryDatabase::SchemaVersion));
         QCOMPARE(dumpOf(path), before);
     }
 

@@ -1,0 +1,164 @@
+#include "data/library_database.h"
+#include "data/schema_upgrade.h"
+#include "priceupdate/price_update.h"
+#include "priceupdate/price_update_fixture.h"
+#include "library/library_files.h"
+#include "shell/shell_fixture.h"
+#include "stats/value_history.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace iw;
+
+namespace
+{
+
+// The collection's totals summed in SQL, apart from the program's count.
+struct SqlTotals {
+    qint64 issues = 0;
+    qint64 valueCents = 0;
+};
+
+SqlTotals totalsBySql(test::Library& lib)
+{
+    SqlTotals totals;
+    double value = 0;
+    for (const QString& table : lib.tablesInFile()) {
+        if (!seriesTypeOfTable(table))
+            continue;
+        totals.issues +=
+            lib.value(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)))
+                .toLongLong();
+        value += lib.value(QStringLiteral("SELECT total(CAST(replace(replace(Value, '$', ''), "
+                                          "',', '') AS REAL)) FROM %1")
+                               .arg(quoteIdentifier(table)))
+                     .toDouble();
+    }
+    totals.valueCents = std::llround(value * 100);
+    return totals;
+}
+
+QString tableSql(test::Library& lib, const QString& table)
+{
+    return lib.value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table})
+        .toString();
+}
+
+// The priced library as an earlier version of the program left it: no
+// history table, stamped with the version before it.
+struct EarlierLibrary : test::PricedLibrary {
+    QTemporaryDir settingsDir;
+    QSettings settings{settingsDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    QString path = files.path();
+
+    bool makeEarlier()
+    {
+        session.library.close();
+        return test::runOn(path, {QStringLiteral("DROP TABLE \"ValueHistory\""),
+                                  QStringLiteral("PRAGMA user_version = 1")});
+    }
+};
+
+} // namespace
+
+class TestValueHistory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("Burlstone"));
+        QCoreApplication::setApplicationName(QStringLiteral("InkwardenValueHistoryTest"));
+    }
+
+    // A library made before the history existed gains the table on opening,
+    // the day's first opening records the totals, and a price update adds a
+    // point of its own with the totals after it.
+    void earlierLibraryUpgradedAndAPriceUpdateAddsAPoint()
+    {
+        test::PricedLibrary fresh;
+        const QString templateSql = tableSql(fresh, ValueHistoryTable);
+        QVERIFY(templateSql.startsWith(QLatin1String("CREATE TABLE")));
+
+        EarlierLibrary lib;
+        const SqlTotals before = totalsBySql(lib);
+        QVERIFY(lib.makeEarlier());
+        LibraryFiles files(lib.session, lib.settings);
+        lib.prompter.files << lib.path;
+        files.OpenLibrary();
+
+        QVERIFY(lib.session.library.isOpen());
+        QCOMPARE(schema::versionOf(lib.session.library), 2);
+        QCOMPARE(tableSql(lib, ValueHistoryTable), templateSql);
+        // The opening's point is counted behind the window.
+        QTRY_COMPARE(valueHistoryOf(lib.session.library).size(), 1);
+        QList<HistoryPoint> points = valueHistoryOf(lib.session.library);
+        QCOMPARE(points.at(0).occasion, HistoryOccasion::FirstOpening);
+        QCOMPARE(points.at(0).taken.date(), QDate::currentDate());
+        QCOMPARE(points.at(0).issues, before.issues);
+        QCOMPARE(points.at(0).valueCents, before.valueCents);
+
+        // Opened again the same day: no second point.
+        files.CloseLibrary();
+        files.OpenRecentLibrary(lib.path);
+        QVERIFY(lib.session.library.isOpen());
+        QTest::qWait(100);
+        QCOMPARE(valueHistoryOf(lib.session.library).size(), 1);
+
+        const PriceUpdateResult run =
+            RunPriceUpdate(lib.session.library, lib.prompter, lib.updatePath);
+        QCOMPARE(run.outcome, PriceUpdateOutcome::Completed);
+        const SqlTotals after = totalsBySql(lib);
+        QVERIFY(after.valueCents != before.valueCents);
+        points = valueHistoryOf(lib.session.library);
+        QCOMPARE(points.size(), 2);
+        QCOMPARE(points.at(1).occasion, HistoryOccasion::PriceUpdate);
+        QCOMPARE(points.at(1).issues, after.issues);
+        QCOMPARE(points.at(1).valueCents, after.valueCents);
+    }
+
+    // A price update that does not complete leaves no point: the history
+    // goes with the update's transaction.
+    void cancelledPriceUpdateAddsNoPoint()
+    {
+        test::PricedLibrary lib;
+        const PriceUpdateResult run = RunPriceUpdate(
+            lib.session.library, lib.prompter, lib.updatePath, [](int, int) { return false; });
+        QCOMPARE(run.outcome, PriceUpdateOutcome::Cancelled);
+        QVERIFY(valueHistoryOf(lib.session.library).isEmpty());
+    }
+
+    // A library opened read-only, or one without issues, is left as it is.
+    void nothingRecordedWhereNothingMayChange()
+    {
+        {
+            test::Library empty;
+            QVERIFY(!recordFirstOpeningOfDay(empty.session.library));
+            QCOMPARE(empty.rows(ValueHistoryTable), 0);
+        }
+        test::PricedLibrary lib;
+        const QString path = lib.files.path();
+        lib.session.library.close();
+        const QByteArray bytes = test::fileHash(path);
+        {
+            test::Immutable locked(path);
+            QVERIFY(locked.ok());
+            QVERIFY(lib.session.library.open(path));
+            QVERIFY(lib.session.library.isReadOnly());
+            QVERIFY(!recordFirstOpeningOfDay(lib.session.library));
+            lib.session.library.close();
+        }
+        QCOMPARE(test::fileHash(path), bytes);
+        QVERIFY(lib.session.library.open(path));
+        QVERIFY(recordFirstOpeningOfDay(lib.session.library));
+        QCOMPARE(valueHistoryOf(lib.session.library).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestValueHistory)
+#include "tst_value_history.moc"
