@@ -1,0 +1,2 @@
+// Compiles nothing of its own: it exists so that the test programs' shared
+// precompiled headers are built once.
