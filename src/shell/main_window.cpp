@@ -11,6 +11,7 @@
 #include "shell/about_box.h"
 #include "shell/library_files.h"
 #include "shell/window_helpers.h"
+#include "shell/window_placement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,7 +35,8 @@ namespace iw
 MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& programFolder,
                        const QList<PageEntry>& pages, QWidget* parent)
     : QMainWindow(parent), m_session(prompter, programFolder),
-      m_files(std::make_unique<LibraryFiles>(m_session, settings)), m_pageEntries(pages)
+      m_files(std::make_unique<LibraryFiles>(m_session, settings)), m_settings(settings),
+      m_pageEntries(pages)
 {
     setObjectName(QStringLiteral("Inkwarden"));
     setWindowTitle(LibraryFiles::NoLibraryCaption);
@@ -47,6 +49,7 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
         page->setShownCheck([this, index] { return m_tabs->currentIndex() == index; });
         connect(page, &WindowPage::exitRequested, this, &MainWindow::Exit);
         connect(page, &WindowPage::autoUpdateRequested, this, &MainWindow::openAutoUpdate);
+        page->restoreArrangement(settings);
         m_pages << page;
     }
     setCentralWidget(m_tabs);
@@ -54,10 +57,11 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
 
     buildMenus();
     new HelpDesk(this, [this] { return m_helpFile; });
-    statusBar()->setSizeGripEnabled(false);
-    // The window's size is fixed; only a system font too large for the pages
-    // makes it grow past it, so that no field is ever cut off.
-    setFixedSize(twipsToPixels(9345, 6135, this).expandedTo(minimumSizeHint()));
+    // The size of a first start is also the smallest; only a system font too
+    // large for the pages makes it larger, so that no field is ever cut off.
+    // The window grows from there; the grids and lists take the room.
+    setMinimumSize(firstStartSize());
+    resize(minimumSize());
 
     connect(m_files.get(), &LibraryFiles::captionChanged, this, &QWidget::setWindowTitle);
     connect(m_files.get(), &LibraryFiles::libraryMenuChanged, this,
@@ -207,9 +211,14 @@ QMenu* MainWindow::popupMenu(const QString& name) const
     return nullptr;
 }
 
+QSize MainWindow::firstStartSize() const
+{
+    return twipsToPixels(9345, 6135, this).expandedTo(minimumSizeHint());
+}
+
 void MainWindow::load(const QString& libraryPath)
 {
-    CentreForm(this);
+    restoreWindowPlacement(this, m_settings, firstStartSize());
     SharedState& state = m_session.state;
     state.CurrentSeriesType = SeriesType::Regular;
     state.BlockFormOpen = false;
@@ -384,6 +393,9 @@ void MainWindow::openSearchForm()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    saveWindowPlacement(this, m_settings);
+    for (const WindowPage* page : m_pages)
+        page->saveArrangement(m_settings);
     m_files->CloseLibrary();
     event->accept();
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QSettings;
+
 namespace iw
 {
 
@@ -37,6 +39,10 @@ public:
     // Shows the issue of row `rowid` in the series `seriesName` of `type`;
     // false when the series or the row is not there.
     virtual bool showIssue(SeriesType, const QString&, qint64) { return false; }
+    // How the user arranged the page (column widths), kept per user: read
+    // once when the window is made, written when it closes.
+    virtual void restoreArrangement(const QSettings&) {}
+    virtual void saveArrangement(QSettings&) const {}
 
     // The window tells the page how to learn whether it is the page shown;
     // alone, a page asks whether it is visible.
