@@ -257,10 +257,8 @@ void InputPage::buildPage()
     for (QPushButton* type : NbtnType)
         type->setMinimumWidth(buttonWidth);
     auto* leftColumn = new QWidget;
-    // A wider window gives the series list a share of the room.
-    leftColumn->setMinimumWidth(
+    leftColumn->setFixedWidth(
         std::max(twipsToPixelsX(2130, this), 2 * buttonWidth + types->horizontalSpacing()));
-    leftColumn->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     auto* left = new QVBoxLayout(leftColumn);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(6);
@@ -271,8 +269,8 @@ void InputPage::buildPage()
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
     page->setSpacing(4);
-    page->addWidget(leftColumn, 1);
-    page->addWidget(frIssue, 4);
+    page->addWidget(leftColumn);
+    page->addWidget(frIssue, 1);
 
     // Typing flows as the form reads: the issue, its three inner pages, the
     // buttons, then the choice of series.

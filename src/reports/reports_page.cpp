@@ -89,15 +89,14 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
         {"NoMatch Report",
          "Report on all Series Issues that did not update or could not be found."},
     };
-    // The buttons share the row of the smallest window; a larger window
-    // leaves them their size, in the middle.
+    // The buttons keep their size in a larger window, in the middle.
     autoRow->addStretch();
     for (int i = 0; i < 3; ++i) {
         auto* button = new QPushButton(QString::fromUtf8(autoButtons[i].caption));
         button->setObjectName(QStringLiteral("RbtnAuto%1").arg(i));
         button->setToolTip(QString::fromUtf8(autoButtons[i].help));
-        button->setMaximumWidth(std::max(twipsToPixelsX(3000, this), button->sizeHint().width()));
-        autoRow->addWidget(button, 1);
+        button->setFixedWidth(std::max(twipsToPixelsX(2800, this), button->sizeHint().width()));
+        autoRow->addWidget(button);
         RbtnAuto << button;
     }
     autoRow->addStretch();

@@ -60,6 +60,18 @@ int main(int argc, char** argv)
         }
     }
 
+    // Every page again with the window maximised, where the grids and lists
+    // take the room.
+    window.showMaximized();
+    waitShown(&window);
+    for (int page = 0; page < window.tabMain()->count(); ++page) {
+        program.showPage(page);
+        waitShown(&window);
+        save(&window, QStringLiteral("maximised_") + window.page(page)->objectName());
+    }
+    window.showNormal();
+    waitShown(&window);
+
     for (const auto& [name, make] : program.forms()) {
         const std::unique_ptr<QWidget> form = make();
         form->show();
