@@ -6,13 +6,18 @@
 
 #include "scripted_prompter.h"
 
+#include "data/issue_row.h"
+#include "data/series_tables.h"
+#include "edit/edit_rows.h"
 #include "shell/main_window.h"
 #include "shell/window_helpers.h"
 #include "shell/window_placement.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QSettings>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +39,15 @@ struct Start {
     ScriptedPrompter prompter;
     MainWindow window;
 };
+
+// Turns to the page that shows single issues, the Edit\Update page.
+void showEditPage(MainWindow& window)
+{
+    for (int page = 0; page < window.tabMain()->count(); ++page) {
+        if (window.page(page)->showsIssues())
+            window.tabMain()->setCurrentIndex(page);
+    }
+}
 
 QRect screenArea()
 {
@@ -176,6 +190,61 @@ private slots:
         const QPoint off = second.window.frameGeometry().center() - screen.center();
         QVERIFY2(off.manhattanLength() <= 8,
                  qPrintable(QStringLiteral("%1,%2 from the middle").arg(off.x()).arg(off.y())));
+    }
+
+    // A column of the edit grid widened by its edge keeps its width after a
+    // restart; the others fit what they show.
+    void editGridWidthsAfterRestart()
+    {
+        ShellFolders folders;
+        int widened = 0;
+        int fitted = 0;
+        const int title = EditRowSet::columnOf(QStringLiteral("Title"));
+        const int issue = EditRowSet::columnOf(QStringLiteral("Issue"));
+        {
+            Start first(folders);
+            first.prompter.texts << QStringLiteral("mycomics");
+            first.window.load();
+            Session& session = first.window.session();
+            QString encoded = QStringLiteral("Batman");
+            FindSeriesTable(session.library, session.state, encoded);
+            CreateSeriesTable(session.library, session.state, encoded,
+                              SeriesTableState::WithIssues);
+            IssueRow row;
+            row.set(u"SeriesNo", "1");
+            row.set(u"Issue", 7);
+            row.set(u"Title", "Dark");
+            insertIssue(session.library,
+                        SeriesTableName(SeriesType::Regular, SeriesTableState::WithIssues, encoded),
+                        row);
+            first.window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&first.window));
+            showEditPage(first.window);
+            auto* grid = first.window.findChild<QTableView*>(QStringLiteral("UdgUpdate"));
+            QVERIFY(grid);
+            QCOMPARE(grid->model()->rowCount(), 1);
+            fitted = grid->columnWidth(issue);
+            QHeaderView* header = grid->horizontalHeader();
+            const QPoint edge(header->sectionViewportPosition(title) + header->sectionSize(title) -
+                                  1,
+                              header->height() / 2);
+            widened = header->sectionSize(title) + 50;
+            QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+            QTest::mouseMove(header->viewport(), edge + QPoint(25, 0));
+            QTest::mouseMove(header->viewport(), edge + QPoint(50, 0));
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(50, 0));
+            QCOMPARE(grid->columnWidth(title), widened);
+            first.window.close();
+        }
+        Start second(folders);
+        second.window.load();
+        second.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second.window));
+        showEditPage(second.window);
+        auto* grid = second.window.findChild<QTableView*>(QStringLiteral("UdgUpdate"));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->columnWidth(title), widened);
+        QCOMPARE(grid->columnWidth(issue), fitted);
     }
 
     // The window can be made larger than its first-start size, never smaller.
