@@ -57,6 +57,10 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
 
     buildMenus();
     new HelpDesk(this, [this] { return m_helpFile; });
+    // The menu items' descriptions show here. No corner grip: it would make
+    // the bar taller and the first-start size larger than it is meant to be;
+    // the window's edges resize it.
+    statusBar()->setSizeGripEnabled(false);
     // The size of a first start is also the smallest; only a system font too
     // large for the pages makes it larger, so that no field is ever cut off.
     // The window grows from there; the grids and lists take the room.

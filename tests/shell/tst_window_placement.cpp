@@ -13,10 +13,12 @@
 #include "shell/window_helpers.h"
 #include "shell/window_placement.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -245,6 +247,25 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(grid->columnWidth(title), widened);
         QCOMPARE(grid->columnWidth(issue), fitted);
+    }
+
+    // The status bar shows a menu item's description in full.
+    void statusBarShowsDescriptions()
+    {
+        ShellFolders folders;
+        Start start(folders);
+        start.prompter.texts << QStringLiteral("mycomics");
+        start.window.load();
+        start.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&start.window));
+        auto* bar = start.window.findChild<QStatusBar*>();
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->height() >= bar->fontMetrics().height());
+        auto* item = start.window.findChild<QAction*>(QStringLiteral("mnuNew"));
+        QVERIFY(item);
+        item->showStatusText(&start.window);
+        QCOMPARE(bar->currentMessage(), QStringLiteral("Add a New Library to the program"));
     }
 
     // The window can be made larger than its first-start size, never smaller.
