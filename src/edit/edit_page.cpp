@@ -10,6 +10,7 @@
 #include "edit/edit_rows.h"
 #include "help/help_topics.h"
 #include "widgets/field_keys.h"
+#include "widgets/frozen_columns_grid.h"
 #include "widgets/name_list.h"
 #include "wish/wish_list.h"
 
@@ -22,6 +23,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSettings>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -45,6 +48,9 @@ const TypeView TypeViews[4] = {
     {"&Misc", "All Miscellaneous Catagories", "Misc. Issues", "Misc Collection"},
 };
 
+// Where the widths of the grid's columns are kept, one key per column name.
+const QString WidthsGroup = QStringLiteral("Inkwarden/EditGridWidths/");
+
 QPushButton* pressButton(const QString& caption, const QString& name, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
@@ -54,10 +60,10 @@ QPushButton* pressButton(const QString& caption, const QString& name, QWidget* p
 }
 
 // The grid, able to write a cell still being edited before its rows go.
-class EditGrid : public QTableView
+class EditGrid : public FrozenColumnsGrid
 {
 public:
-    using QTableView::QTableView;
+    using FrozenColumnsGrid::FrozenColumnsGrid;
     void commitPending()
     {
         if (state() != EditingState)
@@ -131,6 +137,16 @@ EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     m_grid->verticalHeader()->setMinimumWidth(18);
     m_grid->horizontalHeader()->setStretchLastSection(false);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The issue's place in its series stays in view while the other values
+    // scroll sideways.
+    static_cast<EditGrid*>(m_grid)->setFrozenColumnCount(
+        EditRowSet::columnOf(QStringLiteral("Print")) + 1);
+    static_cast<EditGrid*>(m_grid)->frozenView()->setObjectName(QStringLiteral("UdgUpdateFrozen"));
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) {
+                if (!m_fitting && size > 0 && !m_grid->isColumnHidden(column))
+                    m_widths.insert(EditRowSet::columnNames().value(column), size);
+            });
     m_caption->setBuddy(m_grid);
     right->addWidget(m_grid, 1);
 
@@ -214,7 +230,10 @@ void EditPage::ShowEditSeriesType(int index)
     m_caption->setText(QString::fromUtf8(view.caption));
     m_grid->setAccessibleName(m_caption->text());
     m_session.state.CurrentSeriesType = SeriesType(index + 1);
-    m_grid->setColumnHidden(EditRowSet::columnOf(QStringLiteral("Copies")), index == 2);
+    {
+        const QScopedValueRollback fitting(m_fitting, true);
+        m_grid->setColumnHidden(EditRowSet::columnOf(QStringLiteral("Copies")), index == 2);
+    }
     letGo();
     {
         const QSignalBlocker quiet(m_series);
@@ -252,7 +271,41 @@ void EditPage::ShowSeriesIssues()
         return;
     }
     m_shownSeries = name;
+    fitColumns();
+}
+
+void EditPage::fitColumns()
+{
+    const QScopedValueRollback fitting(m_fitting, true);
     m_grid->resizeColumnsToContents();
+    for (auto width = m_widths.cbegin(); width != m_widths.cend(); ++width) {
+        const int column = EditRowSet::columnOf(width.key());
+        if (column >= 0)
+            m_grid->setColumnWidth(column, width.value());
+    }
+}
+
+void EditPage::restoreArrangement(const QSettings& settings)
+{
+    m_widths.clear();
+    for (const QString& key : settings.allKeys()) {
+        if (!key.startsWith(WidthsGroup))
+            continue;
+        const QString column = key.mid(WidthsGroup.size());
+        bool ok = false;
+        const int width = settings.value(key).toInt(&ok);
+        // A column since gone, or a width no one could have dragged, is left out.
+        if (ok && width > 0 && width <= 4000 && EditRowSet::columnOf(column) >= 0)
+            m_widths.insert(column, width);
+    }
+    fitColumns();
+}
+
+void EditPage::saveArrangement(QSettings& settings) const
+{
+    settings.remove(WidthsGroup.chopped(1));
+    for (auto width = m_widths.cbegin(); width != m_widths.cend(); ++width)
+        settings.setValue(WidthsGroup + width.key(), width.value());
 }
 
 bool EditPage::showIssue(SeriesType type, const QString& seriesName, qint64 rowid)

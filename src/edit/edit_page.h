@@ -4,6 +4,7 @@
 #include "data/series_type.h"
 #include "widgets/window_page.h"
 
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,9 @@ public:
     void pageLeft() override;
     void libraryChanged() override;
     void libraryClosing() override;
+    // The widths the user gave the grid's columns, by column name.
+    void restoreArrangement(const QSettings& settings) override;
+    void saveArrangement(QSettings& settings) const override;
 
     // Shows the series of the type of button `index` (0..3).
     void ShowEditSeriesType(int index);
@@ -58,6 +62,8 @@ private:
     // The rowid of the row the user selected whole; nothing otherwise.
     std::optional<qint64> selectedRowId() const;
     void letGo();
+    // The columns fit their contents, except those the user gave a width.
+    void fitColumns();
     // Removes the selected issue with `remove` and shows what is left.
     void removeSelected(
         const std::function<DeleteOutcome(const QString&, std::optional<qint64>)>& remove);
@@ -72,6 +78,8 @@ private:
     QTableView* m_grid = nullptr;
     EditRowSet* m_rows = nullptr;
     QMenu* m_popup = nullptr;
+    QMap<QString, int> m_widths; // set by dragging a column's edge
+    bool m_fitting = false;      // the program, not the user, sets widths
 };
 
 } // namespace iw

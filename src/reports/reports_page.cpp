@@ -9,6 +9,7 @@
 #include "reports/report_catalogue.h"
 #include "reports/report_engine.h"
 #include "widgets/guarded_action.h"
+#include "widgets/window_helpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,13 +90,17 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
         {"NoMatch Report",
          "Report on all Series Issues that did not update or could not be found."},
     };
+    // The buttons keep their size in a larger window, in the middle.
+    autoRow->addStretch();
     for (int i = 0; i < 3; ++i) {
         auto* button = new QPushButton(QString::fromUtf8(autoButtons[i].caption));
         button->setObjectName(QStringLiteral("RbtnAuto%1").arg(i));
         button->setToolTip(QString::fromUtf8(autoButtons[i].help));
-        autoRow->addWidget(button, 1);
+        button->setFixedWidth(std::max(twipsToPixelsX(2800, this), button->sizeHint().width()));
+        autoRow->addWidget(button);
         RbtnAuto << button;
     }
+    autoRow->addStretch();
     priceUpdateArea->addLayout(autoRow);
     // The form belongs to the window, which keeps the settings it needs.
     connect(RbtnAuto[0], &QPushButton::clicked, this, &WindowPage::autoUpdateRequested);
@@ -125,6 +130,8 @@ ReportsPage::ReportsPage(Session& session, QWidget* parent) : WindowPage(parent)
         grid->addWidget(button, i % perColumn, i / perColumn);
         RbtnReport << button;
     }
+    // A taller window leaves the buttons together at the top.
+    grid->setRowStretch(perColumn, 1);
     body->addWidget(kinds);
 
     auto* right = new QVBoxLayout;

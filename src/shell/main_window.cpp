@@ -12,6 +12,7 @@
 #include "shell/restore_backup_box.h"
 #include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
+#include "shell/window_placement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,7 +36,8 @@ namespace iw
 MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& programFolder,
                        const QList<PageEntry>& pages, QWidget* parent)
     : QMainWindow(parent), m_session(prompter, programFolder),
-      m_files(std::make_unique<LibraryFiles>(m_session, settings)), m_pageEntries(pages)
+      m_files(std::make_unique<LibraryFiles>(m_session, settings)), m_settings(settings),
+      m_pageEntries(pages)
 {
     setObjectName(QStringLiteral("Inkwarden"));
     setWindowTitle(LibraryFiles::NoLibraryCaption);
@@ -50,6 +52,7 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
                       &MainWindow::Exit);
         connectAction(page, &WindowPage::autoUpdateRequested, this, m_session.prompter,
                       &MainWindow::openAutoUpdate);
+        page->restoreArrangement(settings);
         m_pages << page;
     }
     setCentralWidget(m_tabs);
@@ -58,10 +61,15 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
 
     buildMenus();
     new HelpDesk(this, [this] { return m_helpFile; });
+    // The menu items' descriptions show here. No corner grip: it would make
+    // the bar taller and the first-start size larger than it is meant to be;
+    // the window's edges resize it.
     statusBar()->setSizeGripEnabled(false);
-    // The window's size is fixed; only a system font too large for the pages
-    // makes it grow past it, so that no field is ever cut off.
-    setFixedSize(twipsToPixels(9345, 6135, this).expandedTo(minimumSizeHint()));
+    // The size of a first start is also the smallest; only a system font too
+    // large for the pages makes it larger, so that no field is ever cut off.
+    // The window grows from there; the grids and lists take the room.
+    setMinimumSize(firstStartSize());
+    resize(minimumSize());
 
     connect(m_files.get(), &LibraryFiles::captionChanged, this, &QWidget::setWindowTitle);
     connect(m_files.get(), &LibraryFiles::libraryMenuChanged, this,
@@ -215,9 +223,14 @@ QMenu* MainWindow::popupMenu(const QString& name) const
     return nullptr;
 }
 
+QSize MainWindow::firstStartSize() const
+{
+    return twipsToPixels(9345, 6135, this).expandedTo(minimumSizeHint());
+}
+
 void MainWindow::load(const QString& libraryPath)
 {
-    CentreForm(this);
+    restoreWindowPlacement(this, m_settings, firstStartSize());
     SharedState& state = m_session.state;
     state.CurrentSeriesType = SeriesType::Regular;
     state.BlockFormOpen = false;
@@ -392,6 +405,9 @@ void MainWindow::openSearchForm()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    saveWindowPlacement(this, m_settings);
+    for (const WindowPage* page : m_pages)
+        page->saveArrangement(m_settings);
     m_files->CloseLibrary();
     event->accept();
 }

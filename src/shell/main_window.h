@@ -64,6 +64,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The size on a first start, and the smallest.
+    QSize firstStartSize() const;
     void buildMenus();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
                      const QKeySequence& shortcut = {}, const QString& description = {});
@@ -77,6 +79,7 @@ private:
 
     Session m_session;
     std::unique_ptr<LibraryFiles> m_files;
+    QSettings& m_settings;
     QTabWidget* m_tabs = nullptr;
     QList<WindowPage*> m_pages;
     QList<PageEntry> m_pageEntries;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QSettings;
+
 namespace iw
 {
 
@@ -45,6 +47,10 @@ public:
     // The page's fields take Enter themselves; on every other page Enter
     // moves on as Tab does.
     virtual bool takesEnter() const { return false; }
+    // How the user arranged the page (column widths), kept per user: read
+    // once when the window is made, written when it closes.
+    virtual void restoreArrangement(const QSettings&) {}
+    virtual void saveArrangement(QSettings&) const {}
 
     // The window tells the page how to learn whether it is the page shown;
     // alone, a page asks whether it is visible.

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -79,6 +81,33 @@ int main(int argc, char** argv)
             menu->hide();
         }
     }
+
+    // The edit grid scrolled to its last column, beside the columns kept in view.
+    for (int page = 0; page < window.tabMain()->count(); ++page) {
+        if (!window.page(page)->showsIssues())
+            continue;
+        program.showPage(page);
+        if (auto* grid = window.tabMain()->currentWidget()->findChild<QTableView*>()) {
+            grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+            waitShown(&window);
+            save(&window, QStringLiteral("main_edit_scrolled"));
+            grid->horizontalScrollBar()->setValue(0);
+        }
+    }
+
+    // Every page again with the window maximised, where the grids and lists
+    // take the room.
+    window.showMaximized();
+    waitShown(&window);
+    for (int page = 0; page < window.tabMain()->count(); ++page) {
+        program.showPage(page);
+        waitShown(&window);
+        const QString tab =
+            window.tabMain()->tabText(page).remove(QRegularExpression(QStringLiteral("[^A-Za-z]")));
+        save(&window, QStringLiteral("maximised_") + tab.toLower());
+    }
+    window.showNormal();
+    waitShown(&window);
 
     for (const auto& [name, make] : program.forms()) {
         const std::unique_ptr<QWidget> form = make();

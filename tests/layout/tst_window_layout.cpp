@@ -7,6 +7,8 @@
 
 #include "gui_test_main.h"
 
+#include "shell/page_registry.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -32,6 +34,17 @@ QStringList faultsWhenShown(QWidget* window)
     return layoutFaults(window);
 }
 
+// The grids and lists of `page` a person sees, each with its size.
+QList<std::pair<const QAbstractItemView*, QSize>> viewsOf(const QWidget* page)
+{
+    QList<std::pair<const QAbstractItemView*, QSize>> views;
+    for (const QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+        if (view->isVisibleTo(page) && !isInsideAControl(view, page))
+            views.append({view, view->size()});
+    }
+    return views;
+}
+
 } // namespace
 
 class TestWindowLayout : public QObject
@@ -42,6 +55,8 @@ private slots:
     void initTestCase();
     void mainWindowPages_data();
     void mainWindowPages();
+    void pagesSmallestAndMaximised_data();
+    void pagesSmallestAndMaximised();
     void forms_data();
     void forms();
     void findsCrampedWindows_data();
@@ -84,6 +99,77 @@ void TestWindowLayout::mainWindowPages()
     QFETCH(int, innerPage);
     QVERIFY(m_program->showPage(page, innerPage));
     const QStringList faults = faultsWhenShown(&m_program->window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Every page of the registry at the window's smallest size and maximised on
+// a 1920 x 1080 screen (see CMakeLists.txt): nothing cut off or overlapping
+// at either, and the grids and lists take the room the window gains.
+void TestWindowLayout::pagesSmallestAndMaximised_data()
+{
+    QTest::addColumn<int>("page");
+    const QList<PageEntry> pages = programPages();
+    for (int page = 0; page < pages.size(); ++page)
+        QTest::newRow(qPrintable(pages.at(page).tab)) << page;
+}
+
+void TestWindowLayout::pagesSmallestAndMaximised()
+{
+    QFETCH(int, page);
+    MainWindow& window = m_program->window;
+    const QScreen* screen = window.screen();
+    QVERIFY2(screen->geometry().size() * screen->devicePixelRatio() == QSize(1920, 1080),
+             "the test needs the 1920 x 1080 screen that its CMakeLists.txt gives it");
+    QVERIFY(m_program->showPage(page));
+    QWidget* shown = window.tabMain()->widget(page);
+
+    window.showNormal();
+    window.resize(window.minimumSize());
+    QTRY_COMPARE(window.size(), window.minimumSize());
+    QCoreApplication::processEvents();
+    QStringList faults = layoutFaults(&window);
+    const auto smallest = viewsOf(shown);
+    QList<std::pair<const QPushButton*, QSize>> buttons;
+    for (const QPushButton* button : shown->findChildren<QPushButton*>()) {
+        if (button->isVisibleTo(shown))
+            buttons.append({button, button->size()});
+    }
+
+    // The window system maximises a window only as far as it lets it grow.
+    const QSize room = screen->availableGeometry().size();
+    QVERIFY2(window.maximumWidth() >= room.width() && window.maximumHeight() >= room.height(),
+             "the window cannot grow to the size of its screen");
+    window.showMaximized();
+    QTRY_COMPARE(window.frameGeometry().size(), room);
+    QCoreApplication::processEvents();
+    const QStringList maximised = layoutFaults(&window);
+    for (const QString& fault : maximised)
+        faults << QStringLiteral("maximised: ") + fault;
+    // A grid grows both ways; a list at the side of a page may keep its width.
+    for (const auto& [view, before] : smallest) {
+        const QSize after = view->size();
+        const bool grid = qobject_cast<const QTableView*>(view);
+        if (after.width() < before.width() || after.height() <= before.height() ||
+            (grid && after.width() <= before.width()))
+            faults << QStringLiteral("%1 is %2x%3 maximised, %4x%5 at the smallest size")
+                          .arg(nameOf(view))
+                          .arg(after.width())
+                          .arg(after.height())
+                          .arg(before.width())
+                          .arg(before.height());
+    }
+    for (const auto& [button, before] : buttons) {
+        if (button->size() != before)
+            faults << QStringLiteral("%1 is %2x%3 maximised, %4x%5 at the smallest size")
+                          .arg(nameOf(button))
+                          .arg(button->width())
+                          .arg(button->height())
+                          .arg(before.width())
+                          .arg(before.height());
+    }
+    window.showNormal();
+    window.resize(window.minimumSize());
+    QTRY_COMPARE(window.size(), window.minimumSize());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

@@ -167,7 +167,8 @@ private slots:
         const QSize size = twipsToPixels(9345, 6135, &shell.window);
         QCOMPARE(shell.window.size(), size);
         QCOMPARE(shell.window.minimumSize(), size);
-        QCOMPARE(shell.window.maximumSize(), size);
+        // It may grow and be maximised.
+        QCOMPARE(shell.window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         QCOMPARE(shell.window.tabMain()->objectName(), QStringLiteral("tabMain"));
         QCOMPARE(shell.window.tabMain()->currentIndex(), 0);
         QStringList tabs;
