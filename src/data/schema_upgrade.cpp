@@ -2,7 +2,9 @@
 
 #include "data/db_error.h"
 #include "data/library_database.h"
-#include "stats/value_history.h"
+#include "data/template_schema.h"
+
+#include <QSqlError>
 
 namespace iw::schema
 {
@@ -13,9 +15,21 @@ const QList<SchemaStep>& steps()
     // table or column; LibraryDatabase::SchemaVersion and the template follow.
     static const QList<SchemaStep> known = {
         // The collection's totals over time, for the statistics page.
-        {2, createValueHistoryTable},
+        {2, [](LibraryDatabase& library) { addTemplateTable(library, ValueHistoryTable); }},
     };
     return known;
+}
+
+void addTemplateTable(LibraryDatabase& library, const QString& table)
+{
+    for (const SchemaObject& object : templateObjects()) {
+        if (object.type == QLatin1String("table") && object.name == table) {
+            runSql(library.database(), object.sql);
+            return;
+        }
+    }
+    const QString text = QStringLiteral("the template holds no table %1").arg(table);
+    throw DbError(QSqlError(text, text, QSqlError::StatementError), QStringLiteral("CREATE TABLE"));
 }
 
 int versionOf(const LibraryDatabase& library)

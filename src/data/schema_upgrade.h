@@ -18,8 +18,15 @@ struct SchemaStep {
     std::function<void(LibraryDatabase&)> apply;
 };
 
+// The table that keeps the collection's totals over time (version 2).
+inline const QString ValueHistoryTable = QStringLiteral("ValueHistory");
+
 namespace schema
 {
+
+// Makes `table` as the template has it, so that an upgraded library and a
+// new one hold the same table. For a step that adds a table. Throws DbError.
+void addTemplateTable(LibraryDatabase& library, const QString& table);
 
 // The steps this program knows, oldest first; a library made by the template
 // has the version of the last (LibraryDatabase::SchemaVersion).

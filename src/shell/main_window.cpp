@@ -10,9 +10,9 @@
 #include "search/search_form.h"
 #include "shell/about_box.h"
 #include "shell/restore_backup_box.h"
+#include "shell/window_placement.h"
 #include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
-#include "shell/window_placement.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,6 @@
 #include "data/db_error.h"
 #include "data/library_database.h"
 #include "data/sql_names.h"
-#include "data/template_schema.h"
 #include "stats/collection_stats.h"
 
 #include <QSqlError>
@@ -31,20 +30,6 @@ HistoryPoint historyPointOf(const CollectionStats& stats, HistoryOccasion occasi
     point.paidCents = stats.paidCents;
     point.skipped = stats.valueTextsSkipped + stats.paidTextsSkipped;
     return point;
-}
-
-void createValueHistoryTable(LibraryDatabase& library)
-{
-    // The template's own statement: an upgraded library and a new one hold
-    // the same table.
-    for (const SchemaObject& object : templateObjects()) {
-        if (object.type == QLatin1String("table") && object.name == ValueHistoryTable) {
-            runSql(library.database(), object.sql);
-            return;
-        }
-    }
-    const QString text = QStringLiteral("the template holds no table %1").arg(ValueHistoryTable);
-    throw DbError(QSqlError(text, text, QSqlError::StatementError), QStringLiteral("CREATE TABLE"));
 }
 
 namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/schema_upgrade.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -9,9 +11,6 @@ namespace iw
 
 class LibraryDatabase;
 struct CollectionStats;
-
-// The table of a library that keeps the collection's totals over time.
-inline const QString ValueHistoryTable = QStringLiteral("ValueHistory");
 
 // Why a point was recorded; stored in every library.
 enum class HistoryOccasion { PriceUpdate = 1, FirstOpening = 2 };
@@ -30,9 +29,6 @@ struct HistoryPoint {
 // The totals of `stats` as a point taken `now`.
 HistoryPoint historyPointOf(const CollectionStats& stats, HistoryOccasion occasion,
                             const QDateTime& now);
-
-// Makes the table, as the template has it. Throws DbError.
-void createValueHistoryTable(LibraryDatabase& library);
 
 // Counts the collection and adds a point, inside the caller's transaction.
 // A failure to record takes back nothing but the point: what the caller
