@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/guest_set.h"
 #include "data/series_type.h"
-#include "input/guest_step.h"
 
 #include <QString>
 #include <QStringList>
