@@ -197,11 +197,12 @@ RowReading readImportRow(const CsvRecord& row, const ColumnMapping& mapping,
     r.penciller = cell(IssueField::Penciller);
     r.inker = cell(IssueField::Inker);
     r.comments = cell(IssueField::Comments);
-    // Columns the input page has no field for.
+    // Columns the input page has no field for; an empty cell leaves the
+    // column empty, as an issue typed in leaves it.
     for (int f = int(IssueField::Comments) + 1; f < IssueFieldCount; ++f) {
-        const IssueColumn& column = *columnOfField(IssueField(f));
-        const QString name = columnName(column);
-        r.otherColumns.insert(name, money.value(name, cell(IssueField(f))));
+        const QString name = columnName(*columnOfField(IssueField(f)));
+        if (const QString text = money.value(name, cell(IssueField(f))); !text.isEmpty())
+            r.otherColumns.insert(name, text);
     }
     for (int slot = 0; slot < 5; ++slot) {
         GuestSlot& guest = r.guests[slot];
