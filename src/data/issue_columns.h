@@ -35,7 +35,7 @@ struct IssueColumn {
     std::int64_t minimum = 0; // Integer: the values it holds
     std::int64_t maximum = 0;
     bool caseBlind = false; // compared without regard to letter case
-    std::string_view field; // what the user calls it, for messages and form labels
+    std::string_view field; // what the user calls it (the input page's caption), for messages
     ColumnKind kind = ColumnKind::Text;
     bool placeInSeries = false; // series number, issue and print letter: which issue it is
     int gridPlace = -1;         // its column in the edit grid; -1: not shown there
@@ -80,7 +80,6 @@ struct IssueColumn {
     }
     // The header a spreadsheet column of it has.
     constexpr std::string_view header() const { return csvHeader.empty() ? field : csvHeader; }
-    bool operator==(const IssueColumn&) const = default;
 };
 
 // A money text as the money fields write it, up to "$9,999,999.99".
