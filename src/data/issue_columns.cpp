@@ -29,18 +29,25 @@ static_assert(allPlain(), "issue column names are plain letters and digits");
 
 } // namespace
 
+std::string issueColumnSql(const IssueColumn& column)
+{
+    std::string sql;
+    sql += '"';
+    sql += column.name;
+    sql += '"';
+    sql += column.type == ColumnType::Text ? " TEXT" : " INTEGER";
+    if (column.caseBlind)
+        sql += " COLLATE NOCASE";
+    return sql;
+}
+
 std::string issueColumnsSql()
 {
     std::string sql;
     for (const IssueColumn& column : IssueColumns) {
         if (!sql.empty())
             sql += ",\n";
-        sql += '"';
-        sql += column.name;
-        sql += '"';
-        sql += column.type == ColumnType::Text ? " TEXT" : " INTEGER";
-        if (column.caseBlind)
-            sql += " COLLATE NOCASE";
+        sql += issueColumnSql(column);
     }
     return sql;
 }

@@ -18,16 +18,6 @@ namespace
 
 constexpr int SqliteConstraint = 19;
 
-QString nameOf(const IssueColumn& column)
-{
-    return QString::fromLatin1(column.name.data(), qsizetype(column.name.size()));
-}
-
-QString fieldOf(const IssueColumn& column)
-{
-    return QString::fromLatin1(column.field.data(), qsizetype(column.field.size()));
-}
-
 int indexOf(QStringView name)
 {
     for (std::size_t i = 0; i < IssueColumns.size(); ++i) {
@@ -95,10 +85,61 @@ const QStringList& issueColumnNames()
     static const QStringList names = [] {
         QStringList list;
         for (const IssueColumn& column : IssueColumns)
-            list << nameOf(column);
+            list << columnName(column);
         return list;
     }();
     return names;
+}
+
+QString columnText(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+const QList<const IssueColumn*>& gridColumns()
+{
+    static const QList<const IssueColumn*> columns = [] {
+        QList<const IssueColumn*> list(gridColumnCount());
+        for (const IssueColumn& column : IssueColumns) {
+            if (column.gridPlace >= 0)
+                list[column.gridPlace] = &column;
+        }
+        return list;
+    }();
+    return columns;
+}
+
+const QList<const IssueColumn*>& csvColumns()
+{
+    static const QList<const IssueColumn*> columns = [] {
+        QList<const IssueColumn*> list;
+        for (const IssueColumn& column : IssueColumns) {
+            if (column.inCsv)
+                list << &column;
+        }
+        return list;
+    }();
+    return columns;
+}
+
+QStringList csvHeaders(const IssueColumn& column)
+{
+    QStringList headers{columnText(column.header())};
+    if (!column.csvAliases.empty())
+        headers << columnText(column.csvAliases).split(QLatin1Char('|'));
+    return headers;
+}
+
+QVariant enteredValue(const IssueColumn& column, const QString& text)
+{
+    if (column.type == ColumnType::Text)
+        return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QVariant(QMetaType(QMetaType::LongLong));
+    bool ok = false;
+    const qlonglong value = trimmed.toLongLong(&ok);
+    return ok ? QVariant(value) : QVariant(text);
 }
 
 IssueRow& IssueRow::set(QStringView column, const QVariant& value)
@@ -158,7 +199,7 @@ NarrowerWidths narrowerWidthsOfSql(const QString& createSql)
         const QRegularExpressionMatch m = it.next();
         const int width = m.captured(2).toInt();
         if (width < issueColumnWidth(m.captured(1)))
-            widths.insert(nameOf(*issueColumn(m.captured(1))), width);
+            widths.insert(columnName(*issueColumn(m.captured(1))), width);
     }
     return widths;
 }
@@ -167,10 +208,10 @@ std::optional<IssueRowProblem> issueRowProblem(const IssueRow& row, const Narrow
                                                const FieldNames& fieldNames)
 {
     for (const auto& [column, value] : row.values()) {
-        const QString name = nameOf(*column);
+        const QString name = columnName(*column);
         if (value.isNull())
             continue;
-        const auto field = [&] { return fieldNames.value(name, fieldOf(*column)); };
+        const auto field = [&] { return fieldNames.value(name, fieldCaption(*column)); };
         if (column->type == ColumnType::Text) {
             const QString text = value.toString();
             const int width = narrower.value(name, column->width);
@@ -208,7 +249,7 @@ qint64 insertIssue(const LibraryDatabase& library, const QString& table, const I
     QStringList marks;
     QVariantList values;
     for (const auto& [column, value] : row.values()) {
-        columns << quoteIdentifier(nameOf(*column));
+        columns << quoteIdentifier(columnName(*column));
         marks << QStringLiteral("?");
         values << value;
     }
@@ -244,7 +285,7 @@ void IssueUpdater::update(qint64 rowid, const IssueRow& row)
     if (!m_statement) {
         QStringList set;
         for (const auto& [column, value] : values) {
-            set << quoteIdentifier(nameOf(*column)) + QStringLiteral(" = ?");
+            set << quoteIdentifier(columnName(*column)) + QStringLiteral(" = ?");
             m_columns << column;
         }
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")

@@ -25,6 +25,29 @@ const IssueColumn* issueColumn(QStringView name);
 int issueColumnWidth(QStringView name);
 // The column names in table order.
 const QStringList& issueColumnNames();
+// The texts of the column table as the program shows them.
+QString columnText(std::string_view text);
+inline QString columnName(const IssueColumn& column)
+{
+    return columnText(column.name);
+}
+// What the user calls the column: the input page's caption.
+inline QString fieldCaption(const IssueColumn& column)
+{
+    return columnText(column.field);
+}
+// The columns of the edit grid in its order.
+const QList<const IssueColumn*>& gridColumns();
+// The columns written to spreadsheets, in table order.
+const QList<const IssueColumn*>& csvColumns();
+// The headers a spreadsheet column of `column` may have: its own first.
+QStringList csvHeaders(const IssueColumn& column);
+
+// The value an entry field's text writes into `column`. An integer column
+// takes a number, nothing for an empty text, and otherwise the text itself,
+// which the table refuses; a text column takes the text, the empty text for
+// none.
+QVariant enteredValue(const IssueColumn& column, const QString& text);
 
 // Values for some of the columns of an issue row. Written as a new row,
 // the columns not set are null; written over a stored row, they are left

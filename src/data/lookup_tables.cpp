@@ -1,6 +1,7 @@
 #include "data/lookup_tables.h"
 
 #include "data/db_error.h"
+#include "data/guest_set.h"
 #include "data/library_database.h"
 #include "data/name_order.h"
 #include "data/prompter.h"
@@ -81,6 +82,16 @@ std::optional<NameTable> nameTableForCode(const QString& code)
 {
     for (const NameTable& t : nameTables()) {
         if (t.code == code)
+            return t;
+    }
+    return std::nullopt;
+}
+
+std::optional<NameTable> nameTableOfColumn(const QString& issueColumn)
+{
+    for (const NameTable& t : nameTables()) {
+        if (!t.issueColumn.isEmpty() &&
+            t.issueColumn.compare(issueColumn, Qt::CaseInsensitive) == 0)
             return t;
     }
     return std::nullopt;
@@ -225,23 +236,15 @@ void ReleaseGuestRecord(const LibraryDatabase& library, const QString& guestKey)
     const qlonglong key = guestKey.toLongLong(&isNumber);
     if (!isNumber)
         return;
-    QSqlQuery row = runSql(library.database(),
-                           QStringLiteral("SELECT \"Char1\", \"Char2\", \"Char3\", \"Char4\", "
-                                          "\"Char5\" FROM \"Guest\" WHERE \"GuestID\" = ?"),
-                           {key});
-    if (!row.next())
+    const auto characters = readGuestKeys(library, key);
+    if (!characters)
         return;
-    QVariantList characters;
-    for (int i = 0; i < 5; ++i)
-        characters << row.value(i);
-    row.finish();
-    for (const QVariant& slot : characters) {
+    for (const QVariant& slot : *characters) {
         // -1 marks a slot emptied on the comic form: no character to release.
         if (!slot.isNull() && slot.toLongLong() != -1)
             AdjustKeyCount(library, QStringLiteral("Charactor"), slot, IndexID, -1);
     }
-    runSql(library.database(), QStringLiteral("DELETE FROM \"Guest\" WHERE \"GuestID\" = ?"),
-           {key});
+    deleteGuestRow(library, key);
 }
 
 QString updateErrorText(int number, const QString& description, const QString& where)

@@ -33,6 +33,8 @@ const QList<NameTable>& nameTables();
 std::optional<NameTable> nameTable(const QString& table);
 // By the kind code of name lists: "Pub", "Loc", "Cat", "Char", "Art", "Wri", "Ink".
 std::optional<NameTable> nameTableForCode(const QString& code);
+// By the series-table column that holds its keys ("PubID", ...), case-blind.
+std::optional<NameTable> nameTableOfColumn(const QString& issueColumn);
 
 // Index names the program seeks on: the name column or the key column.
 inline const QString IndexName = QStringLiteral("Index");

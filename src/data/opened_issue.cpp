@@ -2,6 +2,7 @@
 
 #include "data/db_error.h"
 #include "data/grades.h"
+#include "data/guest_set.h"
 #include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
@@ -41,19 +42,10 @@ QStringList issueNames(const LibraryDatabase& library, const QVariantMap& row)
     QStringList names(OpenedSlot::Count);
     const QVariant guestKey = row.value(QStringLiteral("GuestID"));
     if (!guestKey.isNull()) {
-        QSqlQuery guests = runSql(library.database(),
-                                  QStringLiteral("SELECT \"Char1\", \"Char2\", \"Char3\", "
-                                                 "\"Char4\", \"Char5\" FROM \"Guest\" WHERE "
-                                                 "\"GuestID\" = ?"),
-                                  {guestKey});
-        if (guests.next()) {
-            QVariantList keys;
-            for (int i = 0; i < 5; ++i)
-                keys << guests.value(i);
-            guests.finish();
-            for (int i = 0; i < 5; ++i)
+        if (const auto keys = readGuestKeys(library, guestKey)) {
+            for (int i = 0; i < GuestSlotCount; ++i)
                 names[OpenedSlot::FirstGuest + i] =
-                    NameOfKey(library, QStringLiteral("Charactor"), keys.at(i));
+                    NameOfKey(library, QStringLiteral("Charactor"), keys->at(i));
         }
         names[OpenedSlot::GuestKey] = guestKey.toString();
     }

@@ -1,10 +1,14 @@
 #include "data/schema_upgrade.h"
 
 #include "data/db_error.h"
+#include "data/issue_row.h"
 #include "data/library_database.h"
+#include "data/sql_names.h"
 #include "data/template_schema.h"
 
 #include <QSqlError>
+
+#include <stdexcept>
 
 namespace iw::schema
 {
@@ -64,6 +68,32 @@ void upgrade(LibraryDatabase& library, const QList<SchemaStep>& steps)
     transaction.commit();
     // Steps make tables with statements of their own.
     library.refreshTables();
+}
+
+void addIssueColumn(LibraryDatabase& library, const QString& name)
+{
+    const IssueColumn* column = issueColumn(name);
+    if (!column)
+        throw std::invalid_argument("not a column of the issue row: " + name.toStdString());
+    // A table has the issue row's columns when it has the grade code and the
+    // guest key; no other table of a library does.
+    QSqlQuery tables =
+        runSql(library.database(),
+               QStringLiteral("SELECT m.name FROM sqlite_master AS m WHERE m.type = 'table' "
+                              "AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = ?) "
+                              "AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = ?) "
+                              "AND NOT EXISTS (SELECT 1 FROM pragma_table_info(m.name) "
+                              "WHERE name = ? COLLATE NOCASE)"),
+               {QStringLiteral("CondID"), QStringLiteral("GuestID"), columnName(*column)});
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    tables.finish();
+    const QString definition = QString::fromStdString(issueColumnSql(*column));
+    for (const QString& table : names)
+        runSql(
+            library.database(),
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdentifier(table), definition));
 }
 
 } // namespace iw::schema

@@ -46,5 +46,12 @@ bool upgradeDue(const LibraryDatabase& library, const QList<SchemaStep>& steps =
 // or left as it was. The caller makes a backup first. Throws DbError.
 void upgrade(LibraryDatabase& library, const QList<SchemaStep>& steps = schema::steps());
 
+// For a step that adds a column to the issue row: adds the column `name` of
+// IssueColumns, as that statement defines it, to every table of the library
+// with the issue row's columns that lacks it (the series tables and the
+// template's CMClear). Throws DbError; std::invalid_argument for a name that
+// is no column of the statement.
+void addIssueColumn(LibraryDatabase& library, const QString& name);
+
 } // namespace schema
 } // namespace iw

@@ -10,4 +10,11 @@ namespace iw
 // come from what the user types, so nothing else may build them into SQL.
 QString quoteIdentifier(const QString& name);
 
+// Fixed tables and columns the program writes SQL for, each spelled once and
+// entered through quoteIdentifier like any other name.
+inline const QString GuestTable = QStringLiteral("Guest");
+inline const QString GuestKeyColumn = QStringLiteral("GuestID");
+inline const QString WishQuery = QStringLiteral("QWish");
+inline const QString WishKeyColumn = QStringLiteral("WishID");
+
 } // namespace iw

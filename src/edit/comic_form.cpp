@@ -1,7 +1,7 @@
 #include "edit/comic_form.h"
 
 #include "data/grades.h"
-#include "data/guest_step.h"
+#include "data/guest_set.h"
 #include "data/issue_columns.h"
 #include "data/lookup_tables.h"
 #include "data/opened_issue.h"
@@ -224,39 +224,34 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
     });
     armingKeys(m_condition, state);
 
-    // Each field knows its column, so that a value the save refuses brings
-    // the user back to the field that holds it.
-    const std::pair<const char*, QWidget*> entries[] = {{"Print", m_print},
-                                                        {"Title", m_title},
-                                                        {"Cost", m_cost},
-                                                        {"Date", m_date},
-                                                        {"NMValue", m_nearMint},
-                                                        {"Copies", m_copies},
-                                                        {"Value", m_value},
-                                                        {"Comments", m_comments},
-                                                        {"Sale", m_sale},
-                                                        {"SalePrice", m_salePrice},
-                                                        {"Autograph", m_autographs},
-                                                        {"AutographValue", m_autographValue}};
-    for (const auto& [column, field] : entries)
-        setEntryOf(field, QString::fromLatin1(column));
-
-    // The bound fields of the row.
-    const auto text = [&](const char* column) {
-        return row.value(QString::fromLatin1(column)).toString();
-    };
-    m_print->setText(text("Print"));
-    m_title->setText(text("Title"));
-    m_cost->setAmountText(text("Cost"));
-    m_date->setStoredText(text("Date"));
-    m_nearMint->setAmountText(text("NMValue"));
-    m_copies->setText(text("Copies"));
-    m_value->setAmountText(text("Value"));
-    m_comments->setPlainText(text("Comments"));
-    m_sale->setText(text("Sale"));
-    m_salePrice->setAmountText(text("SalePrice"));
-    m_autographs->setText(text("Autograph"));
-    m_autographValue->setAmountText(text("AutographValue"));
+    // Each field bound to the row shows its column's stored text and knows
+    // its column, so that a value the save refuses brings the user back to
+    // the field that holds it.
+    const std::pair<const char*, QWidget*> bound[] = {{"Print", m_print},
+                                                      {"Title", m_title},
+                                                      {"Cost", m_cost},
+                                                      {"Date", m_date},
+                                                      {"NMValue", m_nearMint},
+                                                      {"Copies", m_copies},
+                                                      {"Value", m_value},
+                                                      {"Comments", m_comments},
+                                                      {"Sale", m_sale},
+                                                      {"SalePrice", m_salePrice},
+                                                      {"Autograph", m_autographs},
+                                                      {"AutographValue", m_autographValue}};
+    for (const auto& [name, field] : bound) {
+        const QString column = QString::fromLatin1(name);
+        const QString text = row.value(column).toString();
+        setEntryOf(field, column);
+        if (auto* money = qobject_cast<MoneyEdit*>(field))
+            money->setAmountText(text);
+        else if (auto* date = qobject_cast<DateEdit*>(field))
+            date->setStoredText(text);
+        else if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->setText(text);
+        else if (auto* comments = qobject_cast<QPlainTextEdit*>(field))
+            comments->setPlainText(text);
+    }
 
     // The grade picker sets the shared grade as the user picks.
     connect(m_condition, &QComboBox::currentTextChanged, this,

@@ -15,18 +15,11 @@ namespace iw
 namespace
 {
 
-bool isMoneyColumn(const QString& name)
-{
-    static const QStringList money = {QStringLiteral("Value"), QStringLiteral("NMValue"),
-                                      QStringLiteral("Cost"), QStringLiteral("AutographValue"),
-                                      QStringLiteral("SalePrice")};
-    return money.contains(name);
-}
-
+// A count (Copies, Sale, Autograph) is typed as a whole number.
 bool isCountColumn(const QString& name)
 {
-    return name == QLatin1String("Copies") || name == QLatin1String("Sale") ||
-           name == QLatin1String("Autograph");
+    const IssueColumn* column = issueColumn(name);
+    return column && column->kind == ColumnKind::Count;
 }
 
 // "0997" as 09/97.
@@ -41,38 +34,23 @@ QString shownDate(const QString& stored)
 
 const QStringList& EditRowSet::columnNames()
 {
-    static const QStringList names = {
-        "SeriesNo", "Issue",     "Print",    "Value", "NMValue",   "Copies",
-        "Cost",     "Title",     "LocID",    "PubID", "ArtistID",  "CatID",
-        "WriterID", "GuestID",   "Date",     "InkID", "Autograph", "AutographValue",
-        "Sale",     "SalePrice", "Comments", "CondID"};
+    static const QStringList names = [] {
+        QStringList list;
+        for (const IssueColumn* column : gridColumns())
+            list << columnName(*column);
+        return list;
+    }();
     return names;
 }
 
 const QStringList& EditRowSet::captions()
 {
-    static const QStringList captions = {"Series No.",
-                                         "Issue",
-                                         "Print",
-                                         "Current Value",
-                                         "Near Mint Value",
-                                         "Copies",
-                                         "Price Paid",
-                                         "Title",
-                                         "LocID",
-                                         "PubID",
-                                         "ArtistID",
-                                         "CatID",
-                                         "WriterID",
-                                         "GuestID",
-                                         "Date",
-                                         "InkID",
-                                         "# Of Autograph Copies",
-                                         "Autograph Value",
-                                         "Copies For Sale",
-                                         "Asking Price",
-                                         "Comments",
-                                         "Condition ID"};
+    static const QStringList captions = [] {
+        QStringList list;
+        for (const IssueColumn* column : gridColumns())
+            list << columnText(column->gridCaption);
+        return list;
+    }();
     return captions;
 }
 
@@ -94,10 +72,11 @@ int EditRowSet::columnOf(const QString& name)
 
 bool EditRowSet::isLocked(int column)
 {
-    if (column <= 2)
+    const IssueColumn* c = gridColumns().value(column);
+    if (!c)
         return true;
-    const QString name = columnNames().value(column);
-    return name.endsWith(QLatin1String("ID"));
+    return c->placeInSeries || c->kind == ColumnKind::NameKey || c->kind == ColumnKind::Grade ||
+           c->kind == ColumnKind::GuestSet;
 }
 
 EditRowSet::EditRowSet(LibraryDatabase& library, Prompter& prompter, QObject* parent)
@@ -150,15 +129,6 @@ void EditRowSet::clear()
     endResetModel();
 }
 
-bool EditRowSet::reload(QString* error)
-{
-    if (m_table.isEmpty()) {
-        clear();
-        return true;
-    }
-    return load(m_table, error);
-}
-
 qint64 EditRowSet::rowId(int row) const
 {
     return m_rowIds.value(row, -1);
@@ -187,15 +157,15 @@ QVariant EditRowSet::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const QVariant value = m_rows.at(index.row()).at(index.column());
-    const QString name = columnNames().at(index.column());
+    const ColumnKind kind = gridColumns().at(index.column())->kind;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         if (value.isNull())
             return QString();
-        if (isMoneyColumn(name))
+        if (kind == ColumnKind::Money)
             return value.toString().isEmpty() ? QString() : moneyShownText(value.toString());
-        if (name == QLatin1String("Date"))
+        if (kind == ColumnKind::Date)
             return shownDate(value.toString());
         return value.toString();
     case Qt::EditRole:
@@ -315,7 +285,8 @@ QVariantMap cellCommit(const QString& column, const QString& typed, const QVaria
         values.insert(column, typed.trimmed().isEmpty() ? QStringLiteral("1") : typed);
         return values;
     }
-    if (column == QLatin1String("Date")) {
+    const IssueColumn* c = issueColumn(column);
+    if (c && c->kind == ColumnKind::Date) {
         QString date = typed;
         const int slash = date.indexOf(QLatin1Char('/'));
         if (slash >= 0)
@@ -323,10 +294,8 @@ QVariantMap cellCommit(const QString& column, const QString& typed, const QVaria
         values.insert(column, completeDate(date));
         return values;
     }
-    if (column == QLatin1String("Sale")) {
-        const QString trimmed = typed.trimmed();
-        values.insert(column, trimmed.isEmpty() ? QVariant(QMetaType(QMetaType::LongLong))
-                                                : QVariant(trimmed.toLongLong()));
+    if (c && c->type == ColumnType::Integer) {
+        values.insert(column, enteredValue(*c, typed));
         return values;
     }
     values.insert(column, typed);
@@ -345,11 +314,8 @@ std::optional<QString> countProblem(const QString& column, const QString& typed,
     trimmed.toLongLong(&ok);
     if (ok)
         return std::nullopt;
-    const IssueColumn* c = issueColumn(column);
     return QStringLiteral("The %1 ''%2'' is not a whole number.")
-        .arg(field.isEmpty() ? QString::fromUtf8(c->field.data(), qsizetype(c->field.size()))
-                             : field,
-             typed);
+        .arg(field.isEmpty() ? fieldCaption(*issueColumn(column)) : field, typed);
 }
 
 } // namespace iw

@@ -41,8 +41,6 @@ public:
     bool load(const QString& table, QString* error = nullptr);
     // Lets go of the rows: the empty grid.
     void clear();
-    // Reads the rows of the loaded table again.
-    bool reload(QString* error = nullptr);
     const QString& table() const { return m_table; }
 
     qint64 rowId(int row) const;

@@ -1,11 +1,13 @@
 #include "edit/save_edited_issue.h"
 
 #include "data/db_error.h"
+#include "data/guest_set.h"
 #include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
 #include "data/opened_issue.h"
 #include "data/prompter.h"
+#include "data/required_entries.h"
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "data/sql_names.h"
@@ -47,28 +49,10 @@ void lowerKeyCount(const LibraryDatabase& library, const NameTable& t, const QVa
            {key.toLongLong()});
 }
 
-// An integer column's value: absent when empty, a number when it is one, and
-// otherwise the text itself, which the table refuses.
-QVariant integerOrText(const QString& text)
+// The texts of the fields bound to the row, as the form holds them, by column.
+QList<std::pair<QString, QString>> boundTexts(const EditedIssue& issue)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return nullKey();
-    bool ok = false;
-    const qlonglong value = trimmed.toLongLong(&ok);
-    return ok ? QVariant(value) : QVariant(text);
-}
-
-QVariant textValue(const QString& text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
-// The fields bound to the row, as the form holds them.
-IssueRow boundFields(const EditedIssue& issue)
-{
-    IssueRow row;
-    const QList<std::pair<QString, QString>> texts = {
+    return {
         {QStringLiteral("Print"), issue.print},
         {QStringLiteral("Title"), issue.title},
         {QStringLiteral("Copies"), issue.copies},
@@ -77,14 +61,11 @@ IssueRow boundFields(const EditedIssue& issue)
         {QStringLiteral("Value"), issue.conditionValue},
         {QStringLiteral("Date"), issue.date},
         {QStringLiteral("Comments"), issue.comments},
+        {QStringLiteral("Sale"), issue.sale},
         {QStringLiteral("SalePrice"), issue.salePrice},
         {QStringLiteral("Autograph"), issue.autographs},
         {QStringLiteral("AutographValue"), issue.autographValue},
     };
-    for (const auto& [column, text] : texts)
-        row.set(column, textValue(text));
-    row.set(u"Sale", integerOrText(issue.sale));
-    return row;
 }
 
 struct NameField {
@@ -98,24 +79,20 @@ struct NameField {
 EditedField CheckEditedIssue(Prompter& prompter, SeriesType type, const QString& publisher,
                              const QString& title, const QString& category)
 {
-    if (publisher.trimmed().isEmpty()) {
-        prompter.inform(QStringLiteral("Need to fill in Publishers Name."), BoxTitle::Message,
-                        MessageIcon::Information);
+    // The form changes neither the series nor the issue number.
+    const auto missing =
+        missingEntry(type, {std::nullopt, publisher, std::nullopt, title, category});
+    if (!missing)
+        return EditedField::None;
+    prompter.inform(missing->message, BoxTitle::Message, MessageIcon::Information);
+    switch (missing->entry) {
+    case RequiredEntry::Title:
+        return EditedField::Title;
+    case RequiredEntry::Category:
+        return EditedField::Category;
+    default:
         return EditedField::Publisher;
     }
-    if (type == SeriesType::Trade && title.trimmed().isEmpty()) {
-        prompter.inform(QStringLiteral("You need to specify ") +
-                            QStringLiteral("the Title of the book."),
-                        BoxTitle::Message, MessageIcon::Information);
-        return EditedField::Title;
-    }
-    if (type == SeriesType::Misc && category.trimmed().isEmpty()) {
-        prompter.inform(QStringLiteral("You need to specify ") +
-                            QStringLiteral("what Catagory its in."),
-                        BoxTitle::Message, MessageIcon::Information);
-        return EditedField::Category;
-    }
-    return EditedField::None;
 }
 
 SaveEditedResult SaveEditedIssue(Session& session, const EditedIssue& issue)
@@ -145,17 +122,16 @@ SaveEditedResult SaveEditedIssue(Session& session, const EditedIssue& issue)
     } catch (const DbError&) {
         // Unreadable now: the save below meets the same failure and reports it.
     }
-    for (const auto& [column, text] : {std::pair{QStringLiteral("Copies"), issue.copies},
-                                       std::pair{QStringLiteral("Sale"), issue.sale},
-                                       std::pair{QStringLiteral("Autograph"), issue.autographs}}) {
+    IssueRow written;
+    for (const auto& [column, text] : boundTexts(issue)) {
         if (const auto problem = countProblem(column, text)) {
             session.prompter.inform(*problem, BoxTitle::Message, MessageIcon::Information);
             result.outcome = SaveOutcome::ValueRefused;
             result.refusedColumn = column;
             return result;
         }
+        written.set(column, enteredValue(*issueColumn(column), text));
     }
-    IssueRow written = boundFields(issue);
     written.set(u"CondID", int(state.CurrentCondID));
     if (const auto problem = issueRowProblem(written, narrower)) {
         session.prompter.inform(problem->message, BoxTitle::Message, MessageIcon::Information);
@@ -225,23 +201,14 @@ SaveEditedResult SaveEditedIssue(Session& session, const EditedIssue& issue)
         if (issue.guestsChanged) {
             const NameTable characters = *nameTable(QStringLiteral("Charactor"));
             QVariant guestKey = stored->value(QStringLiteral("GuestID"));
-            QVariantList guestSlots(5);
-            bool guestRowFound = false;
-            if (!guestKey.isNull()) {
-                QSqlQuery guestRow =
-                    runSql(library.database(),
-                           QStringLiteral("SELECT \"Char1\", \"Char2\", \"Char3\", "
-                                          "\"Char4\", \"Char5\" FROM \"Guest\" "
-                                          "WHERE \"GuestID\" = ?"),
-                           {guestKey});
-                if (guestRow.next()) {
-                    guestRowFound = true;
-                    for (int i = 0; i < 5; ++i)
-                        guestSlots[i] = guestRow.value(i);
-                }
-            }
+            QVariantList guestSlots(GuestSlotCount);
+            std::optional<QVariantList> guestRow;
+            if (!guestKey.isNull())
+                guestRow = readGuestKeys(library, guestKey);
+            if (guestRow)
+                guestSlots = *guestRow;
             QVariantList keys = guestSlots;
-            for (int i = 0; i < 5; ++i) {
+            for (int i = 0; i < GuestSlotCount; ++i) {
                 const GuestSlot& slot = issue.guests.at(i);
                 if (slot.name == opened.at(OpenedSlot::FirstGuest + i))
                     continue;
@@ -260,24 +227,15 @@ SaveEditedResult SaveEditedIssue(Session& session, const EditedIssue& issue)
                 }
                 lowerKeyCount(library, characters, oldKey);
             }
-            if (guestRowFound) {
-                runSql(library.database(),
-                       QStringLiteral("UPDATE \"Guest\" SET \"Char1\" = ?, \"Char2\" = ?, "
-                                      "\"Char3\" = ?, \"Char4\" = ?, \"Char5\" = ? WHERE "
-                                      "\"GuestID\" = ?"),
-                       keys + QVariantList{guestKey});
+            if (guestRow) {
+                updateGuestKeys(library, guestKey, keys);
             } else {
                 // No guest set yet, or the key names none: a fresh one.
                 for (QVariant& key : keys) {
                     if (!key.isValid())
                         key = nullKey();
                 }
-                QSqlQuery insert =
-                    runSql(library.database(),
-                           QStringLiteral("INSERT INTO \"Guest\" (\"Char1\", \"Char2\", \"Char3\", "
-                                          "\"Char4\", \"Char5\") VALUES (?, ?, ?, ?, ?)"),
-                           keys);
-                written.set(u"GuestID", insert.lastInsertId().toLongLong());
+                written.set(u"GuestID", insertGuestKeys(library, keys));
             }
         }
 
@@ -294,7 +252,7 @@ SaveEditedResult SaveEditedIssue(Session& session, const EditedIssue& issue)
     // The form's names are what the issue has now.
     QStringList names(OpenedSlot::Count);
     names[OpenedSlot::Category] = issue.category;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < GuestSlotCount; ++i)
         names[OpenedSlot::FirstGuest + i] = issue.guests.at(i).name;
     names[OpenedSlot::Location] = issue.location;
     names[OpenedSlot::Publisher] = issue.publisher;

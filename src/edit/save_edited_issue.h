@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/guest_step.h"
+#include "data/guest_set.h"
 #include "data/series_type.h"
 
 #include <QString>

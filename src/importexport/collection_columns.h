@@ -1,8 +1,13 @@
 #pragma once
 
+#include "data/issue_columns.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <array>
+#include <string_view>
 
 namespace iw
 {
@@ -44,7 +49,52 @@ enum class IssueField {
     Leaning5,
     Comments,
 };
-inline constexpr int IssueFieldCount = int(IssueField::Comments) + 1;
+
+// The column of the issue row each of the fields above stands for; empty for
+// the fields that are no one column (the series, its type, the guests and
+// their leanings). The columns of the row that are written to spreadsheets
+// and named nowhere here follow Comments, in table order.
+inline constexpr std::array<std::string_view, int(IssueField::Comments) + 1> FieldColumns = {
+    {"",        "",         "SeriesNo", "Issue",     "Print",     "Title",
+     "PubID",   "CatID",    "Date",     "Copies",    "CondID",    "Cost",
+     "NMValue", "Value",    "Sale",     "SalePrice", "Autograph", "AutographValue",
+     "LocID",   "WriterID", "ArtistID", "InkID",     "",          "",
+     "",        "",         "",         "",          "",          "",
+     "",        "",         "Comments"}};
+
+constexpr bool namedByField(std::string_view column)
+{
+    for (const std::string_view named : FieldColumns) {
+        if (named == column)
+            return true;
+    }
+    return false;
+}
+// The columns written to spreadsheets that have no field above.
+constexpr int otherCsvColumnCount()
+{
+    int count = 0;
+    for (const IssueColumn& column : IssueColumns)
+        count += column.inCsv && !namedByField(column.name) ? 1 : 0;
+    return count;
+}
+constexpr bool fieldColumnsKnown()
+{
+    for (const std::string_view named : FieldColumns) {
+        bool found = named.empty();
+        for (const IssueColumn& column : IssueColumns)
+            found = found || (column.name == named && column.inCsv);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(fieldColumnsKnown(), "every field of a spreadsheet names a column it may hold");
+
+inline constexpr int IssueFieldCount = int(IssueField::Comments) + 1 + otherCsvColumnCount();
+
+// The column of the issue row a field stands for; nullptr for none.
+const IssueColumn* columnOfField(IssueField field);
 
 // The header the export writes for a field: the input page's caption where
 // it has one.

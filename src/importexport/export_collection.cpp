@@ -2,7 +2,8 @@
 
 #include "data/db_error.h"
 #include "data/grades.h"
-#include "data/guest_step.h"
+#include "data/guest_set.h"
+#include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
 #include "data/name_order.h"
@@ -79,56 +80,40 @@ QString collectionCsv(const LibraryDatabase& library, int* issueCount)
             it = names.insert(id, NameOfKey(library, table, key));
         return *it;
     };
+    // A stored value as the spreadsheet shows it: names and grades by name.
+    auto cellText = [&](const IssueColumn& column, const QVariant& value) {
+        switch (column.kind) {
+        case ColumnKind::NameKey:
+            return nameOf(nameTableOfColumn(columnName(column))->table, value);
+        case ColumnKind::Grade:
+            return gradeNameOfCode(value);
+        case ColumnKind::Date:
+            return shownDate(value.isNull() ? QString() : value.toString());
+        default:
+            return value.isNull() ? QString() : value.toString();
+        }
+    };
 
     for (const SeriesOfTable& series : seriesWithIssues(library)) {
         QSqlQuery row = runSql(
             library.database(),
             QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteIdentifier(series.table)));
         while (row.next()) {
-            auto value = [&row](const char* column) {
-                return row.value(QString::fromLatin1(column));
-            };
-            auto textOf = [&](const char* column) {
-                const QVariant v = value(column);
-                return v.isNull() ? QString() : v.toString();
-            };
             QStringList cells(IssueFieldCount);
             auto put = [&cells](IssueField field, const QString& text) {
                 cells[int(field)] = text;
             };
             put(IssueField::Series, series.name);
             put(IssueField::SeriesType, SeriesTypeName(series.type));
-            put(IssueField::SeriesNo, textOf("SeriesNo"));
-            put(IssueField::Issue, textOf("Issue"));
-            put(IssueField::Print, textOf("Print"));
-            put(IssueField::Title, textOf("Title"));
-            put(IssueField::Publisher, nameOf(QStringLiteral("Pub"), value("PubID")));
-            put(IssueField::Category, nameOf(QStringLiteral("Catagory"), value("CatID")));
-            put(IssueField::Date, shownDate(textOf("Date")));
-            put(IssueField::Copies, textOf("Copies"));
-            put(IssueField::Condition, gradeNameOfCode(value("CondID")));
-            put(IssueField::Price, textOf("Cost"));
-            put(IssueField::NearMint, textOf("NMValue"));
-            put(IssueField::Value, textOf("Value"));
-            put(IssueField::Sale, textOf("Sale"));
-            put(IssueField::SalePrice, textOf("SalePrice"));
-            put(IssueField::Autographs, textOf("Autograph"));
-            put(IssueField::AutographValue, textOf("AutographValue"));
-            put(IssueField::Location, nameOf(QStringLiteral("Location"), value("LocID")));
-            put(IssueField::Writer, nameOf(QStringLiteral("Writer"), value("WriterID")));
-            put(IssueField::Penciller, nameOf(QStringLiteral("Artist"), value("ArtistID")));
-            put(IssueField::Inker, nameOf(QStringLiteral("Inker"), value("InkID")));
-            put(IssueField::Comments, textOf("Comments"));
-            if (const QVariant guestKey = value("GuestID"); !guestKey.isNull()) {
-                QSqlQuery guests = runSql(library.database(),
-                                          QStringLiteral("SELECT \"Char1\", \"Char2\", \"Char3\", "
-                                                         "\"Char4\", \"Char5\" FROM \"Guest\" "
-                                                         "WHERE \"GuestID\" = ?"),
-                                          {guestKey});
-                if (guests.next()) {
-                    for (int slot = 0; slot < 5; ++slot) {
-                        const QString name =
-                            nameOf(QStringLiteral("Charactor"), guests.value(slot));
+            for (int f = 0; f < IssueFieldCount; ++f) {
+                if (const IssueColumn* column = columnOfField(IssueField(f)))
+                    put(IssueField(f), cellText(*column, row.value(columnName(*column))));
+            }
+            if (const QVariant guestKey = row.value(QStringLiteral("GuestID"));
+                !guestKey.isNull()) {
+                if (const auto guests = readGuestKeys(library, guestKey)) {
+                    for (int slot = 0; slot < GuestSlotCount; ++slot) {
+                        const QString name = nameOf(QStringLiteral("Charactor"), guests->at(slot));
                         if (name.isEmpty())
                             continue;
                         put(guestField(slot), name);

@@ -4,6 +4,7 @@
 #include "data/db_error.h"
 #include "data/entry_text.h"
 #include "data/grades.h"
+#include "data/issue_row.h"
 #include "data/library_database.h"
 #include "data/series_tables.h"
 #include "data/shared_state.h"
@@ -137,10 +138,14 @@ RowReading readImportRow(const CsvRecord& row, const ColumnMapping& mapping,
                       gradeNames().join(QStringLiteral(", ")) + QStringLiteral(")."));
     }
 
-    for (const IssueField field : {IssueField::Copies, IssueField::Sale, IssueField::Autographs}) {
-        const QString text = cell(field);
-        if (!text.isEmpty() && !isWholeNumber(text))
-            return refuse(quoted(field, text) + QStringLiteral(" is not a whole number."));
+    const auto kindOf = [](int f) {
+        const IssueColumn* column = columnOfField(IssueField(f));
+        return column ? std::optional<ColumnKind>(column->kind) : std::nullopt;
+    };
+    for (int f = 0; f < IssueFieldCount; ++f) {
+        const QString text = cell(IssueField(f));
+        if (kindOf(f) == ColumnKind::Count && !text.isEmpty() && !isWholeNumber(text))
+            return refuse(quoted(IssueField(f), text) + QStringLiteral(" is not a whole number."));
     }
     const QString issueNumber = cell(IssueField::Issue);
     bool isNumber = false;
@@ -154,21 +159,21 @@ RowReading readImportRow(const CsvRecord& row, const ColumnMapping& mapping,
         return refuse(quoted(IssueField::Date, date) +
                       QStringLiteral(" is not a month and year such as 09/97."));
 
-    // Amounts as the money fields show them.
-    QString money[5];
-    const IssueField moneyFields[5] = {IssueField::Price, IssueField::NearMint, IssueField::Value,
-                                       IssueField::SalePrice, IssueField::AutographValue};
-    for (int i = 0; i < 5; ++i) {
-        const QString text = cell(moneyFields[i]);
-        if (text.isEmpty())
+    // Amounts as the money fields show them, by column.
+    QHash<QString, QString> money;
+    for (int f = 0; f < IssueFieldCount; ++f) {
+        const QString text = cell(IssueField(f));
+        if (kindOf(f) != ColumnKind::Money || text.isEmpty())
             continue;
         if (!parseMoney(text))
-            return refuse(quoted(moneyFields[i], text) + QStringLiteral(" is not an amount."));
-        money[i] = moneyShownText(text);
+            return refuse(quoted(IssueField(f), text) + QStringLiteral(" is not an amount."));
+        money.insert(columnName(*columnOfField(IssueField(f))), moneyShownText(text));
     }
     // The condition value follows the near-mint value, as on the input page.
-    if (money[2].isEmpty() && !money[1].isEmpty())
-        money[2] = moneyShownText(ConditionValue(money[1], int(issue.grade)));
+    const QString nearMint = money.value(QStringLiteral("NMValue"));
+    if (money.value(QStringLiteral("Value")).isEmpty() && !nearMint.isEmpty())
+        money.insert(QStringLiteral("Value"),
+                     moneyShownText(ConditionValue(nearMint, int(issue.grade))));
 
     AddIssueRequest& r = issue.request;
     r.series = cell(IssueField::Series);
@@ -180,11 +185,11 @@ RowReading readImportRow(const CsvRecord& row, const ColumnMapping& mapping,
     r.category = cell(IssueField::Category);
     r.date = date;
     r.copies = cell(IssueField::Copies);
-    r.price = money[0];
-    r.nearMint = money[1];
-    r.conditionValue = money[2];
-    r.salePrice = money[3];
-    r.autographValue = money[4];
+    r.price = money.value(QStringLiteral("Cost"));
+    r.nearMint = money.value(QStringLiteral("NMValue"));
+    r.conditionValue = money.value(QStringLiteral("Value"));
+    r.salePrice = money.value(QStringLiteral("SalePrice"));
+    r.autographValue = money.value(QStringLiteral("AutographValue"));
     r.sale = cell(IssueField::Sale);
     r.autographs = cell(IssueField::Autographs);
     r.location = cell(IssueField::Location);
@@ -192,6 +197,13 @@ RowReading readImportRow(const CsvRecord& row, const ColumnMapping& mapping,
     r.penciller = cell(IssueField::Penciller);
     r.inker = cell(IssueField::Inker);
     r.comments = cell(IssueField::Comments);
+    // Columns the input page has no field for; an empty cell leaves the
+    // column empty, as an issue typed in leaves it.
+    for (int f = int(IssueField::Comments) + 1; f < IssueFieldCount; ++f) {
+        const QString name = columnName(*columnOfField(IssueField(f)));
+        if (const QString text = money.value(name, cell(IssueField(f))); !text.isEmpty())
+            r.otherColumns.insert(name, text);
+    }
     for (int slot = 0; slot < 5; ++slot) {
         GuestSlot& guest = r.guests[slot];
         guest.name = cell(guestField(slot));

@@ -7,6 +7,7 @@
 #include "data/lookup_tables.h"
 #include "data/name_order.h"
 #include "data/prompter.h"
+#include "data/required_entries.h"
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "data/sql_names.h"
@@ -30,61 +31,9 @@ qlonglong wholeNumber(const QString& text)
     return value;
 }
 
-// An integer column's value: absent when empty, a number when it is one, and
-// otherwise the text itself, which the table refuses.
-QVariant integerOrText(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return QVariant(QMetaType(QMetaType::LongLong));
-    bool ok = false;
-    const qlonglong value = trimmed.toLongLong(&ok);
-    return ok ? QVariant(value) : QVariant(text);
-}
-
-// A text column's value: the empty text, never an absent one, for an empty field.
-QVariant textValue(const QString& text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
 QVariant keyValue(const QString& key)
 {
     return key.isEmpty() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(key.toLongLong());
-}
-
-} // namespace
-
-QString requiredPhrase(SeriesType seriesType)
-{
-    switch (seriesType) {
-    case SeriesType::Annual:
-        return QStringLiteral("an Annual Number.");
-    case SeriesType::Trade:
-        return QStringLiteral("the Title of the book.");
-    case SeriesType::Misc:
-        return QStringLiteral("what Catagory its in.");
-    case SeriesType::Regular:
-        break;
-    }
-    return QStringLiteral("an Issue Number.");
-}
-
-namespace
-{
-
-// The first of the three fields that is empty after trimming, with its message.
-std::pair<RequiredField, QString> missingRequiredInput(const QString& series,
-                                                       const QString& publisher,
-                                                       const QString& third, const QString& phrase)
-{
-    if (series.trimmed().isEmpty())
-        return {RequiredField::Series, QStringLiteral("Need to fill Series Box")};
-    if (publisher.trimmed().isEmpty())
-        return {RequiredField::Publisher, QStringLiteral("Need to fill in Publishers Name.")};
-    if (third.trimmed().isEmpty())
-        return {RequiredField::Third, QStringLiteral("You need to specify ") + phrase};
-    return {RequiredField::None, QString()};
 }
 
 } // namespace
@@ -184,39 +133,51 @@ struct EnteredIssue {
     IssueRow row;     // every column the add writes but the keys
 };
 
+// The request's texts by the column each is written to: every column but the
+// keys, the grade, the date and the issue number, which the add works out.
+QList<std::pair<QString, QString>> columnTexts(const AddIssueRequest& r)
+{
+    QList<std::pair<QString, QString>> texts = {
+        {QStringLiteral("SeriesNo"), r.seriesNo},
+        {QStringLiteral("Print"), r.print},
+        {QStringLiteral("Title"), r.title},
+        {QStringLiteral("Copies"), r.copies},
+        {QStringLiteral("Cost"), r.price},
+        {QStringLiteral("NMValue"), r.nearMint},
+        {QStringLiteral("Value"), r.conditionValue},
+        {QStringLiteral("Comments"), r.comments},
+        {QStringLiteral("Sale"), r.sale},
+        {QStringLiteral("SalePrice"), r.salePrice},
+        {QStringLiteral("Autograph"), r.autographs},
+        {QStringLiteral("AutographValue"), r.autographValue},
+    };
+    for (auto it = r.otherColumns.cbegin(); it != r.otherColumns.cend(); ++it)
+        texts.append({it.key(), it.value()});
+    return texts;
+}
+
 EnteredIssue enteredIssue(const SharedState& state, const AddIssueRequest& request)
 {
     const SeriesType type = state.CurrentSeriesType;
     EnteredIssue e;
     e.seriesName = request.series.trimmed();
-    e.copies = request.copies.isEmpty() ? QStringLiteral("1") : request.copies;
-    e.seriesNo = request.seriesNo.isEmpty() ? QStringLiteral("1") : request.seriesNo;
-    e.autographs = request.autographs.isEmpty() ? QStringLiteral("0") : request.autographs;
+    for (auto [name, text] : columnTexts(request)) {
+        // IssueRow::set refuses a name that is no column.
+        const IssueColumn* column = issueColumn(name);
+        if (column && text.isEmpty())
+            text = columnText(column->emptyAtAdd);
+        e.row.set(name, column ? enteredValue(*column, text) : QVariant());
+    }
+    e.copies = e.row.value(u"Copies").toString();
+    e.seriesNo = e.row.value(u"SeriesNo").toString();
+    e.autographs = e.row.value(u"Autograph").toString();
     e.issue = hasIssueNumbers(type) ? request.issue : QString();
     e.category = hasCategories(type) ? request.category.trimmed() : QString();
-    const QString sale = request.sale.isEmpty() ? QStringLiteral("0") : request.sale;
-
     const QString date = storedDate(request.date);
     if (!date.isEmpty())
         e.row.set(u"Date", date);
     if (hasIssueNumbers(type))
-        e.row.set(u"Issue", integerOrText(e.issue));
-    const QList<std::pair<QString, QString>> texts = {
-        {QStringLiteral("Title"), request.title},
-        {QStringLiteral("SeriesNo"), e.seriesNo},
-        {QStringLiteral("Print"), request.print},
-        {QStringLiteral("Autograph"), e.autographs},
-        {QStringLiteral("AutographValue"), request.autographValue},
-        {QStringLiteral("SalePrice"), request.salePrice},
-        {QStringLiteral("Copies"), e.copies},
-        {QStringLiteral("Comments"), request.comments},
-        {QStringLiteral("Cost"), request.price},
-        {QStringLiteral("NMValue"), request.nearMint},
-        {QStringLiteral("Value"), request.conditionValue},
-    };
-    for (const auto& [column, text] : texts)
-        e.row.set(column, textValue(text));
-    e.row.set(u"Sale", integerOrText(sale));
+        e.row.set(u"Issue", enteredValue(*issueColumn(u"Issue"), e.issue));
     e.row.set(u"CondID", int(state.CurrentCondID));
     return e;
 }
@@ -240,13 +201,14 @@ std::optional<AddRefusal> addRefusal(const LibraryDatabase& library, SharedState
                                      const AddIssueRequest& request)
 {
     const SeriesType type = state.CurrentSeriesType;
-    const QString& third = !hasIssueNumbers(type) ? request.title
-                           : hasCategories(type)  ? request.category
-                                                  : request.issue;
-    if (auto [missing, message] =
-            missingRequiredInput(request.series, request.publisher, third, requiredPhrase(type));
-        missing != RequiredField::None)
-        return AddRefusal{AddOutcome::MissingInput, missing, QString(), message};
+    if (const auto missing = missingEntry(type, {request.series, request.publisher, request.issue,
+                                                 request.title, request.category})) {
+        const RequiredField field = missing->entry == RequiredEntry::Series ? RequiredField::Series
+                                    : missing->entry == RequiredEntry::Publisher
+                                        ? RequiredField::Publisher
+                                        : RequiredField::Third;
+        return AddRefusal{AddOutcome::MissingInput, field, QString(), missing->message};
+    }
 
     // A new series becomes a table named after it: refuse what cannot be one
     // before anything is written.
@@ -306,7 +268,7 @@ AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
         const QString pubKey =
             KeyOfName(library, QStringLiteral("Pub"), request.publisher.trimmed());
         const QString catKey = KeyOfName(library, QStringLiteral("Catagory"), entered.category);
-        const QVariant issueValue = integerOrText(entered.issue);
+        const QVariant issueValue = enteredValue(*issueColumn(u"Issue"), entered.issue);
         sameCopy = seekSameCopy(library, SeriesTableName(type, SeriesTableState::WithIssues, name),
                                 {{QStringLiteral("SeriesNo"), entered.seriesNo, true},
                                  {QStringLiteral("PubID"), keyValue(pubKey), false},

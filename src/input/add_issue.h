@@ -1,7 +1,8 @@
 #pragma once
 
-#include "data/guest_step.h"
+#include "data/guest_set.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,6 +43,9 @@ struct AddIssueRequest {
     QString inker;
     bool guestsChanged = false; // the guest rows were touched: store a guest set
     GuestSet guests;
+    // Texts for the columns of the issue row that have no field above, by
+    // column name (an import fills them from the spreadsheet).
+    QHash<QString, QString> otherColumns;
 };
 
 enum class RequiredField { None, Series, Publisher, Third };

@@ -1,7 +1,7 @@
 #include "input/input_page.h"
 
 #include "data/db_error.h"
-#include "data/guest_step.h"
+#include "data/guest_set.h"
 #include "data/issue_columns.h"
 #include "data/lookup_tables.h"
 #include "data/prompter.h"
@@ -125,12 +125,12 @@ InputPage::InputPage(Session& session, QWidget* parent) : WindowPage(parent), m_
     buildPage();
     connectFields();
     // Before anything is chosen the page shows the regular series type.
-    frCollection->setTitle(QString::fromLatin1(typeCaptions[0].collection));
-    frIssue->setTitle(QString::fromLatin1(typeCaptions[0].input));
-    for (QWidget* misc : {static_cast<QWidget*>(NcdbCatagory), static_cast<QWidget*>(NlblCatagory),
-                          static_cast<QWidget*>(NcdlCatagory)})
+    m_collectionFrame->setTitle(QString::fromLatin1(typeCaptions[0].collection));
+    m_issueFrame->setTitle(QString::fromLatin1(typeCaptions[0].input));
+    for (QWidget* misc : {static_cast<QWidget*>(m_category), static_cast<QWidget*>(m_categoryLabel),
+                          static_cast<QWidget*>(m_categoryFilter)})
         misc->hide();
-    FillConditionList(NcdbCondition);
+    FillConditionList(m_condition);
     // The page takes what the main window gives it; the window grows past its
     // usual size only when a large system font needs more than that.
     setMinimumSize(minimumSizeHint());
@@ -142,119 +142,120 @@ void InputPage::buildPage()
     auto* types = new QGridLayout;
     types->setSpacing(4);
     for (int i = 0; i < 4; ++i) {
-        NbtnType[i] = named(new QPushButton(QString::fromLatin1(typeCaptions[i].button)),
-                            QStringLiteral("NbtnType%1").arg(i));
-        NbtnType[i]->setToolTip(QString::fromLatin1(typeCaptions[i].help));
-        NbtnType[i]->setAutoDefault(false);
-        types->addWidget(NbtnType[i], i / 2, i % 2);
+        m_typeButtons[i] = named(new QPushButton(QString::fromLatin1(typeCaptions[i].button)),
+                                 QStringLiteral("NbtnType%1").arg(i));
+        m_typeButtons[i]->setToolTip(QString::fromLatin1(typeCaptions[i].help));
+        m_typeButtons[i]->setAutoDefault(false);
+        types->addWidget(m_typeButtons[i], i / 2, i % 2);
     }
 
     // The collection: series of the type and the issues of one series.
-    frCollection = named(new QGroupBox, QStringLiteral("frCollection"));
-    NcdlCatagory = comboField(QStringLiteral("NcdlCatagory"));
-    NcdlCatagory->setAccessibleName(QStringLiteral("Catagory to list"));
-    NlbxSeries = named(new QListWidget, QStringLiteral("NlbxSeries"));
-    NlbxSeries->setAccessibleName(QStringLiteral("Series"));
-    layOutAsNames(NlbxSeries);
-    NlbxIssue = named(new QListWidget, QStringLiteral("NlbxIssue"));
-    NlbxIssue->setAccessibleName(QStringLiteral("Issues"));
+    m_collectionFrame = named(new QGroupBox, QStringLiteral("frCollection"));
+    m_categoryFilter = comboField(QStringLiteral("NcdlCatagory"));
+    m_categoryFilter->setAccessibleName(QStringLiteral("Catagory to list"));
+    m_seriesList = named(new QListWidget, QStringLiteral("NlbxSeries"));
+    m_seriesList->setAccessibleName(QStringLiteral("Series"));
+    layOutAsNames(m_seriesList);
+    m_issueList = named(new QListWidget, QStringLiteral("NlbxIssue"));
+    m_issueList->setAccessibleName(QStringLiteral("Issues"));
     // Series names can be long: the series list takes the whole width, the
     // issues of the chosen series go below it.
-    auto* collection = new QVBoxLayout(frCollection);
+    auto* collection = new QVBoxLayout(m_collectionFrame);
     collection->setContentsMargins(6, 4, 6, 6);
     collection->setSpacing(4);
-    collection->addWidget(NcdlCatagory);
-    collection->addWidget(NlbxSeries, 4);
-    collection->addWidget(NlbxIssue, 3);
+    collection->addWidget(m_categoryFilter);
+    collection->addWidget(m_seriesList, 4);
+    collection->addWidget(m_issueList, 3);
 
-    NbtnAdd = named(new QPushButton(QStringLiteral("&Add")), QStringLiteral("NbtnAdd"));
-    NbtnAdd->setToolTip(QStringLiteral("Add New Series to collection"));
-    NbtnClear = named(new QPushButton(QStringLiteral("&Clear")), QStringLiteral("NbtnClear"));
-    NbtnClear->setToolTip(QStringLiteral("Clear the Form"));
-    NbtnExit = named(new QPushButton(QStringLiteral("&Exit")), QStringLiteral("NbtnExit"));
-    NbtnExit->setToolTip(QStringLiteral("Clear the Form"));
+    m_addButton = named(new QPushButton(QStringLiteral("&Add")), QStringLiteral("NbtnAdd"));
+    m_addButton->setToolTip(QStringLiteral("Add New Series to collection"));
+    m_clearButton = named(new QPushButton(QStringLiteral("&Clear")), QStringLiteral("NbtnClear"));
+    m_clearButton->setToolTip(QStringLiteral("Clear the Form"));
+    m_exitButton = named(new QPushButton(QStringLiteral("&Exit")), QStringLiteral("NbtnExit"));
+    m_exitButton->setToolTip(QStringLiteral("Clear the Form"));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    for (QPushButton* button : {NbtnAdd, NbtnClear, NbtnExit}) {
+    for (QPushButton* button : {m_addButton, m_clearButton, m_exitButton}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
 
     // The issue being typed in.
-    frIssue = named(new QGroupBox, QStringLiteral("frIssue"));
-    NcdbSeries = comboField(QStringLiteral("NcdbSeries"));
-    NcdbSeries->setToolTip(QStringLiteral("The name of the Series"));
-    NlblSeries = labelFor(QStringLiteral("Series"), NcdbSeries, QStringLiteral("NlblSeries"));
-    NtxtSeriesNo = textField(QStringLiteral("NtxtSeriesNo"), issueFieldLength("SeriesNo"),
-                             QStringLiteral("Series Number the default is 1"));
-    NtxtSeriesNo->setText(QStringLiteral("1"));
-    NtxtSeriesNo->setFixedWidth(twipsToPixelsX(510, this));
-    NlblSeriesNo =
-        labelFor(QStringLiteral("Series No."), NtxtSeriesNo, QStringLiteral("NlblSeriesNo"));
-    NcdbPub = comboField(QStringLiteral("NcdbPub"));
-    NlblPub = labelFor(QStringLiteral("Publisher"), NcdbPub, QStringLiteral("NlblPub"));
-    NtxtIssue = textField(QStringLiteral("NtxtIssue"), issueFieldLength("Issue"),
-                          QStringLiteral("Issue number of the comicbook."));
-    NtxtIssue->setFixedWidth(twipsToPixelsX(840, this));
-    NlblIssue = labelFor(QStringLiteral("Issue#"), NtxtIssue, QStringLiteral("NlblIssue"));
-    NtxtIssueNo = textField(QStringLiteral("NtxtIssueNo"), issueFieldLength("Print"),
-                            QStringLiteral("Issue Print letter.  A,B,C ect."));
-    NtxtIssueNo->setAccessibleName(QStringLiteral("Print letter"));
-    NtxtIssueNo->setFixedWidth(twipsToPixelsX(510, this));
-    NtxtTitle = textField(QStringLiteral("NtxtTitle"), issueFieldLength("Title"),
-                          QStringLiteral("Title of Issue"));
-    NlblTitle = labelFor(QStringLiteral("Title"), NtxtTitle, QStringLiteral("NlblTitle"));
-    NcdbCatagory = comboField(QStringLiteral("NcdbCatagory"));
-    NlblCatagory =
-        labelFor(QStringLiteral("Catagory"), NcdbCatagory, QStringLiteral("NlblCatagory"));
-    NlblCatagory->setToolTip(QStringLiteral("The Catagory that the comic most fits into"));
-    NcdbCatagory->setToolTip(NlblCatagory->toolTip());
-    for (QWidget* w : std::initializer_list<QWidget*>{NtxtIssue, NtxtIssueNo, NlblIssue, NtxtTitle,
-                                                      NlblTitle, NcdbCatagory, NlblCatagory})
+    m_issueFrame = named(new QGroupBox, QStringLiteral("frIssue"));
+    m_series = comboField(QStringLiteral("NcdbSeries"));
+    m_series->setToolTip(QStringLiteral("The name of the Series"));
+    m_seriesLabel = labelFor(QStringLiteral("Series"), m_series, QStringLiteral("NlblSeries"));
+    m_seriesNo = textField(QStringLiteral("NtxtSeriesNo"), issueFieldLength("SeriesNo"),
+                           QStringLiteral("Series Number the default is 1"));
+    m_seriesNo->setText(QStringLiteral("1"));
+    m_seriesNo->setFixedWidth(twipsToPixelsX(510, this));
+    m_seriesNoLabel =
+        labelFor(QStringLiteral("Series No."), m_seriesNo, QStringLiteral("NlblSeriesNo"));
+    m_publisher = comboField(QStringLiteral("NcdbPub"));
+    m_publisherLabel =
+        labelFor(QStringLiteral("Publisher"), m_publisher, QStringLiteral("NlblPub"));
+    m_issue = textField(QStringLiteral("NtxtIssue"), issueFieldLength("Issue"),
+                        QStringLiteral("Issue number of the comicbook."));
+    m_issue->setFixedWidth(twipsToPixelsX(840, this));
+    m_issueLabel = labelFor(QStringLiteral("Issue#"), m_issue, QStringLiteral("NlblIssue"));
+    m_print = textField(QStringLiteral("NtxtIssueNo"), issueFieldLength("Print"),
+                        QStringLiteral("Issue Print letter.  A,B,C ect."));
+    m_print->setAccessibleName(QStringLiteral("Print letter"));
+    m_print->setFixedWidth(twipsToPixelsX(510, this));
+    m_title = textField(QStringLiteral("NtxtTitle"), issueFieldLength("Title"),
+                        QStringLiteral("Title of Issue"));
+    m_titleLabel = labelFor(QStringLiteral("Title"), m_title, QStringLiteral("NlblTitle"));
+    m_category = comboField(QStringLiteral("NcdbCatagory"));
+    m_categoryLabel =
+        labelFor(QStringLiteral("Catagory"), m_category, QStringLiteral("NlblCatagory"));
+    m_categoryLabel->setToolTip(QStringLiteral("The Catagory that the comic most fits into"));
+    m_category->setToolTip(m_categoryLabel->toolTip());
+    for (QWidget* w : std::initializer_list<QWidget*>{m_issue, m_print, m_issueLabel, m_title,
+                                                      m_titleLabel, m_category, m_categoryLabel})
         keepPlaceWhenHidden(w);
 
     auto* issueNumber = new QHBoxLayout;
     issueNumber->setSpacing(3);
-    issueNumber->addWidget(NtxtIssue);
-    issueNumber->addWidget(NtxtIssueNo);
+    issueNumber->addWidget(m_issue);
+    issueNumber->addWidget(m_print);
     auto* head = new QGridLayout;
     head->setHorizontalSpacing(6);
     head->setVerticalSpacing(4);
-    head->addWidget(NlblSeries, 0, 0);
-    head->addWidget(NcdbSeries, 0, 1);
-    head->addWidget(NlblSeriesNo, 0, 2);
-    head->addWidget(NtxtSeriesNo, 0, 3, Qt::AlignLeft);
-    head->addWidget(NlblPub, 1, 0);
-    head->addWidget(NcdbPub, 1, 1);
-    head->addWidget(NlblIssue, 1, 2);
+    head->addWidget(m_seriesLabel, 0, 0);
+    head->addWidget(m_series, 0, 1);
+    head->addWidget(m_seriesNoLabel, 0, 2);
+    head->addWidget(m_seriesNo, 0, 3, Qt::AlignLeft);
+    head->addWidget(m_publisherLabel, 1, 0);
+    head->addWidget(m_publisher, 1, 1);
+    head->addWidget(m_issueLabel, 1, 2);
     head->addLayout(issueNumber, 1, 3);
-    head->addWidget(NlblTitle, 2, 0);
-    head->addWidget(NtxtTitle, 2, 1);
-    head->addWidget(NlblCatagory, 2, 2);
-    head->addWidget(NcdbCatagory, 2, 3);
+    head->addWidget(m_titleLabel, 2, 0);
+    head->addWidget(m_title, 2, 1);
+    head->addWidget(m_categoryLabel, 2, 2);
+    head->addWidget(m_category, 2, 3);
     head->setColumnStretch(1, 3);
     head->setColumnStretch(3, 2);
 
-    tabSpecial = named(new QTabWidget, QStringLiteral("tabSpecial"));
-    tabSpecial->addTab(buildPriceInformation(), QStringLiteral("Price Information"));
-    tabSpecial->addTab(buildCreators(), QStringLiteral("Pencil/Inker/Writer"));
-    tabSpecial->addTab(buildGuests(), QStringLiteral("Guest Stars,Villains"));
+    m_innerPages = named(new QTabWidget, QStringLiteral("tabSpecial"));
+    m_innerPages->addTab(buildPriceInformation(), QStringLiteral("Price Information"));
+    m_innerPages->addTab(buildCreators(), QStringLiteral("Pencil/Inker/Writer"));
+    m_innerPages->addTab(buildGuests(), QStringLiteral("Guest Stars,Villains"));
     // The pages turn with the fields; the bar itself takes no focus.
-    tabSpecial->tabBar()->setFocusPolicy(Qt::NoFocus);
+    m_innerPages->tabBar()->setFocusPolicy(Qt::NoFocus);
 
-    auto* issue = new QVBoxLayout(frIssue);
+    auto* issue = new QVBoxLayout(m_issueFrame);
     // Narrow side margins leave the room the type buttons' captions need.
     issue->setContentsMargins(3, 2, 3, 4);
     issue->setSpacing(4);
     issue->addLayout(head);
-    issue->addWidget(tabSpecial, 1);
+    issue->addWidget(m_innerPages, 1);
 
     // The column is as wide as its two rows of type buttons need, and no
     // narrower than usual.
     int buttonWidth = 0;
-    for (QPushButton* type : NbtnType)
+    for (QPushButton* type : m_typeButtons)
         buttonWidth = std::max(buttonWidth, captionWidth(type, fontMetrics()));
-    for (QPushButton* type : NbtnType)
+    for (QPushButton* type : m_typeButtons)
         type->setMinimumWidth(buttonWidth);
     auto* leftColumn = new QWidget;
     leftColumn->setFixedWidth(
@@ -263,28 +264,28 @@ void InputPage::buildPage()
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(6);
     left->addLayout(types);
-    left->addWidget(frCollection, 1);
+    left->addWidget(m_collectionFrame, 1);
     left->addLayout(buttons);
 
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
     page->setSpacing(4);
     page->addWidget(leftColumn);
-    page->addWidget(frIssue, 1);
+    page->addWidget(m_issueFrame, 1);
 
     // Typing flows as the form reads: the issue, its three inner pages, the
     // buttons, then the choice of series.
-    m_tabOrder = {NcdbSeries,      NtxtSeriesNo,   NcdbPub,         NtxtIssue,     NtxtIssueNo,
-                  NtxtTitle,       NcdbCatagory,   NmxDate,         NtxtCopies,    NmbxPrice,
-                  NcdbCondition,   NmtValue,       NmbxComicValue,  NcdbLoc,       NtxtComments,
-                  NtxtSale,        NmbxSale,       NtxtAutographNo, NmbxAutograph, NcdbCreators[0],
-                  NcdbCreators[1], NcdbCreators[2]};
+    m_tabOrder = {m_series,      m_seriesNo,   m_publisher,      m_issue,          m_print,
+                  m_title,       m_category,   m_date,           m_copies,         m_price,
+                  m_condition,   m_nearMint,   m_conditionValue, m_location,       m_comments,
+                  m_sale,        m_salePrice,  m_autographs,     m_autographValue, m_creators[0],
+                  m_creators[1], m_creators[2]};
     for (int s = 0; s < 5; ++s)
         m_tabOrder << m_guests->nameField(s);
-    m_tabOrder << NbtnAdd << NbtnClear << NbtnExit;
-    for (QPushButton* type : NbtnType)
+    m_tabOrder << m_addButton << m_clearButton << m_exitButton;
+    for (QPushButton* type : m_typeButtons)
         m_tabOrder << type;
-    m_tabOrder << NcdlCatagory << NlbxSeries << NlbxIssue;
+    m_tabOrder << m_categoryFilter << m_seriesList << m_issueList;
     for (int i = 1; i < m_tabOrder.size(); ++i)
         setTabOrder(m_tabOrder.at(i - 1), m_tabOrder.at(i));
 }
@@ -292,53 +293,53 @@ void InputPage::buildPage()
 QWidget* InputPage::buildPriceInformation()
 {
     auto* page = new QWidget;
-    NmxDate = named(new DateEdit, QStringLiteral("NmxDate"));
-    setWhatsThisTopic(NmxDate, HelpTopic::IssueDate);
-    NmxDate->setFixedWidth(twipsToPixelsX(840, this));
-    NtxtCopies = textField(QStringLiteral("NtxtCopies"), issueFieldLength("Copies"));
-    NtxtCopies->setFixedWidth(twipsToPixelsX(840, this));
-    NmbxPrice = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxPrice"));
-    NcdbCondition = comboField(QStringLiteral("NcdbCondition"));
-    NmtValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmtValue"));
-    NmbxComicValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxComicValue"));
-    NcdbLoc = comboField(QStringLiteral("NcdbLoc"));
-    NtxtComments = textField(QStringLiteral("NtxtComments"), issueFieldLength("Comments"));
-    NtxtSale = textField(QStringLiteral("NtxtSale"), issueFieldLength("Sale"));
-    NtxtSale->setText(QStringLiteral("0"));
-    NmbxSale = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxSale"));
-    NtxtAutographNo = textField(QStringLiteral("NtxtAutographNo"), issueFieldLength("Autograph"));
-    NtxtAutographNo->setText(QStringLiteral("0"));
-    NmbxAutograph = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxAutograph"));
-    for (QLineEdit* count : {NtxtSale, NtxtAutographNo})
+    m_date = named(new DateEdit, QStringLiteral("NmxDate"));
+    setWhatsThisTopic(m_date, HelpTopic::IssueDate);
+    m_date->setFixedWidth(twipsToPixelsX(840, this));
+    m_copies = textField(QStringLiteral("NtxtCopies"), issueFieldLength("Copies"));
+    m_copies->setFixedWidth(twipsToPixelsX(840, this));
+    m_price = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxPrice"));
+    m_condition = comboField(QStringLiteral("NcdbCondition"));
+    m_nearMint = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmtValue"));
+    m_conditionValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxComicValue"));
+    m_location = comboField(QStringLiteral("NcdbLoc"));
+    m_comments = textField(QStringLiteral("NtxtComments"), issueFieldLength("Comments"));
+    m_sale = textField(QStringLiteral("NtxtSale"), issueFieldLength("Sale"));
+    m_sale->setText(QStringLiteral("0"));
+    m_salePrice = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxSale"));
+    m_autographs = textField(QStringLiteral("NtxtAutographNo"), issueFieldLength("Autograph"));
+    m_autographs->setText(QStringLiteral("0"));
+    m_autographValue = named(new MoneyEdit(MoneyTextWidth), QStringLiteral("NmbxAutograph"));
+    for (QLineEdit* count : {m_sale, m_autographs})
         count->setFixedWidth(twipsToPixelsX(540, this));
-    for (MoneyEdit* money : {NmbxPrice, NmtValue, NmbxComicValue})
+    for (MoneyEdit* money : {m_price, m_nearMint, m_conditionValue})
         money->setMinimumWidth(twipsToPixelsX(900, this));
-    for (MoneyEdit* money : {NmbxSale, NmbxAutograph})
+    for (MoneyEdit* money : {m_salePrice, m_autographValue})
         money->setMinimumWidth(twipsToPixelsX(840, this));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
-    grid->addWidget(labelFor(QStringLiteral("Issue Date"), NmxDate), 0, 0);
-    grid->addWidget(NmxDate, 0, 1, Qt::AlignLeft);
-    grid->addWidget(labelFor(QStringLiteral("Total Copies"), NtxtCopies), 0, 2);
-    grid->addWidget(NtxtCopies, 0, 3, Qt::AlignLeft);
-    grid->addWidget(labelFor(QStringLiteral("Price Paid"), NmbxPrice), 1, 0);
-    grid->addWidget(NmbxPrice, 1, 1);
-    grid->addWidget(labelFor(QStringLiteral("Condition"), NcdbCondition), 1, 2);
-    grid->addWidget(NcdbCondition, 1, 3);
-    QLabel* nearMint = labelFor(QStringLiteral("Near Mint Value"), NmtValue);
+    grid->addWidget(labelFor(QStringLiteral("Issue Date"), m_date), 0, 0);
+    grid->addWidget(m_date, 0, 1, Qt::AlignLeft);
+    grid->addWidget(labelFor(QStringLiteral("Total Copies"), m_copies), 0, 2);
+    grid->addWidget(m_copies, 0, 3, Qt::AlignLeft);
+    grid->addWidget(labelFor(QStringLiteral("Price Paid"), m_price), 1, 0);
+    grid->addWidget(m_price, 1, 1);
+    grid->addWidget(labelFor(QStringLiteral("Condition"), m_condition), 1, 2);
+    grid->addWidget(m_condition, 1, 3);
+    QLabel* nearMint = labelFor(QStringLiteral("Near Mint Value"), m_nearMint);
     nearMint->setToolTip(ValueHelp);
     grid->addWidget(nearMint, 2, 0);
-    grid->addWidget(NmtValue, 2, 1);
-    QLabel* value = labelFor(QStringLiteral("Condition Value"), NmbxComicValue);
+    grid->addWidget(m_nearMint, 2, 1);
+    QLabel* value = labelFor(QStringLiteral("Condition Value"), m_conditionValue);
     value->setToolTip(ValueHelp);
     grid->addWidget(value, 2, 2);
-    grid->addWidget(NmbxComicValue, 2, 3);
-    grid->addWidget(labelFor(QStringLiteral("Location"), NcdbLoc), 3, 0);
-    grid->addWidget(NcdbLoc, 3, 1);
-    grid->addWidget(labelFor(QStringLiteral("Comments"), NtxtComments), 3, 2);
-    grid->addWidget(NtxtComments, 3, 3);
+    grid->addWidget(m_conditionValue, 2, 3);
+    grid->addWidget(labelFor(QStringLiteral("Location"), m_location), 3, 0);
+    grid->addWidget(m_location, 3, 1);
+    grid->addWidget(labelFor(QStringLiteral("Comments"), m_comments), 3, 2);
+    grid->addWidget(m_comments, 3, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -361,11 +362,11 @@ QWidget* InputPage::buildPriceInformation()
     auto* frames = new QHBoxLayout;
     frames->setSpacing(4);
     frames->addWidget(countFrame(QStringLiteral("Sale Info"),
-                                 QStringLiteral("# Of Copies For Sale"), NtxtSale,
-                                 QStringLiteral("Sale Price"), NmbxSale));
+                                 QStringLiteral("# Of Copies For Sale"), m_sale,
+                                 QStringLiteral("Sale Price"), m_salePrice));
     frames->addWidget(countFrame(QStringLiteral("Autographs"),
-                                 QStringLiteral("# Of Autographed Copies"), NtxtAutographNo,
-                                 QStringLiteral("Autographed Value"), NmbxAutograph));
+                                 QStringLiteral("# Of Autographed Copies"), m_autographs,
+                                 QStringLiteral("Autographed Value"), m_autographValue));
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -388,13 +389,13 @@ QWidget* InputPage::buildCreators()
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(6);
     for (int i = 0; i < 3; ++i) {
-        NcdbCreators[i] = comboField(QStringLiteral("NcdbCreators%1").arg(i));
-        NcdbCreators[i]->setAccessibleName(QString::fromLatin1(roles[i].first));
+        m_creators[i] = comboField(QStringLiteral("NcdbCreators%1").arg(i));
+        m_creators[i]->setAccessibleName(QString::fromLatin1(roles[i].first));
         auto* frame = new QGroupBox(QString::fromLatin1(roles[i].first));
         frame->setToolTip(QString::fromLatin1(roles[i].second));
         auto* inner = new QVBoxLayout(frame);
         inner->setContentsMargins(6, 2, 6, 4);
-        inner->addWidget(NcdbCreators[i]);
+        inner->addWidget(m_creators[i]);
         layout->addWidget(frame);
     }
     layout->addStretch(1);
@@ -416,43 +417,44 @@ void InputPage::connectFields()
 {
     SharedState& state = m_session.state;
     for (int i = 0; i < 4; ++i)
-        connect(NbtnType[i], &QPushButton::clicked, this, [this, i] { chooseSeriesType(i); });
-    connect(NbtnAdd, &QPushButton::clicked, this, &InputPage::addIssue);
-    connect(NbtnClear, &QPushButton::clicked, this, &InputPage::clearInputPage);
-    connect(NbtnExit, &QPushButton::clicked, this, &InputPage::exitRequested);
+        connect(m_typeButtons[i], &QPushButton::clicked, this, [this, i] { chooseSeriesType(i); });
+    connect(m_addButton, &QPushButton::clicked, this, &InputPage::addIssue);
+    connect(m_clearButton, &QPushButton::clicked, this, &InputPage::clearInputPage);
+    connect(m_exitButton, &QPushButton::clicked, this, &InputPage::exitRequested);
 
-    connect(NlbxSeries, &QListWidget::currentRowChanged, this, [this] {
+    connect(m_seriesList, &QListWidget::currentRowChanged, this, [this] {
         m_seriesRowChanged = true;
         seriesListClicked();
     });
     // A click on the series already chosen changes no row, yet it is a click
     // all the same.
-    watchEvents(NlbxSeries->viewport(), [this](QEvent* event) {
+    watchEvents(m_seriesList->viewport(), [this](QEvent* event) {
         if (event->type() == QEvent::MouseButtonPress)
             m_seriesRowChanged = false;
         return false;
     });
-    connect(NlbxSeries, &QListWidget::itemClicked, this, [this] {
+    connect(m_seriesList, &QListWidget::itemClicked, this, [this] {
         if (!m_seriesRowChanged)
             seriesListClicked();
     });
-    connect(NlbxSeries, &QListWidget::itemDoubleClicked, this, &InputPage::takeSeriesForInput);
-    watchEvents(NlbxSeries, [this](QEvent* event) {
+    connect(m_seriesList, &QListWidget::itemDoubleClicked, this, &InputPage::takeSeriesForInput);
+    watchEvents(m_seriesList, [this](QEvent* event) {
         if (!isEnterKey(event))
             return false;
         takeSeriesForInput();
         return true;
     });
-    connect(NcdlCatagory, &QComboBox::currentIndexChanged, this, &InputPage::categoryFilterChosen);
+    connect(m_categoryFilter, &QComboBox::currentIndexChanged, this,
+            &InputPage::categoryFilterChosen);
 
-    for (QComboBox* box : {NcdbSeries, NcdbPub, NcdbLoc, NcdbCatagory, NcdbCreators[0],
-                           NcdbCreators[1], NcdbCreators[2]}) {
-        makeNameField(box, box == NcdbSeries ? MaxSeriesNameLength : MaxNameLength);
+    for (QComboBox* box : {m_series, m_publisher, m_location, m_category, m_creators[0],
+                           m_creators[1], m_creators[2]}) {
+        makeNameField(box, box == m_series ? MaxSeriesNameLength : MaxNameLength);
         armingKeys(box, state);
     }
-    completeOnChange(NcdbSeries, state, true,
+    completeOnChange(m_series, state, true,
                      [this](bool completed) { seriesTextChanged(completed); });
-    watchEvents(NcdbSeries, [this](QEvent* event) {
+    watchEvents(m_series, [this](QEvent* event) {
         if (event->type() == QEvent::FocusOut && !isPassingFocusChange(event) && !m_quiet) {
             // Tab and Enter (which moves on as Tab does) carry the focus on
             // to the issue; a click elsewhere keeps it where the user put it.
@@ -461,62 +463,61 @@ void InputPage::connectFields()
         }
         return false;
     });
-    completeOnChange(NcdbPub, state, true);
-    for (QComboBox* box :
-         {NcdbLoc, NcdbCatagory, NcdbCreators[0], NcdbCreators[1], NcdbCreators[2]})
+    completeOnChange(m_publisher, state, true);
+    for (QComboBox* box : {m_location, m_category, m_creators[0], m_creators[1], m_creators[2]})
         completeOnChange(box, state, false);
 
-    armingKeys(NcdbCondition, state);
-    connect(NcdbCondition, &QComboBox::currentIndexChanged, this, &InputPage::gradeChosen);
+    armingKeys(m_condition, state);
+    connect(m_condition, &QComboBox::currentIndexChanged, this, &InputPage::gradeChosen);
 
     // Each field knows its column, so that a value the add refuses brings
     // the user back to the field that holds it.
-    const std::pair<const char*, QWidget*> entries[] = {{"SeriesNo", NtxtSeriesNo},
-                                                        {"Issue", NtxtIssue},
-                                                        {"Print", NtxtIssueNo},
-                                                        {"Title", NtxtTitle},
-                                                        {"Date", NmxDate},
-                                                        {"Copies", NtxtCopies},
-                                                        {"Cost", NmbxPrice},
-                                                        {"NMValue", NmtValue},
-                                                        {"Value", NmbxComicValue},
-                                                        {"Comments", NtxtComments},
-                                                        {"Sale", NtxtSale},
-                                                        {"SalePrice", NmbxSale},
-                                                        {"Autograph", NtxtAutographNo},
-                                                        {"AutographValue", NmbxAutograph}};
+    const std::pair<const char*, QWidget*> entries[] = {{"SeriesNo", m_seriesNo},
+                                                        {"Issue", m_issue},
+                                                        {"Print", m_print},
+                                                        {"Title", m_title},
+                                                        {"Date", m_date},
+                                                        {"Copies", m_copies},
+                                                        {"Cost", m_price},
+                                                        {"NMValue", m_nearMint},
+                                                        {"Value", m_conditionValue},
+                                                        {"Comments", m_comments},
+                                                        {"Sale", m_sale},
+                                                        {"SalePrice", m_salePrice},
+                                                        {"Autograph", m_autographs},
+                                                        {"AutographValue", m_autographValue}};
     for (const auto& [column, field] : entries)
         setEntryOf(field, QString::fromLatin1(column));
 
-    for (QLineEdit* field : {NtxtSeriesNo, NtxtIssue, NtxtIssueNo, NtxtTitle, NtxtCopies,
-                             NtxtComments, NtxtSale, NtxtAutographNo})
+    for (QLineEdit* field :
+         {m_seriesNo, m_issue, m_print, m_title, m_copies, m_comments, m_sale, m_autographs})
         enterMovesOn(field);
-    upperCaseOnLeave(NtxtIssueNo);
-    for (QLineEdit* money : {NmbxPrice, NmbxComicValue, NmbxSale, NmbxAutograph})
+    upperCaseOnLeave(m_print);
+    for (QLineEdit* money : {m_price, m_conditionValue, m_salePrice, m_autographValue})
         enterMovesOn(money);
-    enterMovesOn(NmtValue, [this] {
-        if (NmtValue->text() > QLatin1String("$") && !NcdbCondition->currentText().isEmpty())
+    enterMovesOn(m_nearMint, [this] {
+        if (m_nearMint->text() > QLatin1String("$") && !m_condition->currentText().isEmpty())
             recomputeConditionValue();
     });
-    watchEvents(NmtValue, [this](QEvent* event) {
+    watchEvents(m_nearMint, [this](QEvent* event) {
         if (event->type() == QEvent::FocusOut && !isPassingFocusChange(event) &&
-            !NmtValue->text().isEmpty() && !NcdbCondition->currentText().isEmpty())
+            !m_nearMint->text().isEmpty() && !m_condition->currentText().isEmpty())
             recomputeConditionValue();
         return false;
     });
-    enterMovesOn(NmxDate);
+    enterMovesOn(m_date);
 
-    connect(tabSpecial, &QTabWidget::currentChanged, this, [this](int index) {
+    connect(m_innerPages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_turningPage || !isPageShown())
             return;
         // The user chose the inner page: its first field takes the focus.
-        const std::array<QWidget*, 3> first = {NmxDate, NcdbCreators[0], m_guests->nameField(0)};
+        const std::array<QWidget*, 3> first = {m_date, m_creators[0], m_guests->nameField(0)};
         if (index >= 0 && index < 3)
             focusField(first[index], Qt::OtherFocusReason);
     });
 
     connect(m_guests, &GuestRows::touched, this, [this] { m_session.state.GuestsChanged = true; });
-    m_guests->setAfterLastRow(NbtnAdd);
+    m_guests->setAfterLastRow(m_addButton);
     m_guests->setFocusMover(
         [this](QWidget* target, Qt::FocusReason reason) { focusField(target, reason); });
     m_guests->setLeaningLookup([this](const QString& name) -> std::optional<bool> {
@@ -555,11 +556,11 @@ void InputPage::libraryChanged()
 void InputPage::enterPage()
 {
     setQuiet(true);
-    frIssue->hide();
+    m_issueFrame->hide();
     chooseSeriesType(0);
-    frIssue->show();
+    m_issueFrame->show();
     m_session.state.GuestsChanged = false;
-    focusField(NcdbSeries);
+    focusField(m_series);
     setQuiet(false);
 }
 
@@ -579,9 +580,9 @@ void InputPage::fillNameLists()
         }
     };
     const QList<std::pair<QComboBox*, QString>> lists = {
-        {NcdbPub, QStringLiteral("Pub")},         {NcdbLoc, QStringLiteral("Loc")},
-        {NcdbCatagory, QStringLiteral("Cat")},    {NcdbCreators[0], QStringLiteral("Wri")},
-        {NcdbCreators[1], QStringLiteral("Art")}, {NcdbCreators[2], QStringLiteral("Ink")},
+        {m_publisher, QStringLiteral("Pub")},   {m_location, QStringLiteral("Loc")},
+        {m_category, QStringLiteral("Cat")},    {m_creators[0], QStringLiteral("Wri")},
+        {m_creators[1], QStringLiteral("Art")}, {m_creators[2], QStringLiteral("Ink")},
     };
     for (const auto& [box, code] : lists)
         fill(code, [box](const QStringList& names) { setSortedNames(box, names); });
@@ -594,28 +595,28 @@ void InputPage::chooseSeriesType(int index)
 {
     if (index < 0 || index > 3)
         return;
-    NcdbSeries->show();
-    frCollection->setTitle(QString::fromLatin1(typeCaptions[index].collection));
-    frIssue->setTitle(QString::fromLatin1(typeCaptions[index].input));
+    m_series->show();
+    m_collectionFrame->setTitle(QString::fromLatin1(typeCaptions[index].collection));
+    m_issueFrame->setTitle(QString::fromLatin1(typeCaptions[index].input));
     const SeriesType type = AllSeriesTypes[index];
     m_session.state.CurrentSeriesType = type;
 
     const bool annual = type == SeriesType::Annual;
     const bool trade = !hasIssueNumbers(type);
     const bool misc = hasCategories(type);
-    NtxtTitle->setVisible(!annual);
-    NlblTitle->setVisible(!annual);
+    m_title->setVisible(!annual);
+    m_titleLabel->setVisible(!annual);
     if (annual)
-        NtxtTitle->clear();
-    NtxtIssue->setVisible(!trade);
-    NtxtIssueNo->setVisible(!trade);
-    NlblIssue->setVisible(!trade);
-    NtxtSeriesNo->show();
-    NcdbCatagory->setVisible(misc);
-    NlblCatagory->setVisible(misc);
-    NcdlCatagory->setVisible(misc);
+        m_title->clear();
+    m_issue->setVisible(!trade);
+    m_print->setVisible(!trade);
+    m_issueLabel->setVisible(!trade);
+    m_seriesNo->show();
+    m_category->setVisible(misc);
+    m_categoryLabel->setVisible(misc);
+    m_categoryFilter->setVisible(misc);
 
-    NlbxIssue->clear();
+    m_issueList->clear();
     if (index == 0)
         clearInputPage();
     if (misc)

@@ -90,46 +90,47 @@ private:
     bool m_seriesListSync = false;
     bool m_seriesRowChanged = false; // the last press in the series list chose another row
     bool m_quiet = false;            // the program is moving the focus: no field rules
-    bool m_turningPage = false;      // the program turns tabSpecial
+    bool m_turningPage = false;      // the program turns the inner pages
     QList<QWidget*> m_tabOrder;
 
-    // The controls, named (setObjectName) as the rest of the program knows them.
-    std::array<QPushButton*, 4> NbtnType{};
-    QGroupBox* frCollection = nullptr;
-    QComboBox* NcdlCatagory = nullptr;
-    QListWidget* NlbxSeries = nullptr;
-    QListWidget* NlbxIssue = nullptr;
-    QGroupBox* frIssue = nullptr;
-    QLabel* NlblSeries = nullptr;
-    QComboBox* NcdbSeries = nullptr;
-    QLabel* NlblSeriesNo = nullptr;
-    QLineEdit* NtxtSeriesNo = nullptr;
-    QLabel* NlblPub = nullptr;
-    QComboBox* NcdbPub = nullptr;
-    QLabel* NlblIssue = nullptr;
-    QLineEdit* NtxtIssue = nullptr;
-    QLineEdit* NtxtIssueNo = nullptr;
-    QLabel* NlblTitle = nullptr;
-    QLineEdit* NtxtTitle = nullptr;
-    QLabel* NlblCatagory = nullptr;
-    QComboBox* NcdbCatagory = nullptr;
-    QPushButton* NbtnAdd = nullptr;
-    QPushButton* NbtnClear = nullptr;
-    QPushButton* NbtnExit = nullptr;
-    QTabWidget* tabSpecial = nullptr;
-    DateEdit* NmxDate = nullptr;
-    QLineEdit* NtxtCopies = nullptr;
-    MoneyEdit* NmbxPrice = nullptr;
-    QComboBox* NcdbCondition = nullptr;
-    MoneyEdit* NmtValue = nullptr;
-    MoneyEdit* NmbxComicValue = nullptr;
-    QComboBox* NcdbLoc = nullptr;
-    QLineEdit* NtxtComments = nullptr;
-    QLineEdit* NtxtSale = nullptr;
-    MoneyEdit* NmbxSale = nullptr;
-    QLineEdit* NtxtAutographNo = nullptr;
-    MoneyEdit* NmbxAutograph = nullptr;
-    std::array<QComboBox*, 3> NcdbCreators{};
+    // The controls, with the object names (setObjectName) the rest of the
+    // program and the tests know them by.
+    std::array<QPushButton*, 4> m_typeButtons{}; // NbtnType0..3
+    QGroupBox* m_collectionFrame = nullptr;      // frCollection
+    QComboBox* m_categoryFilter = nullptr;       // NcdlCatagory
+    QListWidget* m_seriesList = nullptr;         // NlbxSeries
+    QListWidget* m_issueList = nullptr;          // NlbxIssue
+    QGroupBox* m_issueFrame = nullptr;           // frIssue
+    QLabel* m_seriesLabel = nullptr;             // NlblSeries
+    QComboBox* m_series = nullptr;               // NcdbSeries
+    QLabel* m_seriesNoLabel = nullptr;           // NlblSeriesNo
+    QLineEdit* m_seriesNo = nullptr;             // NtxtSeriesNo
+    QLabel* m_publisherLabel = nullptr;          // NlblPub
+    QComboBox* m_publisher = nullptr;            // NcdbPub
+    QLabel* m_issueLabel = nullptr;              // NlblIssue
+    QLineEdit* m_issue = nullptr;                // NtxtIssue
+    QLineEdit* m_print = nullptr;                // NtxtIssueNo
+    QLabel* m_titleLabel = nullptr;              // NlblTitle
+    QLineEdit* m_title = nullptr;                // NtxtTitle
+    QLabel* m_categoryLabel = nullptr;           // NlblCatagory
+    QComboBox* m_category = nullptr;             // NcdbCatagory
+    QPushButton* m_addButton = nullptr;          // NbtnAdd
+    QPushButton* m_clearButton = nullptr;        // NbtnClear
+    QPushButton* m_exitButton = nullptr;         // NbtnExit
+    QTabWidget* m_innerPages = nullptr;          // tabSpecial
+    DateEdit* m_date = nullptr;                  // NmxDate
+    QLineEdit* m_copies = nullptr;               // NtxtCopies
+    MoneyEdit* m_price = nullptr;                // NmbxPrice
+    QComboBox* m_condition = nullptr;            // NcdbCondition
+    MoneyEdit* m_nearMint = nullptr;             // NmtValue
+    MoneyEdit* m_conditionValue = nullptr;       // NmbxComicValue
+    QComboBox* m_location = nullptr;             // NcdbLoc
+    QLineEdit* m_comments = nullptr;             // NtxtComments
+    QLineEdit* m_sale = nullptr;                 // NtxtSale
+    MoneyEdit* m_salePrice = nullptr;            // NmbxSale
+    QLineEdit* m_autographs = nullptr;           // NtxtAutographNo
+    MoneyEdit* m_autographValue = nullptr;       // NmbxAutograph
+    std::array<QComboBox*, 3> m_creators{};      // NcdbCreators0..2
     // The guest rows NcdbChar1..5 with their options NrbChar1..10.
     GuestRows* m_guests = nullptr;
 };

@@ -67,52 +67,52 @@ void insertSeriesName(QComboBox* box, const QString& name)
 
 void InputPage::clearInputPage()
 {
-    NcdbPub->setEditText(QString());
-    NcdbLoc->setEditText(QString());
-    for (QComboBox* creator : NcdbCreators)
+    m_publisher->setEditText(QString());
+    m_location->setEditText(QString());
+    for (QComboBox* creator : m_creators)
         creator->setEditText(QString());
     // The series list keeps its names: an add puts its new series in place.
-    NcdbSeries->setEditText(QString());
-    NtxtSeriesNo->setText(QStringLiteral("1"));
-    NtxtIssue->clear();
-    NtxtIssueNo->clear();
-    NcdbCatagory->setEditText(QString());
-    NtxtTitle->clear();
-    NtxtCopies->clear();
-    NmxDate->clear();
-    NtxtComments->clear();
-    for (MoneyEdit* money : {NmbxPrice, NmbxComicValue, NmtValue, NmbxAutograph, NmbxSale})
+    m_series->setEditText(QString());
+    m_seriesNo->setText(QStringLiteral("1"));
+    m_issue->clear();
+    m_print->clear();
+    m_category->setEditText(QString());
+    m_title->clear();
+    m_copies->clear();
+    m_date->clear();
+    m_comments->clear();
+    for (MoneyEdit* money : {m_price, m_conditionValue, m_nearMint, m_autographValue, m_salePrice})
         money->setAmountText(QString());
-    NtxtSale->setText(QStringLiteral("0"));
-    NtxtAutographNo->setText(QStringLiteral("0"));
-    FillConditionList(NcdbCondition);
+    m_sale->setText(QStringLiteral("0"));
+    m_autographs->setText(QStringLiteral("0"));
+    FillConditionList(m_condition);
     m_guests->clear();
 }
 
 AddIssueRequest InputPage::gatherRequest() const
 {
     AddIssueRequest r;
-    r.series = NcdbSeries->currentText();
-    r.seriesNo = NtxtSeriesNo->text();
-    r.publisher = NcdbPub->currentText();
-    r.issue = NtxtIssue->text();
-    r.print = NtxtIssueNo->text().toUpper();
-    r.title = NtxtTitle->text();
-    r.category = NcdbCatagory->currentText();
-    r.date = NmxDate->storedText();
-    r.copies = NtxtCopies->text();
-    r.price = NmbxPrice->shownText();
-    r.nearMint = NmtValue->shownText();
-    r.conditionValue = NmbxComicValue->shownText();
-    r.location = NcdbLoc->currentText();
-    r.comments = NtxtComments->text();
-    r.sale = NtxtSale->text();
-    r.salePrice = NmbxSale->shownText();
-    r.autographs = NtxtAutographNo->text();
-    r.autographValue = NmbxAutograph->shownText();
-    r.writer = NcdbCreators[0]->currentText();
-    r.penciller = NcdbCreators[1]->currentText();
-    r.inker = NcdbCreators[2]->currentText();
+    r.series = m_series->currentText();
+    r.seriesNo = m_seriesNo->text();
+    r.publisher = m_publisher->currentText();
+    r.issue = m_issue->text();
+    r.print = m_print->text().toUpper();
+    r.title = m_title->text();
+    r.category = m_category->currentText();
+    r.date = m_date->storedText();
+    r.copies = m_copies->text();
+    r.price = m_price->shownText();
+    r.nearMint = m_nearMint->shownText();
+    r.conditionValue = m_conditionValue->shownText();
+    r.location = m_location->currentText();
+    r.comments = m_comments->text();
+    r.sale = m_sale->text();
+    r.salePrice = m_salePrice->shownText();
+    r.autographs = m_autographs->text();
+    r.autographValue = m_autographValue->shownText();
+    r.writer = m_creators[0]->currentText();
+    r.penciller = m_creators[1]->currentText();
+    r.inker = m_creators[2]->currentText();
     r.guestsChanged = m_session.state.GuestsChanged;
     r.guests = m_guests->guests();
     return r;
@@ -127,21 +127,21 @@ void InputPage::addIssue()
     }
     finishFieldBeingEdited();
     // The grade is this page's own: another form may have picked one since.
-    ReadCondition(m_session.state, NcdbCondition->currentText());
+    ReadCondition(m_session.state, m_condition->currentText());
     const AddIssueResult result = AddIssue(m_session, gatherRequest());
     switch (result.outcome) {
     case AddOutcome::MissingInput: {
         const SeriesType type = m_session.state.CurrentSeriesType;
-        QWidget* third = !hasIssueNumbers(type) ? static_cast<QWidget*>(NtxtTitle)
-                         : hasCategories(type)  ? static_cast<QWidget*>(NcdbCatagory)
-                                                : static_cast<QWidget*>(NtxtIssue);
-        focusField(result.missing == RequiredField::Series      ? NcdbSeries
-                   : result.missing == RequiredField::Publisher ? NcdbPub
+        QWidget* third = !hasIssueNumbers(type) ? static_cast<QWidget*>(m_title)
+                         : hasCategories(type)  ? static_cast<QWidget*>(m_category)
+                                                : static_cast<QWidget*>(m_issue);
+        focusField(result.missing == RequiredField::Series      ? m_series
+                   : result.missing == RequiredField::Publisher ? m_publisher
                                                                 : third);
         return;
     }
     case AddOutcome::BadSeriesName:
-        focusField(NcdbSeries);
+        focusField(m_series);
         return;
     case AddOutcome::ReadOnly:
         return; // the entries stay, for a library that can be written to
@@ -157,23 +157,23 @@ void InputPage::addIssue()
     }
     if (result.stored()) {
         if (result.seriesCreated || result.seriesFilled)
-            insertSorted(NlbxSeries, result.seriesName);
+            insertSorted(m_seriesList, result.seriesName);
         if (result.seriesCreated)
-            insertSeriesName(NcdbSeries, result.seriesName);
+            insertSeriesName(m_series, result.seriesName);
         for (const QString& name : result.newCategories) {
-            addSortedName(NcdbCatagory, name);
-            addSortedName(NcdlCatagory, name);
+            addSortedName(m_category, name);
+            addSortedName(m_categoryFilter, name);
         }
         for (const QString& name : result.newPublishers)
-            addSortedName(NcdbPub, name);
+            addSortedName(m_publisher, name);
         for (const QString& name : result.newLocations)
-            addSortedName(NcdbLoc, name);
+            addSortedName(m_location, name);
         for (const QString& name : result.newWriters)
-            addSortedName(NcdbCreators[0], name);
+            addSortedName(m_creators[0], name);
         for (const QString& name : result.newPencillers)
-            addSortedName(NcdbCreators[1], name);
+            addSortedName(m_creators[1], name);
         for (const QString& name : result.newInkers)
-            addSortedName(NcdbCreators[2], name);
+            addSortedName(m_creators[2], name);
         for (const QString& name : result.newCharacters)
             m_guests->addName(name);
     }
@@ -187,8 +187,8 @@ void InputPage::finishFieldBeingEdited()
     // letter, guest leaning). Alt+A leaves the focus where it is, so the add
     // takes it the same way.
     QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != NbtnAdd && isAncestorOf(focus))
-        NbtnAdd->setFocus(Qt::OtherFocusReason);
+    if (focus && focus != m_addButton && isAncestorOf(focus))
+        m_addButton->setFocus(Qt::OtherFocusReason);
 }
 
 void InputPage::finalSteps(const QString& seriesName)
@@ -197,7 +197,7 @@ void InputPage::finalSteps(const QString& seriesName)
     // rollback; reading it again would cost a pass over every series.
     setQuiet(true);
     selectSeriesInList(seriesName);
-    NcdbSeries->setFocus();
+    m_series->setFocus();
     clearInputPage();
     turnInnerPage(0);
     m_session.state.GuestsChanged = false;

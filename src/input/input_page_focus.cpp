@@ -17,8 +17,8 @@ namespace iw
 
 int InputPage::innerPageOf(const QWidget* field) const
 {
-    for (int i = 0; i < tabSpecial->count(); ++i) {
-        if (tabSpecial->widget(i)->isAncestorOf(field))
+    for (int i = 0; i < m_innerPages->count(); ++i) {
+        if (m_innerPages->widget(i)->isAncestorOf(field))
             return i;
     }
     return -1;
@@ -27,7 +27,7 @@ int InputPage::innerPageOf(const QWidget* field) const
 void InputPage::turnInnerPage(int index)
 {
     m_turningPage = true;
-    tabSpecial->setCurrentIndex(index);
+    m_innerPages->setCurrentIndex(index);
     m_turningPage = false;
 }
 
@@ -35,7 +35,7 @@ void InputPage::focusField(QWidget* field, Qt::FocusReason reason)
 {
     // A field on an inner page that is not shown cannot take the focus.
     const int page = innerPageOf(field);
-    if (page >= 0 && tabSpecial->currentIndex() != page)
+    if (page >= 0 && m_innerPages->currentIndex() != page)
         turnInnerPage(page);
     field->setFocus(reason);
 }
@@ -46,7 +46,7 @@ bool InputPage::reachable(const QWidget* field) const
         return false;
     const int page = innerPageOf(field);
     if (page >= 0)
-        return field->isVisibleTo(tabSpecial->widget(page)) && tabSpecial->isVisibleTo(this);
+        return field->isVisibleTo(m_innerPages->widget(page)) && m_innerPages->isVisibleTo(this);
     return field->isVisibleTo(this);
 }
 
@@ -77,7 +77,7 @@ bool InputPage::focusNextPrevChild(bool next)
 void InputPage::focusIssueField()
 {
     // Trade paperbacks have no issue number: their title comes next instead.
-    focusField(NtxtIssue->isVisibleTo(this) ? NtxtIssue : NtxtTitle);
+    focusField(m_issue->isVisibleTo(this) ? m_issue : m_title);
 }
 
 void InputPage::setQuiet(bool quiet)
@@ -90,14 +90,14 @@ void InputPage::setQuiet(bool quiet)
 
 void InputPage::recomputeConditionValue()
 {
-    NmbxComicValue->setAmountText(
-        ConditionValue(NmtValue->text(), int(m_session.state.CurrentCondID)));
+    m_conditionValue->setAmountText(
+        ConditionValue(m_nearMint->text(), int(m_session.state.CurrentCondID)));
 }
 
 void InputPage::gradeChosen()
 {
-    ReadCondition(m_session.state, NcdbCondition->currentText());
-    if (!NmtValue->text().isEmpty() && !NcdbCondition->currentText().isEmpty())
+    ReadCondition(m_session.state, m_condition->currentText());
+    if (!m_nearMint->text().isEmpty() && !m_condition->currentText().isEmpty())
         recomputeConditionValue();
 }
 

@@ -34,18 +34,18 @@ void InputPage::prepareCategoryFilter()
     }
     categories << CategoryPlaceholder;
     {
-        const QSignalBlocker quiet(NcdlCatagory);
-        NcdlCatagory->clear();
-        NcdlCatagory->addItems(sortedNames(categories));
-        NcdlCatagory->setCurrentIndex(0);
+        const QSignalBlocker quiet(m_categoryFilter);
+        m_categoryFilter->clear();
+        m_categoryFilter->addItems(sortedNames(categories));
+        m_categoryFilter->setCurrentIndex(0);
     }
     // The series lists are rebuilt next, so there is no series to list yet.
-    NcdbCatagory->setEditText(categoryFilterText());
+    m_category->setEditText(categoryFilterText());
 }
 
 QString InputPage::categoryFilterText() const
 {
-    const QString text = NcdlCatagory->currentText();
+    const QString text = m_categoryFilter->currentText();
     return text == CategoryPlaceholder ? QString() : text;
 }
 
@@ -54,9 +54,9 @@ void InputPage::fillSeriesLists()
     const QStringList series = sortedNames(
         ListSeriesOfType(m_session.library, m_session.state, SeriesListMode::InputPage));
     {
-        const QSignalBlocker quiet(NlbxSeries);
-        NlbxSeries->clear();
-        NlbxSeries->addItems(series);
+        const QSignalBlocker quiet(m_seriesList);
+        m_seriesList->clear();
+        m_seriesList->addItems(series);
     }
     fillSeriesField();
 }
@@ -65,7 +65,7 @@ void InputPage::fillSeriesField()
 {
     const SharedState& state = m_session.state;
     setSortedNames(
-        NcdbSeries,
+        m_series,
         sortedNames(state.CurrentSeriesType == SeriesType::Regular
                         ? ListAllSeries(m_session.library, SeriesEntryForm::Plain)
                         : ListSeriesOfType(m_session.library, state, SeriesListMode::InputPage)));
@@ -73,25 +73,25 @@ void InputPage::fillSeriesField()
 
 void InputPage::categoryFilterChosen()
 {
-    NcdbCatagory->setEditText(categoryFilterText());
-    if (NcdlCatagory->isVisibleTo(this))
+    m_category->setEditText(categoryFilterText());
+    if (m_categoryFilter->isVisibleTo(this))
         seriesListClicked();
 }
 
 void InputPage::seriesListClicked()
 {
-    QListWidgetItem* item = NlbxSeries->currentItem();
+    QListWidgetItem* item = m_seriesList->currentItem();
     if (!item) {
-        NlbxIssue->clear();
+        m_issueList->clear();
         return;
     }
     if (!m_seriesListSync) {
-        NcdbSeries->setEditText(QString());
-        NtxtSeriesNo->clear();
-        NcdbPub->setEditText(QString());
-        NtxtIssue->clear();
+        m_series->setEditText(QString());
+        m_seriesNo->clear();
+        m_publisher->setEditText(QString());
+        m_issue->clear();
     }
-    NlbxIssue->clear();
+    m_issueList->clear();
     QStringList entries;
     try {
         entries = IssueListEntries(m_session.library, m_session.state, item->text().trimmed(),
@@ -100,7 +100,7 @@ void InputPage::seriesListClicked()
         return; // a series that cannot be read lists nothing
     }
     for (const QString& entry : entries) {
-        auto* line = new QListWidgetItem(entry, NlbxIssue);
+        auto* line = new QListWidgetItem(entry, m_issueList);
         if (entry.startsWith(QLatin1String("Series #"))) {
             QFont bold = line->font();
             bold.setBold(true);
@@ -111,29 +111,29 @@ void InputPage::seriesListClicked()
 
 void InputPage::selectSeriesInList(const QString& name)
 {
-    for (int i = 0; i < NlbxSeries->count(); ++i) {
-        if (sameName(NlbxSeries->item(i)->text(), name)) {
+    for (int i = 0; i < m_seriesList->count(); ++i) {
+        if (sameName(m_seriesList->item(i)->text(), name)) {
             {
-                const QSignalBlocker quiet(NlbxSeries);
-                NlbxSeries->setCurrentRow(i);
+                const QSignalBlocker quiet(m_seriesList);
+                m_seriesList->setCurrentRow(i);
             }
             seriesListClicked();
             return;
         }
     }
     {
-        const QSignalBlocker quiet(NlbxSeries);
-        NlbxSeries->setCurrentItem(nullptr);
-        NlbxSeries->clearSelection();
+        const QSignalBlocker quiet(m_seriesList);
+        m_seriesList->setCurrentItem(nullptr);
+        m_seriesList->clearSelection();
     }
-    NlbxIssue->clear();
+    m_issueList->clear();
 }
 
 void InputPage::takeSeriesForInput()
 {
     SharedState& state = m_session.state;
     state.TypeAheadArmed = false;
-    QListWidgetItem* item = NlbxSeries->currentItem();
+    QListWidgetItem* item = m_seriesList->currentItem();
     if (!item)
         return;
     const QString name = item->text();
@@ -145,15 +145,15 @@ void InputPage::takeSeriesForInput()
     }
     if (state.SeriesState != SeriesTableState::WithIssues)
         return; // a series without issues is not taken over
-    NcdbSeries->setEditText(name);
-    focusField(NcdbPub);
+    m_series->setEditText(name);
+    focusField(m_publisher);
     if (first) {
-        NcdbPub->setEditText(first->publisher);
-        NtxtSeriesNo->setText(first->seriesNo);
+        m_publisher->setEditText(first->publisher);
+        m_seriesNo->setText(first->seriesNo);
     }
-    NcdbPub->hidePopup();
+    m_publisher->hidePopup();
     if (hasCategories(state.CurrentSeriesType))
-        NcdbCatagory->setEditText(categoryFilterText());
+        m_category->setEditText(categoryFilterText());
     focusIssueField();
     state.TypeAheadArmed = true;
 }
@@ -162,25 +162,25 @@ void InputPage::seriesTextChanged(bool completed)
 {
     if (completed) {
         m_seriesListSync = true;
-        selectSeriesInList(NcdbSeries->currentText());
+        selectSeriesInList(m_series->currentText());
     }
     m_seriesListSync = false;
-    NcdbPub->setEditText(QString());
+    m_publisher->setEditText(QString());
 }
 
 void InputPage::seriesLeft(bool moveOn)
 {
     SharedState& state = m_session.state;
-    const QString trimmed = NcdbSeries->currentText().trimmed();
-    if (trimmed != NcdbSeries->currentText()) {
+    const QString trimmed = m_series->currentText().trimmed();
+    if (trimmed != m_series->currentText()) {
         // Trimming is no typing: it completes nothing.
         const bool armed = state.TypeAheadArmed;
         state.TypeAheadArmed = false;
-        NcdbSeries->setEditText(trimmed);
+        m_series->setEditText(trimmed);
         state.TypeAheadArmed = armed;
     }
     if (trimmed.isEmpty()) {
-        NcdbPub->setEditText(QString());
+        m_publisher->setEditText(QString());
         return;
     }
     std::optional<SeriesFirstRow> first;
@@ -191,8 +191,8 @@ void InputPage::seriesLeft(bool moveOn)
     }
     if (!first)
         return; // a new series gets its table with its first issue
-    NtxtSeriesNo->setText(first->seriesNo);
-    NcdbPub->setEditText(first->publisher);
+    m_seriesNo->setText(first->seriesNo);
+    m_publisher->setEditText(first->publisher);
     if (moveOn)
         focusIssueField();
 }

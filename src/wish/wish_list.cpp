@@ -16,7 +16,6 @@ namespace iw
 namespace
 {
 
-const QString WishQuery = QStringLiteral("QWish");
 const QString StaysOnTheList = QStringLiteral(" The issue stays on the Wish List.");
 
 // The issue a transfer would add is owned already.
@@ -40,9 +39,9 @@ Wish wishOf(const QSqlQuery& row)
 
 QString selectWishes()
 {
-    return QStringLiteral("SELECT Type, Series, SeriesNo, Issue, Print, Title, Comments, WishID "
-                          "FROM %1")
-        .arg(quoteIdentifier(WishQuery));
+    return QStringLiteral("SELECT Type, Series, SeriesNo, Issue, Print, Title, Comments, %1 "
+                          "FROM %2")
+        .arg(quoteIdentifier(WishKeyColumn), quoteIdentifier(WishQuery));
 }
 
 // Characters as the library counts them.
@@ -108,8 +107,9 @@ QList<Wish> readWishes(const LibraryDatabase& library)
 
 std::optional<Wish> readWish(const LibraryDatabase& library, qint64 id)
 {
-    QSqlQuery row =
-        runSql(library.database(), selectWishes() + QStringLiteral(" WHERE WishID = ?"), {id});
+    QSqlQuery row = runSql(
+        library.database(),
+        selectWishes() + QStringLiteral(" WHERE %1 = ?").arg(quoteIdentifier(WishKeyColumn)), {id});
     std::optional<Wish> wish;
     if (row.next())
         wish = wishOf(row);
@@ -206,7 +206,8 @@ WishDeleteOutcome DeleteWish(Session& session, std::optional<qint64> id)
     try {
         Transaction transaction(session.library);
         runSql(session.library.database(),
-               QStringLiteral("DELETE FROM %1 WHERE WishID = ?").arg(quoteIdentifier(WishQuery)),
+               QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                   .arg(quoteIdentifier(WishQuery), quoteIdentifier(WishKeyColumn)),
                {wish->id});
         transaction.commit();
     } catch (const DbError& error) {
@@ -322,7 +323,8 @@ TransferResult TransferToCollection(Session& session, std::optional<qint64> id,
             throw AlreadyOwned{};
         insertIssue(library, ready.table, row, narrower);
         runSql(library.database(),
-               QStringLiteral("DELETE FROM %1 WHERE WishID = ?").arg(quoteIdentifier(WishQuery)),
+               QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                   .arg(quoteIdentifier(WishQuery), quoteIdentifier(WishKeyColumn)),
                {wish->id});
         transaction.commit();
         result.seriesCreated = ready.created;
