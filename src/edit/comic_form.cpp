@@ -11,6 +11,7 @@
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
+#include "widgets/guarded_action.h"
 #include "widgets/guest_rows.h"
 #include "widgets/money_edit.h"
 #include "widgets/name_field.h"
@@ -205,7 +206,8 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
     buttons->addWidget(m_exit);
     top->addLayout(buttons);
     m_guests->setAfterLastRow(m_update);
-    connect(m_update, &QPushButton::clicked, this, &ComicForm::SaveEditedIssue);
+    connectAction(m_update, &QPushButton::clicked, this, m_session.prompter,
+                  &ComicForm::SaveEditedIssue);
     connect(m_exit, &QPushButton::clicked, this, [this] { closeForm(false); });
 
     // Enter moves on in every field, as Tab does.

@@ -11,6 +11,7 @@
 #include "help/help_topics.h"
 #include "widgets/field_keys.h"
 #include "widgets/frozen_columns_grid.h"
+#include "widgets/guarded_action.h"
 #include "widgets/name_list.h"
 #include "wish/wish_list.h"
 
@@ -92,7 +93,8 @@ EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
         QPushButton* button = pressButton(QString::fromUtf8(TypeViews[i].button),
                                           QStringLiteral("UbtnType%1").arg(i), this);
         button->setToolTip(QString::fromUtf8(TypeViews[i].help));
-        connect(button, &QPushButton::clicked, this, [this, i] { ShowEditSeriesType(i); });
+        connectAction(button, &QPushButton::clicked, this, m_session.prompter,
+                      [this, i] { ShowEditSeriesType(i); });
         m_typeButtons << button;
         left->addWidget(button);
     }
@@ -160,17 +162,19 @@ EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     buttons->addStretch();
     right->addLayout(buttons);
     layout->addLayout(right, 1);
-    connect(edit, &QPushButton::clicked, this, &EditPage::OpenIssueEditor);
-    connect(remove, &QPushButton::clicked, this, &EditPage::DeleteIssue);
+    connectAction(edit, &QPushButton::clicked, this, m_session.prompter,
+                  &EditPage::OpenIssueEditor);
+    connectAction(remove, &QPushButton::clicked, this, m_session.prompter, &EditPage::DeleteIssue);
 
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu()->popup(m_grid->viewport()->mapToGlobal(at)); });
     shiftF10OpensMenu(m_grid);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        // Locked cells open the issue; the others are edited in place.
-        if (EditRowSet::isLocked(index.column()))
-            OpenIssueEditor();
-    });
+    connectAction(m_grid, &QAbstractItemView::doubleClicked, this, m_session.prompter,
+                  [this](const QModelIndex& index) {
+                      // Locked cells open the issue; the others are edited in place.
+                      if (EditRowSet::isLocked(index.column()))
+                          OpenIssueEditor();
+                  });
     // The record selectors from the keyboard: Shift+Space selects the whole row.
     watchEvents(m_grid, [this](QEvent* event) {
         if (event->type() != QEvent::KeyPress)
@@ -184,10 +188,11 @@ EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
         return false;
     });
 
-    connect(m_series, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            ShowSeriesIssues();
-    });
+    connectAction(m_series, &QListWidget::currentRowChanged, this, m_session.prompter,
+                  [this](int row) {
+                      if (row >= 0)
+                          ShowSeriesIssues();
+                  });
 }
 
 EditPage::~EditPage() = default;
@@ -349,11 +354,14 @@ QMenu* EditPage::popupMenu()
         return m_popup->findChild<QAction*>(QString::fromLatin1(name));
     };
     if (QAction* edit = item("mnuPopEdit"))
-        connect(edit, &QAction::triggered, this, &EditPage::OpenIssueEditor);
+        connectAction(edit, &QAction::triggered, this, m_session.prompter,
+                      &EditPage::OpenIssueEditor);
     if (QAction* remove = item("mnuPopDelete"))
-        connect(remove, &QAction::triggered, this, &EditPage::DeleteIssue);
+        connectAction(remove, &QAction::triggered, this, m_session.prompter,
+                      &EditPage::DeleteIssue);
     if (QAction* wish = item("mnuPopWish"))
-        connect(wish, &QAction::triggered, this, &EditPage::TransferToWishList);
+        connectAction(wish, &QAction::triggered, this, m_session.prompter,
+                      &EditPage::TransferToWishList);
     return m_popup;
 }
 

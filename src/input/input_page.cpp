@@ -11,6 +11,7 @@
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
+#include "widgets/guarded_action.h"
 #include "widgets/guest_rows.h"
 #include "widgets/money_edit.h"
 #include "widgets/name_field.h"
@@ -417,12 +418,15 @@ void InputPage::connectFields()
 {
     SharedState& state = m_session.state;
     for (int i = 0; i < 4; ++i)
-        connect(m_typeButtons[i], &QPushButton::clicked, this, [this, i] { chooseSeriesType(i); });
-    connect(m_addButton, &QPushButton::clicked, this, &InputPage::addIssue);
-    connect(m_clearButton, &QPushButton::clicked, this, &InputPage::clearInputPage);
+        connectAction(m_typeButtons[i], &QPushButton::clicked, this, m_session.prompter,
+                      [this, i] { chooseSeriesType(i); });
+    connectAction(m_addButton, &QPushButton::clicked, this, m_session.prompter,
+                  &InputPage::addIssue);
+    connectAction(m_clearButton, &QPushButton::clicked, this, m_session.prompter,
+                  &InputPage::clearInputPage);
     connect(m_exitButton, &QPushButton::clicked, this, &InputPage::exitRequested);
 
-    connect(m_seriesList, &QListWidget::currentRowChanged, this, [this] {
+    connectAction(m_seriesList, &QListWidget::currentRowChanged, this, m_session.prompter, [this] {
         m_seriesRowChanged = true;
         seriesListClicked();
     });
@@ -433,11 +437,12 @@ void InputPage::connectFields()
             m_seriesRowChanged = false;
         return false;
     });
-    connect(m_seriesList, &QListWidget::itemClicked, this, [this] {
+    connectAction(m_seriesList, &QListWidget::itemClicked, this, m_session.prompter, [this] {
         if (!m_seriesRowChanged)
             seriesListClicked();
     });
-    connect(m_seriesList, &QListWidget::itemDoubleClicked, this, &InputPage::takeSeriesForInput);
+    connectAction(m_seriesList, &QListWidget::itemDoubleClicked, this, m_session.prompter,
+                  &InputPage::takeSeriesForInput);
     watchEvents(m_seriesList, [this](QEvent* event) {
         if (!isEnterKey(event))
             return false;
