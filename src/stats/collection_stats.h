@@ -60,10 +60,14 @@ inline constexpr int NoGradeIndex = 7;
 // century's above it. Nothing for a text that is no month and year.
 std::optional<int> yearOfIssueDate(const QString& stored, const QDate& today);
 
-// Adds the series table `table` to `stats` (nothing for a table that is no
-// series). Throws DbError when it cannot be read.
-void AddStatsOfTable(const QSqlDatabase& db, const QString& table, CollectionStats& stats,
-                     const QDate& today = QDate::currentDate());
+// Adds the series tables among `tables` to `stats` (other tables count for
+// nothing), read in one statement: pass at most TablesPerRead of them.
+// Throws DbError when they cannot be read.
+void AddStatsOfTables(const QSqlDatabase& db, const QStringList& tables, CollectionStats& stats,
+                      const QDate& today = QDate::currentDate());
+// Enough to spare most of the cost of a statement per table, few enough that
+// a slice of counting stays short.
+inline constexpr qsizetype TablesPerRead = 40;
 // Every series of the open library. Throws DbError.
 CollectionStats CollectionStatsOf(const LibraryDatabase& library,
                                   const QDate& today = QDate::currentDate());

@@ -45,8 +45,11 @@ void OpeningPoint::countSome()
     slice.start();
     try {
         const QSqlDatabase db = m_library.database();
-        while (m_counted < m_toCount.size() && slice.elapsed() < SliceMs)
-            AddStatsOfTable(db, m_toCount.at(m_counted++), m_sums);
+        while (m_counted < m_toCount.size() && slice.elapsed() < SliceMs) {
+            const QStringList some = m_toCount.mid(m_counted, TablesPerRead);
+            m_counted += some.size();
+            AddStatsOfTables(db, some, m_sums);
+        }
     } catch (const DbError&) {
         // A library that cannot be read gets no point; it is told of elsewhere.
         cancel();

@@ -211,8 +211,11 @@ void StatsPage::countSome()
     try {
         const QSqlDatabase db = m_session.library.database();
         const QDate today = QDate::currentDate();
-        while (m_counted < m_toCount.size() && slice.elapsed() < SliceMs)
-            AddStatsOfTable(db, m_toCount.at(m_counted++), m_sums, today);
+        while (m_counted < m_toCount.size() && slice.elapsed() < SliceMs) {
+            const QStringList some = m_toCount.mid(m_counted, TablesPerRead);
+            m_counted += some.size();
+            AddStatsOfTables(db, some, m_sums, today);
+        }
         if (m_counted < m_toCount.size()) {
             m_notes->setText(QStringLiteral("Counting the collection: %1 of %2 tables...")
                                  .arg(countText(m_counted), countText(m_toCount.size())));
