@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sliced_tables.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -65,9 +67,6 @@ std::optional<int> yearOfIssueDate(const QString& stored, const QDate& today);
 // Throws DbError when they cannot be read.
 void AddStatsOfTables(const QSqlDatabase& db, const QStringList& tables, CollectionStats& stats,
                       const QDate& today = QDate::currentDate());
-// Enough to spare most of the cost of a statement per table, few enough that
-// a slice of counting stays short.
-inline constexpr qsizetype TablesPerRead = 40;
 // Every series of the open library. Throws DbError.
 CollectionStats CollectionStatsOf(const LibraryDatabase& library,
                                   const QDate& today = QDate::currentDate());
