@@ -156,6 +156,18 @@ public:
         }
     }
 
+    // The next row after the one run() found; false after the last.
+    bool next()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail();
+        sqlite3_reset(m_statement);
+        return false;
+    }
+
     void finish() { sqlite3_reset(m_statement); }
 
 private:
@@ -567,18 +579,15 @@ void Run::series(const QString& table)
     const NarrowerWidths narrower = narrowerWidthsOfSql(m_createSql.value(table));
     QList<StoredIssue> issues;
     {
-        QSqlQuery rows =
-            runSql(m_library.database(),
-                   QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                       .arg(columnList({QStringLiteral("PubID"), QStringLiteral("Issue"),
-                                        QStringLiteral("SeriesNo"), QStringLiteral("Print"),
-                                        QStringLiteral("Value"), QStringLiteral("CondID")}),
-                            quoteIdentifier(table)));
-        while (rows.next())
+        RawStatement rows(m_library.database(),
+                          QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                              .arg(columnList({QStringLiteral("PubID"), QStringLiteral("Issue"),
+                                               QStringLiteral("SeriesNo"), QStringLiteral("Print"),
+                                               QStringLiteral("Value"), QStringLiteral("CondID")}),
+                                   quoteIdentifier(table)));
+        for (bool row = rows.run({}); row; row = rows.next())
             issues.append({rows.value(0).toLongLong(), rows.value(1), rows.value(2), rows.value(3),
                            rows.value(4), rows.value(5), rows.value(6)});
-        if (rows.lastError().isValid())
-            throw DbError(rows.lastError(), rows.lastQuery());
     }
 
     // Every issue is looked up before anything of the series is written: a
@@ -611,7 +620,12 @@ void Run::series(const QString& table)
         }
     }
 
-    IssueUpdater updater(m_library, table, narrower);
+    // The new values go through the checks of every write of an issue row;
+    // the statement itself is run raw.
+    RawStatement update(m_library.database(),
+                        QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE rowid = ?")
+                            .arg(quoteIdentifier(table), quoteIdentifier(QStringLiteral("NMValue")),
+                                 quoteIdentifier(QStringLiteral("Value"))));
     for (qsizetype i = 0; i < issues.size(); ++i) {
         const StoredIssue& issue = issues.at(i);
         const Match& match = found.at(i);
@@ -640,7 +654,9 @@ void Run::series(const QString& table)
         try {
             IssueRow row;
             row.set(u"NMValue", nearMint).set(u"Value", newValue);
-            updater.update(issue.rowid, row);
+            if (const auto problem = issueRowProblem(row, narrower))
+                throw IssueRowRefused(*problem);
+            update.run({row.value(u"NMValue"), row.value(u"Value"), issue.rowid});
         } catch (const DbError& e) {
             if (!e.isRowLevel())
                 throw;
