@@ -48,7 +48,8 @@ CoverArea::CoverArea(Prompter* prompter, const QString& prefix, QWidget* parent)
     setObjectName(prefix + QStringLiteral("fraCover"));
     setAccessibleName(CoverTitle);
     setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(this);
+    m_layout = new QVBoxLayout(this);
+    auto* controls = new QVBoxLayout;
     m_picture = new QLabel(this);
     m_picture->setObjectName(prefix + QStringLiteral("imgCover"));
     m_picture->setAccessibleName(CoverTitle);
@@ -56,12 +57,13 @@ CoverArea::CoverArea(Prompter* prompter, const QString& prefix, QWidget* parent)
     // A comic's cover stands about 2:3.
     m_picture->setMinimumSize(150, 225);
     m_picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    layout->addWidget(m_picture, 1);
+    m_layout->addWidget(m_picture, 1);
+    m_layout->addLayout(controls);
     m_note = new QLabel(NoCover, this);
     m_note->setObjectName(prefix + QStringLiteral("lblCoverNote"));
     m_note->setAlignment(Qt::AlignCenter);
     m_note->setWordWrap(true);
-    layout->addWidget(m_note);
+    controls->addWidget(m_note);
     if (m_prompter) {
         setFocusPolicy(Qt::StrongFocus);
         setAcceptDrops(true);
@@ -72,8 +74,9 @@ CoverArea::CoverArea(Prompter* prompter, const QString& prefix, QWidget* parent)
         m_remove = new QPushButton(QStringLiteral("Re&move Cover"), this);
         m_remove->setObjectName(prefix + QStringLiteral("btnRemoveCover"));
         m_remove->setAccessibleName(QStringLiteral("Remove Cover"));
-        layout->addWidget(m_choose);
-        layout->addWidget(m_remove);
+        controls->addWidget(m_choose);
+        controls->addWidget(m_remove);
+        controls->addStretch();
         connect(m_choose, &QPushButton::clicked, this, &CoverArea::chooseCover);
         connect(m_remove, &QPushButton::clicked, this, &CoverArea::removeCover);
     }
@@ -84,6 +87,20 @@ void CoverArea::showStored(const std::optional<QByteArray>& stored)
 {
     m_edit = {};
     showBytes(stored.value_or(QByteArray()));
+}
+
+void CoverArea::setMnemonics(bool on)
+{
+    if (!m_prompter)
+        return;
+    m_choose->setText(on ? QStringLiteral("Cove&r...") : QStringLiteral("Cover..."));
+    m_remove->setText(on ? QStringLiteral("Re&move Cover") : QStringLiteral("Remove Cover"));
+}
+
+void CoverArea::setSideBySide()
+{
+    m_layout->setDirection(QBoxLayout::LeftToRight);
+    m_picture->setMinimumSize(60, 90);
 }
 
 QList<QWidget*> CoverArea::focusChain() const

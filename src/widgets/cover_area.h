@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -34,6 +35,13 @@ public:
     // The text below the picture ("No Cover", or the damaged cover's note).
     QString noteText() const;
 
+    // Alt+R presses Cover... and Alt+M Remove Cover, unless the screen has
+    // those keys for something else; the Delete key on the focused picture
+    // removes the cover anyway.
+    void setMnemonics(bool on);
+    // The picture beside the buttons, smaller: for a screen with little height.
+    void setSideBySide();
+
     // The area and its buttons, in the order Tab visits them.
     QList<QWidget*> focusChain() const;
 
@@ -59,6 +67,7 @@ private:
     void showPicture();
 
     Prompter* m_prompter;
+    QBoxLayout* m_layout = nullptr;
     QLabel* m_picture = nullptr;
     QLabel* m_note = nullptr;
     QPushButton* m_choose = nullptr;
