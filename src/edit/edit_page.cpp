@@ -172,6 +172,8 @@ EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     // The selected issue's cover, in the room the window gives beside the grid.
     m_cover = new CoverArea(nullptr, QStringLiteral("E"), this);
     m_cover->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_cover->setMinimumWidth(1);
+    m_cover->hide();
     layout->addWidget(m_cover);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showSelectedCover(); });
@@ -307,6 +309,18 @@ void EditPage::ShowSeriesIssues()
     m_shownSeries = name;
     fitColumns();
     showSelectedCover();
+}
+
+void EditPage::resizeEvent(QResizeEvent* event)
+{
+    WindowPage::resizeEvent(event);
+    // The cover takes only the room a larger window gives: at the smallest
+    // size the grid and its caption keep all of theirs.
+    // It shows once everything beside it has its preferred width, so it
+    // never takes from the grid; its own minimum stays out of the window's.
+    const int coverRoom = m_cover->sizeHint().width() + layout()->spacing();
+    const int withoutCover = sizeHint().width() - (m_cover->isVisibleTo(this) ? coverRoom : 0);
+    m_cover->setVisible(width() >= withoutCover + coverRoom);
 }
 
 void EditPage::fitColumns()

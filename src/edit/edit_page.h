@@ -69,6 +69,7 @@ private:
     void letGo();
     // The columns fit their contents, except those the user gave a width.
     void fitColumns();
+    void resizeEvent(QResizeEvent* event) override;
     // Read when shown, never with the rows: one cover at a time.
     std::optional<QByteArray> storedCover(int row) const;
     void showSelectedCover();

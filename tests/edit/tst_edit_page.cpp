@@ -651,6 +651,12 @@ private slots:
         if (!shown && !stored.isEmpty())
             QCOMPARE(p.page->coverToolTip(0), note);
         QVERIFY(p.prompter.messages.isEmpty());
+        // The cover takes the room a larger window gives, and none at a
+        // small size, where the grid keeps it.
+        p.page->resize(1400, 600);
+        QVERIFY(p.page->cover()->isVisible());
+        p.page->resize(500, 400);
+        QVERIFY(!p.page->cover()->isVisible());
         // Another series without covers: nothing of Batman's stays.
         QVERIFY(p.page->showIssue(SeriesType::Regular, "Superman",
                                   p.value("SELECT rowid FROM \"10Superman\"").toLongLong()));
