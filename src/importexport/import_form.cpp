@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "help/help_topics.h"
 #include "widgets/busy_cursor.h"
+#include "widgets/cover_image.h"
 #include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
 
@@ -179,6 +180,7 @@ ImportOptions ImportForm::options() const
     ImportOptions options;
     if (IcbxGrade->currentIndex() > 0)
         options.gradeWhenEmpty = quint8(IcbxGrade->currentIndex() - 1);
+    options.coverReader = loadCoverFile;
     return options;
 }
 
@@ -224,7 +226,8 @@ void ImportForm::startPreview()
     IdgPreview->resizeColumnsToContents();
     IdgPreview->setUpdatesEnabled(true);
     try {
-        m_run = std::make_unique<ImportRun>(m_session.library, m_session.state, rows);
+        m_run = std::make_unique<ImportRun>(m_session.library, m_session.state, rows,
+                                            options().coverReader);
     } catch (const DbError& error) {
         showLibraryFailure(error.description());
         return;
