@@ -19,12 +19,12 @@
 #include "reports/report_box.h"
 #include "reports/report_engine.h"
 #include "reports/report_output.h"
+#include "reports/report_preview.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -67,10 +67,10 @@ Spent programReport(const LibraryDatabase& library, const ReportLayout& layout, 
         });
         ReportBox box(*doc, prompter);
         box.show();
-        auto* preview = box.findChild<QPrintPreviewWidget*>();
-        while (!preview || preview->pageCount() == 0)
+        // Until the first page is painted on the screen.
+        while (box.preview()->pagesPainted() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        *pages = preview->pageCount();
+        *pages = box.preview()->pageCount();
     });
 }
 
