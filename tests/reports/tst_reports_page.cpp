@@ -641,6 +641,17 @@ private slots:
         // The pages passed by were not all painted, nor kept.
         QVERIFY2(preview->pagesPainted() < pages / 2,
                  qPrintable(QString::number(preview->pagesPainted())));
+
+        // Turned to landscape the pages hold fewer rows: laid out again, more
+        // of them, the window back at the first.
+        test::control<QAction>(&box, QStringLiteral("landscapeAction"))->trigger();
+        QVERIFY2(preview->pageCount() > pages, qPrintable(QString::number(preview->pageCount())));
+        QVERIFY(test::control<QLabel>(&box, QStringLiteral("pageTotal"))
+                    ->text()
+                    .contains(QString::number(preview->pageCount())));
+        QCOMPARE(paint(), 1);
+        QVERIFY(seen.contains(1));
+        QVERIFY2(seen.size() <= 3, qPrintable(QString::number(seen.size())));
     }
 
     // A text too long for its column wraps onto more lines, whole, and the
