@@ -19,12 +19,12 @@
 #include "reports/report_box.h"
 #include "reports/report_engine.h"
 #include "reports/report_output.h"
+#include "reports/report_preview.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 using namespace iw;
 using namespace iw::bench;
@@ -60,17 +61,19 @@ Spent programReport(const LibraryDatabase& library, const ReportLayout& layout, 
                     Spent* rows)
 {
     QuietPrompter prompter;
+    // Closing the window and letting the report go come after: not timed.
+    std::optional<ReportDocument> doc;
+    std::unique_ptr<ReportBox> box;
     return measured([&] {
-        std::optional<ReportDocument> doc;
         *rows = measured([&] {
             doc = produceReport(library, layout, {{}, reportLibraryName(library)}, {});
         });
-        ReportBox box(*doc, prompter);
-        box.show();
-        auto* preview = box.findChild<QPrintPreviewWidget*>();
-        while (!preview || preview->pageCount() == 0)
+        box = std::make_unique<ReportBox>(*doc, prompter);
+        box->show();
+        // Until the first page is painted on the screen.
+        while (box->preview()->pagesPainted() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        *pages = preview->pageCount();
+        *pages = box->preview()->pageCount();
     });
 }
 

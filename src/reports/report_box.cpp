@@ -3,23 +3,28 @@
 #include "data/prompter.h"
 #include "help/help_topics.h"
 #include "reports/report_output.h"
+#include "reports/report_preview.h"
 #include "widgets/guarded_action.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsView>
 #include <QGuiApplication>
-#include <QPrintPreviewWidget>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QScreen>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace iw
 {
@@ -84,29 +89,143 @@ int ReportBox::printWithProgress(QPrinter& target)
     return pages;
 }
 
+namespace
+{
+
+// A theme's icon where the desktop has one, else the one Qt's own print
+// preview draws.
+QIcon previewIcon(const QString& name)
+{
+    const QString own =
+        QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-%2.png");
+    QIcon fallback;
+    for (const int size : {24, 32}) {
+        const QString file = own.arg(name).arg(size);
+        if (QFile::exists(file))
+            fallback.addFile(file, QSize(size, size));
+    }
+    return QIcon::fromTheme(name, fallback);
+}
+
+} // namespace
+
 ReportBox::ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent)
-    : QPrintPreviewDialog(parent), m_doc(std::move(doc)), m_prompter(prompter)
+    : QDialog(parent), m_doc(std::move(doc)), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("ReportBox"));
     setHelpTopic(this, HelpTopic::ReportWindow);
     setWindowTitle(m_doc.title);
-    printer()->setDocName(m_doc.title);
-    printer()->setPageSize(QPageSize(QPageSize::A4));
-    printer()->setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
-    connectAction(this, &QPrintPreviewDialog::paintRequested, this, m_prompter,
-                  [this](QPrinter* target) { printWithProgress(*target); });
+    m_printer.setDocName(m_doc.title);
+    m_printer.setPageSize(QPageSize(QPageSize::A4));
+    m_printer.setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
 
-    if (QToolBar* bar = findChild<QToolBar*>()) {
-        bar->addSeparator();
-        QAction* pdf = bar->addAction(QStringLiteral("Save as PDF"));
-        pdf->setObjectName(QStringLiteral("actSavePdf"));
-        pdf->setToolTip(QStringLiteral("Save the report as a PDF file"));
-        connectAction(pdf, &QAction::triggered, this, m_prompter, &ReportBox::saveAsPdf);
-        QAction* csv = bar->addAction(QStringLiteral("Save as CSV"));
-        csv->setObjectName(QStringLiteral("actSaveCsv"));
-        csv->setToolTip(QStringLiteral("Save the rows of the report for a spreadsheet"));
-        connectAction(csv, &QAction::triggered, this, m_prompter, &ReportBox::saveAsCsv);
+    m_preview = new ReportPreview(this);
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ReportTools"));
+    bar->setIconSize(QSize(24, 24));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto add = [this, bar](const char* name, const QString& text, const QString& icon) {
+        QAction* action = bar->addAction(previewIcon(icon), text);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    QAction* fitWidth =
+        add("fitWidthAction", QStringLiteral("Fit width"), QStringLiteral("zoom-fit-width"));
+    QAction* fitPage =
+        add("fitPageAction", QStringLiteral("Fit page"), QStringLiteral("zoom-fit-page"));
+    auto* fitting = new QActionGroup(this);
+    for (QAction* fit : {fitWidth, fitPage}) {
+        fit->setCheckable(true);
+        fitting->addAction(fit);
     }
+    fitWidth->setChecked(true);
+    connect(fitWidth, &QAction::triggered, m_preview, &ReportPreview::fitToWidth);
+    connect(fitPage, &QAction::triggered, m_preview, &ReportPreview::fitInView);
+    QAction* zoomIn = add("zoomInAction", QStringLiteral("Zoom in"), QStringLiteral("zoom-in"));
+    zoomIn->setShortcut(QKeySequence::ZoomIn);
+    QAction* zoomOut = add("zoomOutAction", QStringLiteral("Zoom out"), QStringLiteral("zoom-out"));
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    for (QAction* zoom : {zoomIn, zoomOut})
+        connect(zoom, &QAction::triggered, this, [fitting] {
+            if (QAction* fit = fitting->checkedAction())
+                fit->setChecked(false);
+        });
+    fitting->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    connect(zoomIn, &QAction::triggered, m_preview, &ReportPreview::zoomIn);
+    connect(zoomOut, &QAction::triggered, m_preview, &ReportPreview::zoomOut);
+    bar->addSeparator();
+    QAction* portrait =
+        add("portraitAction", QStringLiteral("Portrait"), QStringLiteral("layout-portrait"));
+    QAction* landscape =
+        add("landscapeAction", QStringLiteral("Landscape"), QStringLiteral("layout-landscape"));
+    auto* orientation = new QActionGroup(this);
+    for (QAction* turn : {portrait, landscape}) {
+        turn->setCheckable(true);
+        orientation->addAction(turn);
+    }
+    portrait->setChecked(true);
+    connectAction(portrait, &QAction::triggered, this, m_prompter,
+                  [this] { setOrientation(QPageLayout::Portrait); });
+    connectAction(landscape, &QAction::triggered, this, m_prompter,
+                  [this] { setOrientation(QPageLayout::Landscape); });
+    bar->addSeparator();
+    QAction* first =
+        add("firstPageAction", QStringLiteral("First page"), QStringLiteral("go-first"));
+    QAction* previous =
+        add("prevPageAction", QStringLiteral("Previous page"), QStringLiteral("go-previous"));
+    m_pageNumber = new QLineEdit(bar);
+    m_pageNumber->setObjectName(QStringLiteral("pageNumEdit"));
+    m_pageNumber->setAlignment(Qt::AlignRight);
+    m_pageNumber->setValidator(new QIntValidator(1, 999999, m_pageNumber));
+    m_pageNumber->setFixedWidth(
+        m_pageNumber->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    bar->addWidget(m_pageNumber);
+    m_pageTotal = new QLabel(bar);
+    m_pageTotal->setObjectName(QStringLiteral("pageTotal"));
+    bar->addWidget(m_pageTotal);
+    QAction* next = add("nextPageAction", QStringLiteral("Next page"), QStringLiteral("go-next"));
+    QAction* last = add("lastPageAction", QStringLiteral("Last page"), QStringLiteral("go-last"));
+    connect(first, &QAction::triggered, m_preview, [this] { m_preview->setCurrentPage(1); });
+    connect(previous, &QAction::triggered, m_preview,
+            [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
+    connect(next, &QAction::triggered, m_preview,
+            [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
+    connect(last, &QAction::triggered, m_preview,
+            [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
+    connect(m_pageNumber, &QLineEdit::editingFinished, m_preview, [this] {
+        m_preview->setCurrentPage(m_pageNumber->text().toInt());
+        showPageNumber(m_preview->currentPage());
+    });
+    connect(m_preview, &ReportPreview::currentPageChanged, this, &ReportBox::showPageNumber);
+    bar->addSeparator();
+    QAction* setup =
+        add("pageSetupAction", QStringLiteral("Page setup"), QStringLiteral("page-setup"));
+    connectAction(setup, &QAction::triggered, this, m_prompter, &ReportBox::pageSetup);
+    QAction* print = add("printAction", QStringLiteral("Print"), QStringLiteral("printer"));
+    print->setShortcut(QKeySequence::Print);
+    connectAction(print, &QAction::triggered, this, m_prompter, &ReportBox::print);
+
+    bar->addSeparator();
+    QAction* pdf = bar->addAction(QStringLiteral("Save as PDF"));
+    pdf->setObjectName(QStringLiteral("actSavePdf"));
+    pdf->setToolTip(QStringLiteral("Save the report as a PDF file"));
+    connectAction(pdf, &QAction::triggered, this, m_prompter, &ReportBox::saveAsPdf);
+    QAction* csv = bar->addAction(QStringLiteral("Save as CSV"));
+    csv->setObjectName(QStringLiteral("actSaveCsv"));
+    csv->setToolTip(QStringLiteral("Save the rows of the report for a spreadsheet"));
+    connectAction(csv, &QAction::triggered, this, m_prompter, &ReportBox::saveAsCsv);
+    for (QAction* action : bar->actions()) {
+        if (!action->isSeparator() && action->toolTip().isEmpty())
+            action->setToolTip(action->text());
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_preview, 1);
+    m_preview->setFocus();
+    showPageNumber(0);
 
     // A page wide enough to read, whatever the size of the window behind.
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -116,25 +235,74 @@ ReportBox::ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent)
     resize(std::min(room.width() * 9 / 10, std::max(980, height * 4 / 5)), height);
 }
 
+ReportBox::~ReportBox() = default;
+
+void ReportBox::layOutPages()
+{
+    m_preview->setPages(nullptr, m_printer.pageLayout(), m_printer.resolution());
+    const QRectF page = m_printer.pageLayout().paintRectPixels(m_printer.resolution());
+    auto pages = std::make_unique<ReportPages>(m_doc, &m_printer, page.size());
+    QProgressDialog progress(QStringLiteral("Laying out the pages of the report..."),
+                             QStringLiteral("Cancel"), 0, 0, this);
+    progress.setWindowTitle(m_doc.title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = pages->layOut(&m_printer, [&progress](int, int) {
+        progress.setValue(0);
+        return !progress.wasCanceled();
+    });
+    QApplication::restoreOverrideCursor();
+    // Cancelled, the window shows no pages; Save as PDF still lays them out.
+    m_pages = done ? std::move(pages) : nullptr;
+    m_preview->setPages(m_pages.get(), m_printer.pageLayout(), m_printer.resolution());
+    showPageNumber(m_preview->currentPage());
+}
+
+void ReportBox::showPageNumber(int page)
+{
+    m_pageNumber->setText(page > 0 ? QString::number(page) : QString());
+    m_pageTotal->setText(QStringLiteral(" / %1 ").arg(m_preview->pageCount()));
+}
+
+void ReportBox::setOrientation(QPageLayout::Orientation orientation)
+{
+    if (m_printer.pageLayout().orientation() == orientation)
+        return;
+    m_printer.setPageOrientation(orientation);
+    layOutPages();
+}
+
+void ReportBox::pageSetup()
+{
+    QPageSetupDialog setup(&m_printer, this);
+    if (setup.exec() == QDialog::Accepted) {
+        const bool landscape = m_printer.pageLayout().orientation() == QPageLayout::Landscape;
+        findChild<QAction*>(landscape ? QStringLiteral("landscapeAction")
+                                      : QStringLiteral("portraitAction"))
+            ->setChecked(true);
+        layOutPages();
+    }
+}
+
+void ReportBox::print()
+{
+    QPrintDialog dialog(&m_printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        printWithProgress(m_printer);
+}
+
 void ReportBox::showEvent(QShowEvent* event)
 {
-    QPrintPreviewDialog::showEvent(event);
-    // The dialog fits the whole page when shown; a page as wide as the
-    // window reads better. Its own action keeps its tool bar in step.
-    bool fitted = false;
-    for (QAction* action : findChildren<QAction*>()) {
-        if (action->objectName() == QLatin1String("fitWidthAction")) {
-            action->trigger();
-            fitted = true;
-            break;
-        }
-    }
-    if (auto* preview = findChild<QPrintPreviewWidget*>(); preview && !fitted)
-        preview->fitToWidth();
-    // The zoom keeps the middle in view; a report is read from its top.
+    QDialog::showEvent(event);
+    if (m_laidOut)
+        return;
+    m_laidOut = true;
+    // The window first, then its pages: a long report's progress shows over it.
     QTimer::singleShot(0, this, [this] {
-        if (auto* view = findChild<QGraphicsView*>())
-            view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+        layOutPages();
+        m_preview->setCurrentPage(1);
     });
 }
 
@@ -164,7 +332,7 @@ bool ReportBox::writePdf(const QString& path)
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(path);
-    pdf.setPageLayout(printer()->pageLayout());
+    pdf.setPageLayout(m_printer.pageLayout());
     pdf.setDocName(m_doc.title);
     pdf.setCreator(QStringLiteral("Inkwarden"));
     if (printWithProgress(pdf) == 0 || !QFileInfo(path).isFile()) {

@@ -2,28 +2,39 @@
 
 #include "reports/report_document.h"
 
+#include <QDialog>
 #include <QFont>
 #include <QList>
-#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include <functional>
+#include <memory>
 
 class QPaintDevice;
-class QPrinter;
+class QPainter;
+class QLabel;
+class QLineEdit;
 
 namespace iw
 {
 
 class Prompter;
+class ReportPages;
+class ReportPreview;
 
 // The report window: a print preview of one report with zoom and page
 // turning, Print, Save as PDF and Save as CSV. It opens at a readable size of
 // its own, whatever the size of the window it was called from.
-class ReportBox : public QPrintPreviewDialog
+class ReportBox : public QDialog
 {
     Q_OBJECT
 public:
     ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent = nullptr);
+    ~ReportBox() override;
+
+    // The printer the preview lays the pages out for, and Print prints on.
+    QPrinter* printer() { return &m_printer; }
+    ReportPreview* preview() const { return m_preview; }
 
     const ReportDocument& document() const { return m_doc; }
 
@@ -46,6 +57,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Lays the pages out again for the printer's page; with a progress
+    // dialog that can cancel, when the report is long.
+    void layOutPages();
+    void print();
+    void pageSetup();
+    void setOrientation(QPageLayout::Orientation orientation);
+    void showPageNumber(int page);
     // Prints with a progress dialog that can cancel; the number of pages,
     // 0 when cancelled.
     int printWithProgress(QPrinter& target);
@@ -53,6 +71,12 @@ private:
     ReportDocument m_doc;
     Prompter& m_prompter;
     QString m_saveFolder;
+    QPrinter m_printer;
+    std::unique_ptr<ReportPages> m_pages;
+    ReportPreview* m_preview = nullptr;
+    QLineEdit* m_pageNumber = nullptr;
+    QLabel* m_pageTotal = nullptr;
+    bool m_laidOut = false;
 };
 
 // Told which page is printed next of how many (0 of 0 while the pages are
@@ -63,6 +87,31 @@ using PageProgress = std::function<bool(int page, int pages)>;
 // title, the library's name and the date, the column captions, the rows, and
 // the page number at the foot. Returns the number of pages, 0 when cancelled.
 int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress& progress = {});
+
+// The pages of one report as printReport sets them, for painting one page at
+// a time: the printer and the preview paint through it alike.
+class ReportPages
+{
+public:
+    // Pages of `page`'s size (the printable part, in the units of `device`,
+    // whose resolution the fonts are measured at). `doc` must outlive it.
+    ReportPages(const ReportDocument& doc, QPaintDevice* device, const QSizeF& page);
+    ~ReportPages();
+    ReportPages(const ReportPages&) = delete;
+    ReportPages& operator=(const ReportPages&) = delete;
+
+    // Places the columns and every line on its page; false when `progress`
+    // cancelled it.
+    bool layOut(QPaintDevice* device, const PageProgress& progress = {});
+    int pageCount() const;
+    // Paints page `page` (from 0) with the origin at the printable part's
+    // top left corner, in the units of the device it was laid out for.
+    void paint(QPainter& painter, int page) const;
+
+private:
+    struct Layout;
+    std::unique_ptr<Layout> m;
+};
 
 // The fonts of a printed report.
 struct ReportFonts {

@@ -373,8 +373,10 @@ std::optional<ReportDocument> produceReport(const LibraryDatabase& library,
         group = Totals(layout.columns.size());
     };
 
+    // Each row read goes once its line is made, so that a large collection
+    // is not held twice over, as read and as laid out.
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const Row& row = rows.at(r);
+        const Row row = std::move(rows[r]);
         if (groupAt >= 0) {
             const QString name = row.at(groupAt).toString();
             if (r == 0 || name != groupName) {
@@ -385,6 +387,7 @@ std::optional<ReportDocument> produceReport(const LibraryDatabase& library,
             }
         }
         ReportDocument::Line line{ReportDocument::LineKind::Row, {}, {}, groupName};
+        line.cells.reserve(layout.columns.size());
         for (qsizetype i = 0; i < layout.columns.size(); ++i) {
             bool marked = false;
             const CellValue cell =

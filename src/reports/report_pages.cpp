@@ -2,6 +2,7 @@
 #include "reports/report_output.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -139,9 +140,16 @@ std::optional<Columns> placeColumns(const ReportDocument& doc, const Fonts& font
         return c;
 
     QList<qreal> natural(n, 0);
+    // The same texts come back row after row (numbers, grades, amounts):
+    // each is measured once per font.
+    QHash<const QFontMetricsF*, QHash<QString, qreal>> advances;
     if (!measureColumns(doc, fonts, device, progress,
-                        [&natural](int i, const QFontMetricsF& metrics, const QString& text) {
-                            natural[i] = std::max(natural[i], metrics.horizontalAdvance(text));
+                        [&](int i, const QFontMetricsF& metrics, const QString& text) {
+                            QHash<QString, qreal>& known = advances[&metrics];
+                            auto it = known.constFind(text);
+                            if (it == known.cend())
+                                it = known.insert(text, metrics.horizontalAdvance(text));
+                            natural[i] = std::max(natural[i], *it);
                         }))
         return std::nullopt;
     for (qreal& w : natural)
@@ -393,37 +401,56 @@ struct Placed {
 
 } // namespace
 
-int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress& progress)
-{
-    if (progress && !progress(0, 0))
-        return 0;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return 0;
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const qreal width = page.width();
-
-    const Fonts fonts = reportFonts();
-    LineSetter setter(doc, fonts, &printer, width);
-    if (!setter.placeColumns(&printer, progress)) {
-        painter.end();
-        return 0;
+// The layout of one report on pages of one size: the columns placed, each
+// line's page and place on it.
+struct ReportPages::Layout {
+    Layout(const ReportDocument& doc, QPaintDevice* device, const QSizeF& page)
+        : doc(doc), fonts(reportFonts()), setter(doc, fonts, device, page.width()),
+          titleMetrics(fonts.title, device), smallMetrics(fonts.small, device), page(page),
+          resolution(device->logicalDpiY())
+    {
     }
-    const QFontMetricsF titleMetrics(fonts.title, &printer);
-    const QFontMetricsF smallMetrics(fonts.small, &printer);
-    const qreal gap = smallMetrics.height() * 0.6;
-    const qreal headerHeight = titleMetrics.height() + smallMetrics.height() + 2 * gap;
-    const qreal footerHeight = smallMetrics.height() + gap;
-    const qreal bodyHeight = page.height() - headerHeight - footerHeight;
-    const bool hasRows = !doc.isEmpty();
-    const qreal top = hasRows ? setter.captionsHeight() : 0;
 
-    // Count the pages: each line goes where it fits; a group's heading is
-    // kept with the line after it.
+    const ReportDocument& doc;
+    Fonts fonts;
+    LineSetter setter;
+    QFontMetricsF titleMetrics;
+    QFontMetricsF smallMetrics;
+    QSizeF page;
+    int resolution;
+    qreal gap = 0;
+    qreal headerHeight = 0;
+    qreal bodyHeight = 0;
+    QList<QList<Placed>> pages;
+};
+
+ReportPages::ReportPages(const ReportDocument& doc, QPaintDevice* device, const QSizeF& page)
+    : m(std::make_unique<Layout>(doc, device, page))
+{
+}
+
+ReportPages::~ReportPages() = default;
+
+bool ReportPages::layOut(QPaintDevice* device, const PageProgress& progress)
+{
+    Layout& l = *m;
+    l.pages.clear();
+    if (!l.setter.placeColumns(device, progress))
+        return false;
+    l.gap = l.smallMetrics.height() * 0.6;
+    l.headerHeight = l.titleMetrics.height() + l.smallMetrics.height() + 2 * l.gap;
+    const qreal footerHeight = l.smallMetrics.height() + l.gap;
+    l.bodyHeight = l.page.height() - l.headerHeight - footerHeight;
+    const ReportDocument& doc = l.doc;
+    const bool hasRows = !doc.isEmpty();
+    const qreal top = hasRows ? l.setter.captionsHeight() : 0;
+
+    // Each line goes where it fits; a group's heading is kept with the line
+    // after it.
     QList<QList<Placed>> pages(1);
     qreal y = top;
     auto place = [&](qsizetype line, qreal h, qreal keepRoom) {
-        if (y + h + keepRoom > bodyHeight && !pages.last().isEmpty()) {
+        if (y + h + keepRoom > l.bodyHeight && !pages.last().isEmpty()) {
             pages.append(QList<Placed>());
             y = top;
         }
@@ -434,23 +461,79 @@ int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress
         QList<qreal> heights;
         heights.reserve(doc.lines.size());
         for (qsizetype i = 0; i < doc.lines.size(); ++i) {
-            heights << setter.height(doc.lines.at(i));
-            if (progress && i % LinesPerProgress == LinesPerProgress - 1 && !progress(0, 0)) {
-                painter.end();
-                return 0;
-            }
+            heights << l.setter.height(doc.lines.at(i));
+            if (progress && i % LinesPerProgress == LinesPerProgress - 1 && !progress(0, 0))
+                return false;
         }
         for (qsizetype i = 0; i < doc.lines.size(); ++i) {
             const bool heading = doc.lines.at(i).kind == Kind::Group;
             place(i, heights.at(i), heading ? heights.value(i + 1) : 0);
         }
         if (doc.hasMarks)
-            place(-1, setter.noteHeight(), 0);
+            place(-1, l.setter.noteHeight(), 0);
     }
-    const int pageCount = int(pages.size());
+    l.pages = std::move(pages);
+    return true;
+}
 
-    const QString subtitle = reportSubtitle(doc);
-    const QPen pen(Qt::black, printer.resolution() / 96.0);
+int ReportPages::pageCount() const
+{
+    return int(m->pages.size());
+}
+
+void ReportPages::paint(QPainter& painter, int p) const
+{
+    const Layout& l = *m;
+    const ReportDocument& doc = l.doc;
+    const qreal width = l.page.width();
+    const int pageCount = int(l.pages.size());
+    painter.save();
+    painter.setPen(QPen(Qt::black, l.resolution / 96.0));
+    painter.setFont(l.fonts.title);
+    painter.drawText(QRectF(0, 0, width, l.titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                     doc.title);
+    painter.setFont(l.fonts.small);
+    painter.drawText(QRectF(0, l.titleMetrics.height(), width, l.smallMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop, reportSubtitle(doc));
+    const qreal rule = l.headerHeight - l.gap;
+    painter.drawLine(QPointF(0, rule), QPointF(width, rule));
+    painter.drawText(
+        QRectF(0, l.page.height() - l.smallMetrics.height(), width, l.smallMetrics.height()),
+        Qt::AlignHCenter | Qt::AlignBottom,
+        QStringLiteral("Page %1 of %2").arg(p + 1).arg(pageCount));
+
+    painter.translate(0, l.headerHeight);
+    painter.setClipRect(QRectF(0, 0, width, l.bodyHeight), Qt::IntersectClip);
+    if (doc.isEmpty()) {
+        painter.setFont(l.fonts.body);
+        painter.drawText(QRectF(0, 0, width, l.bodyHeight), Qt::AlignLeft | Qt::AlignTop,
+                         NothingToReport);
+    } else {
+        l.setter.paintCaptions(painter, 0);
+        for (const Placed& placed : l.pages.at(p)) {
+            if (placed.line < 0)
+                l.setter.paintNote(painter, placed.y);
+            else
+                l.setter.paint(painter, doc.lines.at(placed.line), placed.y, placed.height);
+        }
+    }
+    painter.restore();
+}
+
+int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress& progress)
+{
+    if (progress && !progress(0, 0))
+        return 0;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    ReportPages pages(doc, &printer, page.size());
+    if (!pages.layOut(&printer, progress)) {
+        painter.end();
+        return 0;
+    }
+    const int pageCount = pages.pageCount();
     for (int p = 0; p < pageCount; ++p) {
         if (progress && !progress(p, pageCount)) {
             painter.end();
@@ -459,37 +542,7 @@ int printReport(const ReportDocument& doc, QPrinter& printer, const PageProgress
         if (p > 0)
             printer.newPage();
         // Page coordinates start at the paint rectangle's corner.
-        painter.setPen(pen);
-        painter.setFont(fonts.title);
-        painter.drawText(QRectF(0, 0, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                         doc.title);
-        painter.setFont(fonts.small);
-        painter.drawText(QRectF(0, titleMetrics.height(), width, smallMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop, subtitle);
-        const qreal rule = headerHeight - gap;
-        painter.drawLine(QPointF(0, rule), QPointF(width, rule));
-        painter.drawText(
-            QRectF(0, page.height() - smallMetrics.height(), width, smallMetrics.height()),
-            Qt::AlignHCenter | Qt::AlignBottom,
-            QStringLiteral("Page %1 of %2").arg(p + 1).arg(pageCount));
-
-        painter.save();
-        painter.translate(0, headerHeight);
-        painter.setClipRect(QRectF(0, 0, width, bodyHeight));
-        if (!hasRows) {
-            painter.setFont(fonts.body);
-            painter.drawText(QRectF(0, 0, width, bodyHeight), Qt::AlignLeft | Qt::AlignTop,
-                             NothingToReport);
-        } else {
-            setter.paintCaptions(painter, 0);
-            for (const Placed& placed : pages.at(p)) {
-                if (placed.line < 0)
-                    setter.paintNote(painter, placed.y);
-                else
-                    setter.paint(painter, doc.lines.at(placed.line), placed.y, placed.height);
-            }
-        }
-        painter.restore();
+        pages.paint(painter, p);
     }
     painter.end();
     if (progress)

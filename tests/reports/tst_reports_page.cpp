@@ -3,6 +3,7 @@
 #include "reports/report_engine.h"
 #include "reports/report_layout.h"
 #include "reports/report_output.h"
+#include "reports/report_preview.h"
 #include "reports/reports_page.h"
 
 #include "gui_test_main.h"
@@ -12,11 +13,14 @@
 #include <QAction>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -565,6 +569,89 @@ private slots:
         QCOMPARE(calls.size(), 3);
         for (const auto& call : calls)
             QCOMPARE(call, qMakePair(0, 0));
+    }
+
+    // The report window paints the pages in sight, not the whole report, and
+    // the keys and the tool bar bring the later pages into sight.
+    void previewPaintsThePagesInSight()
+    {
+        ReportDocument doc;
+        doc.title = QStringLiteral("Long");
+        doc.columns = {{QStringLiteral("Issue"), 6, ReportAlign::Right, false},
+                       {QStringLiteral("Title"), 30, ReportAlign::Left, false}};
+        for (int i = 0; i < 3000; ++i)
+            doc.lines.append({ReportDocument::LineKind::Row,
+                              {},
+                              {QString::number(i), QStringLiteral("Title %1").arg(i)},
+                              {}});
+        doc.rowCount = 3000;
+        test::ScriptedPrompter prompter;
+        ReportBox box(doc, prompter);
+        ReportPreview* preview = box.preview();
+        QSet<int> seen;
+        connect(preview, &ReportPreview::pagePainted, this, [&seen](int page) { seen << page; });
+        test::showActive(&box);
+        // Until the window has painted: each round lets it lay out or paint.
+        for (int round = 0; round < 1000 && seen.isEmpty(); ++round)
+            QApplication::processEvents();
+        const int pages = preview->pageCount();
+        QVERIFY2(pages > 20, qPrintable(QString::number(pages)));
+        QCOMPARE(seen, QSet<int>{1});
+        QCOMPARE(preview->currentPage(), 1);
+        QVERIFY(preview->pagesPainted() <= 2);
+        auto* number = test::control<QLineEdit>(&box, QStringLiteral("pageNumEdit"));
+        QCOMPARE(number->text(), QStringLiteral("1"));
+        QVERIFY(test::control<QLabel>(&box, QStringLiteral("pageTotal"))
+                    ->text()
+                    .contains(QString::number(pages)));
+        auto paint = [&] {
+            seen.clear();
+            preview->viewport()->repaint();
+            return preview->currentPage();
+        };
+
+        // Page Down turns to the next page, from the window as it opened.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(preview));
+        int page = preview->currentPage();
+        for (int i = 0; i < 20 && page == 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            page = paint();
+        }
+        QCOMPARE(page, 2);
+        QVERIFY(seen.contains(2));
+        QCOMPARE(number->text(), QStringLiteral("2"));
+
+        struct Step {
+            const char* action;
+            int page;
+        };
+        for (const Step& step : {Step{"nextPageAction", 3}, Step{"lastPageAction", pages},
+                                 Step{"prevPageAction", pages - 1}, Step{"firstPageAction", 1}}) {
+            test::control<QAction>(&box, QLatin1String(step.action))->trigger();
+            QCOMPARE(paint(), step.page);
+            QVERIFY2(seen.contains(step.page), step.action);
+            QCOMPARE(number->text(), QString::number(step.page));
+        }
+        // A page number typed in goes to that page.
+        number->setText(QStringLiteral("12"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QCOMPARE(paint(), 12);
+        QVERIFY(seen.contains(12));
+
+        // The pages passed by were not all painted, nor kept.
+        QVERIFY2(preview->pagesPainted() < pages / 2,
+                 qPrintable(QString::number(preview->pagesPainted())));
+
+        // Turned to landscape the pages hold fewer rows: laid out again, more
+        // of them, the window back at the first.
+        test::control<QAction>(&box, QStringLiteral("landscapeAction"))->trigger();
+        QVERIFY2(preview->pageCount() > pages, qPrintable(QString::number(preview->pageCount())));
+        QVERIFY(test::control<QLabel>(&box, QStringLiteral("pageTotal"))
+                    ->text()
+                    .contains(QString::number(preview->pageCount())));
+        QCOMPARE(paint(), 1);
+        QVERIFY(seen.contains(1));
+        QVERIFY2(seen.size() <= 3, qPrintable(QString::number(seen.size())));
     }
 
     // A text too long for its column wraps onto more lines, whole, and the
