@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sql_names.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,9 +18,7 @@ class LibraryDatabase;
 // by its name, or the wish list's table) and `row` its key there (the row id
 // of a series table, the WishID of a wish). Whatever moves or renames a row
 // moves its cover in the same transaction (moveCover, followRenamedTable).
-inline const QString CoverTable = QStringLiteral("Cover");
-// The wish list's own table: a wish's cover is held under it.
-inline const QString WishTable = QStringLiteral("Wish");
+// CoverTable and WishTable are spelled in data/sql_names.h.
 
 // The most pixels a cover keeps on its long side, and the JPEG quality it is
 // stored in: a typical cover comes to 60-150 KB.

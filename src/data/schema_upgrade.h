@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sql_names.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,9 +19,6 @@ struct SchemaStep {
     // Runs inside the upgrade's transaction; throws DbError.
     std::function<void(LibraryDatabase&)> apply;
 };
-
-// The table that keeps the collection's totals over time (version 2).
-inline const QString ValueHistoryTable = QStringLiteral("ValueHistory");
 
 namespace schema
 {

@@ -16,5 +16,11 @@ inline const QString GuestTable = QStringLiteral("Guest");
 inline const QString GuestKeyColumn = QStringLiteral("GuestID");
 inline const QString WishQuery = QStringLiteral("QWish");
 inline const QString WishKeyColumn = QStringLiteral("WishID");
+// The wish list's own table, below WishQuery.
+inline const QString WishTable = QStringLiteral("Wish");
+// The covers of issues and wishes (data/covers.h).
+inline const QString CoverTable = QStringLiteral("Cover");
+// The collection's totals over time (stats/value_history.h).
+inline const QString ValueHistoryTable = QStringLiteral("ValueHistory");
 
 } // namespace iw
