@@ -690,6 +690,9 @@ void LibraryDatabase::createTable(const QString& name, const QString& columnsSql
 
 void LibraryDatabase::renameTable(const QString& from, const QString& to)
 {
+    // The engine reads every statement of the schema on a rename, whichever
+    // way: its legacy rename (PRAGMA legacy_alter_table) was measured to cost
+    // the same here, so the plain rename keeps the engine's own checks.
     runSql(database(), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                            .arg(quoteIdentifier(from), quoteIdentifier(to)));
     removeTableName(from);
