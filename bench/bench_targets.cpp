@@ -176,7 +176,7 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
     Session& session = window.session();
     // When a write could start: the check and the day's backup are done.
     session.library.settleBeforeWriting();
-    out << "behind_done " << msSince(sinceStart) << "\n";
+    out << "behind_done " << msSince(sinceStart) << "\npeak_behind " << peakMiB() << "\n";
     if (!full) {
         out << "peak_end " << peakMiB() << "\n";
         out.flush();
@@ -194,7 +194,7 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
     if (auto* info = pageOf(static_cast<InfoPage*>(nullptr))) {
         while (info->countingTotals())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        out << "totals_shown " << msSince(sinceStart) << "\n";
+        out << "totals_shown " << msSince(sinceStart) << "\npeak_totals " << peakMiB() << "\n";
     }
     // The statistics page, turned to: when its first chart shows, and when
     // every chart has been drawn.
@@ -212,7 +212,7 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
             charts->setCurrentIndex(chart);
             QCoreApplication::processEvents();
         }
-        out << "stats_all " << msSince(sincePage) << "\n";
+        out << "stats_all " << msSince(sincePage) << "\npeak_stats " << peakMiB() << "\n";
     }
     if (!session.library.isOpen() || prompter.messages) {
         out << "error start-up: " << prompter.last << Qt::endl;
@@ -234,6 +234,7 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
         QCoreApplication::processEvents();
         out << "page_" << page << " " << msSince(timer) << "\n";
     }
+    out << "peak_pages " << peakMiB() << "\n";
     tabs->setCurrentWidget(pageOf(static_cast<InputPage*>(nullptr)));
     QCoreApplication::processEvents();
 
@@ -784,6 +785,13 @@ void printFigures(QTextStream& out, const SizeResult& s)
     out << "  " << QStringLiteral("peak memory at start-up").leftJustified(44)
         << number(medianOf(s.program, QStringLiteral("peak_startup"))).rightJustified(9)
         << " MiB\n";
+    // Where the peak grows, in the order the child gets there.
+    for (const char* phase : {"behind", "totals", "stats", "pages"})
+        out << "  "
+            << QStringLiteral("peak memory after %1").arg(QLatin1String(phase)).leftJustified(44)
+            << number(medianOf(s.program, QStringLiteral("peak_") + QLatin1String(phase)))
+                   .rightJustified(9)
+            << " MiB\n";
     out << "  " << QStringLiteral("peak memory after adds and renames").leftJustified(44)
         << number(medianOf(s.program, QStringLiteral("peak_end"))).rightJustified(9) << " MiB\n";
     out.flush();
