@@ -1,8 +1,16 @@
 #include "bare_sqlite.h"
 
 #include "data/series_tables.h"
+#include "importexport/collection_columns.h"
+#include "importexport/csv_text.h"
+#include "importexport/import_collection.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+
+#include <ctime>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +21,22 @@
 
 namespace iw::bench
 {
+
+double cpuMsNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+Spent measured(const std::function<void()>& work)
+{
+    const double cpu = cpuMsNow();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return {double(timer.nsecsElapsed()) / 1e6, cpuMsNow() - cpu};
+}
 
 void check(int rc, sqlite3* db, const char* what)
 {
@@ -185,6 +209,13 @@ struct Row {
 long long bareRun(const QString& libraryPath, const QString& updatePath)
 {
     sqlite3* lib = openDb(libraryPath, SQLITE_OPEN_READWRITE);
+    const long long issues = bareRunOn(lib, updatePath);
+    sqlite3_close(lib);
+    return issues;
+}
+
+long long bareRunOn(sqlite3* lib, const QString& updatePath)
+{
     sqlite3* upd = openDb(QStringLiteral("file:%1?mode=ro").arg(updatePath),
                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     exec(lib, "PRAGMA synchronous = FULL");
@@ -313,8 +344,280 @@ long long bareRun(const QString& libraryPath, const QString& updatePath)
     for (sqlite3_stmt* s : {pubName, pubKey, newPrice, noMatch})
         sqlite3_finalize(s);
     sqlite3_close(upd);
-    sqlite3_close(lib);
     return issues;
+}
+
+Spent priceUpdateFloor(const QString& libraryPath, const QString& updatePath,
+                       const QString& backupPath, long long* issuesFound)
+{
+    sqlite3* lib = openDb(libraryPath, SQLITE_OPEN_READWRITE);
+    // The schema read, as the program's open has read it.
+    exec(lib, "SELECT count(*) FROM sqlite_master");
+    QFile::remove(backupPath);
+    long long issues = 0;
+    const Spent spent = measured([&] {
+        // The backup through SQLite's online backup, as the program takes it.
+        sqlite3* copy = openDb(backupPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", lib, "main");
+        if (!backup)
+            throw std::runtime_error("cannot back the library up");
+        sqlite3_backup_step(backup, -1);
+        check(sqlite3_backup_finish(backup), copy, "backup");
+        sqlite3_close(copy);
+        issues = bareRunOn(lib, updatePath);
+        // The program keeps the collection's totals after the update for the
+        // value over time: every issue of every series read once more.
+        sqlite3_stmt* list = prepare(lib, "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                          "AND name GLOB '[1-4][01]*'");
+        std::vector<std::string> tables;
+        while (sqlite3_step(list) == SQLITE_ROW)
+            tables.push_back(columnText(list, 0));
+        sqlite3_finalize(list);
+        for (const std::string& t : tables) {
+            sqlite3_stmt* rows =
+                prepare(lib, "SELECT Copies, NMValue, Value, CondID, Date FROM " + sqlName(t));
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                for (int c = 0; c < 5; ++c)
+                    sqlite3_column_text(rows, c);
+            }
+            sqlite3_finalize(rows);
+        }
+    });
+    sqlite3_close(lib);
+    if (issuesFound)
+        *issuesFound = issues;
+    return spent;
+}
+
+Spent reportFloor(const QString& libraryPath)
+{
+    sqlite3* db = openDb(libraryPath, SQLITE_OPEN_READONLY);
+    exec(db, "SELECT count(*) FROM sqlite_master");
+    const Spent spent = measured([&] {
+        std::vector<std::string> tables;
+        sqlite3_stmt* list = prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                         "name GLOB '[1-4][01]*' ORDER BY name COLLATE NOCASE");
+        while (sqlite3_step(list) == SQLITE_ROW)
+            tables.push_back(columnText(list, 0));
+        sqlite3_finalize(list);
+        for (const std::string& t : tables) {
+            sqlite3_stmt* rows =
+                prepare(db, "SELECT * FROM " + sqlName(t) + " ORDER BY SeriesNo, Issue");
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(rows); ++c)
+                    sqlite3_column_text(rows, c);
+            }
+            sqlite3_finalize(rows);
+        }
+    });
+    sqlite3_close(db);
+    return spent;
+}
+
+namespace
+{
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+// A name table's key for a name, the name added when new; each use counted.
+class NameKeys
+{
+public:
+    NameKeys(sqlite3* db, const std::string& table, const std::string& name, const std::string& key)
+        : m_db(db)
+    {
+        m_find = prepare(db, "SELECT " + sqlName(key) + " FROM " + sqlName(table) + " WHERE " +
+                                 sqlName(name) + " = ?");
+        m_add = prepare(db, "INSERT INTO " + sqlName(table) + " (" + sqlName(name) +
+                                ", keycount) VALUES (?, 1)");
+        m_count = prepare(db, "UPDATE " + sqlName(table) +
+                                  " SET keycount = CASE WHEN keycount IS NULL THEN 1 ELSE "
+                                  "keycount + 1 END WHERE " +
+                                  sqlName(key) + " = ?");
+    }
+    ~NameKeys()
+    {
+        for (sqlite3_stmt* s : {m_find, m_add, m_count})
+            sqlite3_finalize(s);
+    }
+    NameKeys(const NameKeys&) = delete;
+    NameKeys& operator=(const NameKeys&) = delete;
+
+    sqlite3_int64 use(const std::string& text)
+    {
+        bindText(m_find, 1, text);
+        sqlite3_int64 key = 0;
+        if (sqlite3_step(m_find) == SQLITE_ROW) {
+            key = sqlite3_column_int64(m_find, 0);
+            sqlite3_reset(m_find);
+            sqlite3_bind_int64(m_count, 1, key);
+            check(sqlite3_step(m_count), m_db, "count a name");
+            sqlite3_reset(m_count);
+            return key;
+        }
+        sqlite3_reset(m_find);
+        bindText(m_add, 1, text);
+        check(sqlite3_step(m_add), m_db, "add a name");
+        sqlite3_reset(m_add);
+        return sqlite3_last_insert_rowid(m_db);
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_find = nullptr;
+    sqlite3_stmt* m_add = nullptr;
+    sqlite3_stmt* m_count = nullptr;
+};
+
+// One series table's statements.
+struct SeriesStatements {
+    sqlite3_stmt* seek = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* copies = nullptr;
+};
+
+} // namespace
+
+Spent importFloor(const QString& libraryPath, const QString& csvPath, int* stored)
+{
+    sqlite3* db = openDb(libraryPath, SQLITE_OPEN_READWRITE);
+    exec(db, "PRAGMA synchronous = FULL");
+    // The layout of a series table and its indexes, from the library.
+    std::string pattern, tableSql;
+    std::vector<std::string> indexSql;
+    std::unordered_map<std::string, bool> tables;
+    {
+        sqlite3_stmt* s = prepare(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table'");
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const std::string name = columnText(s, 0);
+            tables.emplace(name, true);
+            if (pattern.empty() && name.rfind("10", 0) == 0) {
+                pattern = name;
+                tableSql = columnText(s, 1);
+            }
+        }
+        sqlite3_finalize(s);
+        s = prepare(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?");
+        bindText(s, 1, pattern);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            indexSql.push_back(columnText(s, 0));
+        sqlite3_finalize(s);
+    }
+    int rowsStored = 0;
+    const Spent spent = measured([&] {
+        const auto table = readCsvFile(csvPath, nullptr);
+        if (!table)
+            throw std::runtime_error("cannot read the file");
+        const QList<ReadRow> rows = readImportRows(*table, guessMapping(table->headers), {});
+        exec(db, "BEGIN");
+        NameKeys pubs(db, "Pub", "Pub", "PubID");
+        NameKeys locations(db, "Location", "Location", "LocID");
+        NameKeys writers(db, "Writer", "Writer", "WriterID");
+        NameKeys categories(db, "Catagory", "Catagory", "CatID");
+        std::unordered_map<std::string, SeriesStatements> series;
+        int indexNumber = 0;
+        for (const ReadRow& row : rows) {
+            if (!row.issue)
+                continue;
+            const AddIssueRequest& r = row.issue->request;
+            const std::string name = utf8(SeriesTableName(
+                row.issue->type, SeriesTableState::WithIssues, EncodeSeriesName(r.series)));
+            auto it = series.find(name);
+            if (it == series.end()) {
+                if (!tables.count(name)) {
+                    std::string create = tableSql;
+                    create.replace(create.find(sqlName(pattern)), sqlName(pattern).size(),
+                                   sqlName(name));
+                    exec(db, create);
+                    for (std::string sql : indexSql) {
+                        const auto on = sql.find(" ON ");
+                        sql = "CREATE INDEX " + sqlName("floor:" + std::to_string(++indexNumber)) +
+                              sql.substr(on, sql.find('(', on) - on) +
+                              sql.substr(sql.find('(', on));
+                        sql.replace(sql.find(sqlName(pattern)), sqlName(pattern).size(),
+                                    sqlName(name));
+                        exec(db, sql);
+                    }
+                    tables.emplace(name, true);
+                }
+                SeriesStatements s;
+                s.seek = prepare(db, "SELECT rowid, Copies FROM " + sqlName(name) +
+                                         " WHERE SeriesNo = ? AND PubID = ? AND Issue IS ? AND "
+                                         "(Print IS NULL OR Print = '') AND CondID = ?");
+                s.insert = prepare(db, "INSERT INTO " + sqlName(name) +
+                                           " (SeriesNo, Issue, Print, Title, PubID, CondID, "
+                                           "Copies, NMValue, Value, LocID, WriterID, CatID, "
+                                           "Comments) VALUES (?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                           "?)");
+                s.copies =
+                    prepare(db, "UPDATE " + sqlName(name) + " SET Copies = ? WHERE rowid = ?");
+                it = series.emplace(name, s).first;
+            }
+            const SeriesStatements& s = it->second;
+            const sqlite3_int64 pub = pubs.use(utf8(r.publisher));
+            const sqlite3_int64 location =
+                r.location.isEmpty() ? 0 : locations.use(utf8(r.location));
+            const sqlite3_int64 writer = r.writer.isEmpty() ? 0 : writers.use(utf8(r.writer));
+            const sqlite3_int64 category =
+                r.category.isEmpty() ? 0 : categories.use(utf8(r.category));
+            bindText(s.seek, 1, utf8(r.seriesNo.isEmpty() ? QStringLiteral("1") : r.seriesNo));
+            sqlite3_bind_int64(s.seek, 2, pub);
+            if (r.issue.isEmpty())
+                sqlite3_bind_null(s.seek, 3);
+            else
+                sqlite3_bind_int(s.seek, 3, r.issue.toInt());
+            sqlite3_bind_int(s.seek, 4, row.issue->grade);
+            if (sqlite3_step(s.seek) == SQLITE_ROW) {
+                const sqlite3_int64 rowid = sqlite3_column_int64(s.seek, 0);
+                const int copies = sqlite3_column_int(s.seek, 1);
+                sqlite3_reset(s.seek);
+                bindText(s.copies, 1, std::to_string(copies + std::max(1, r.copies.toInt())));
+                sqlite3_bind_int64(s.copies, 2, rowid);
+                check(sqlite3_step(s.copies), db, "count a copy");
+                sqlite3_reset(s.copies);
+            } else {
+                sqlite3_reset(s.seek);
+                bindText(s.insert, 1,
+                         utf8(r.seriesNo.isEmpty() ? QStringLiteral("1") : r.seriesNo));
+                if (r.issue.isEmpty())
+                    sqlite3_bind_null(s.insert, 2);
+                else
+                    sqlite3_bind_int(s.insert, 2, r.issue.toInt());
+                bindText(s.insert, 3, utf8(r.title));
+                sqlite3_bind_int64(s.insert, 4, pub);
+                sqlite3_bind_int(s.insert, 5, row.issue->grade);
+                bindText(s.insert, 6, utf8(r.copies.isEmpty() ? QStringLiteral("1") : r.copies));
+                bindText(s.insert, 7, utf8(r.nearMint));
+                bindText(s.insert, 8, utf8(r.conditionValue));
+                for (const auto& [place, key] : {std::pair{9, location}, std::pair{10, writer}}) {
+                    if (key)
+                        sqlite3_bind_int64(s.insert, place, key);
+                    else
+                        sqlite3_bind_null(s.insert, place);
+                }
+                if (category)
+                    sqlite3_bind_int64(s.insert, 11, category);
+                else
+                    sqlite3_bind_null(s.insert, 11);
+                bindText(s.insert, 12, utf8(r.comments));
+                check(sqlite3_step(s.insert), db, "insert an issue");
+                sqlite3_reset(s.insert);
+            }
+            ++rowsStored;
+        }
+        for (auto& [name, s] : series) {
+            for (sqlite3_stmt* st : {s.seek, s.insert, s.copies})
+                sqlite3_finalize(st);
+        }
+        exec(db, "COMMIT");
+    });
+    sqlite3_close(db);
+    if (stored)
+        *stored = rowsStored;
+    return spent;
 }
 
 // Rows in which the results of the two runs differ (0: both did the same).

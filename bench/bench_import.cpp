@@ -2,6 +2,14 @@
 // (with its first preview), one change of a column picker until the preview
 // shows it, and the import itself, beside the import's own run.
 // Usage: bench_import [rows,rows,...]   (default 2000,20000)
+//
+// bench_import --measure <library> <rows> [runs]: the import as the user
+// waits for it, from the file chosen to the last row stored (reading the
+// file, the form's preview and Import), beside its floor (the same
+// statements through the bare SQLite C API in one transaction), each run on
+// a fresh copy of <library>, the two interleaved. Prints one line per run
+// and the medians, as "<key> <wall ms> <cpu ms>":
+//   import_program, import_floor (and import_stored <program rows> <floor rows>)
 #include "bare_sqlite.h"
 #include "synthetic_library.h"
 
@@ -21,6 +29,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 
 using namespace iw;
 using namespace iw::bench;
@@ -28,8 +38,9 @@ using namespace iw::bench;
 namespace
 {
 
-// A collector's spreadsheet: a few hundred series of every type, some
-// copies listed twice, one row in forty with a grade no library knows.
+// A collector's spreadsheet: a few hundred series of every type (the
+// miscellaneous ones with their category), some copies listed twice, one row
+// in forty with a grade no library knows.
 QString writeCsv(const QString& path, int rows, const QStringList& heroes)
 {
     QFile file(path);
@@ -37,7 +48,7 @@ QString writeCsv(const QString& path, int rows, const QStringList& heroes)
         throw std::runtime_error("cannot write the file");
     QTextStream out(&file);
     out << "Series,Type,Series No.,Issue#,Print,Title,Publisher,Condition,Total Copies,"
-           "Near Mint Value,Location,Writer,Comments\r\n";
+           "Near Mint Value,Location,Writer,Comments,Category\r\n";
     const char* types[] = {"Issue", "Issue", "Issue", "Annual", "Trade", "Misc"};
     const char* grades[] = {"Mint", "Near Mint", "Very Fine", "Fine", "Good"};
     for (int r = 0; r < rows; ++r) {
@@ -50,7 +61,7 @@ QString writeCsv(const QString& path, int rows, const QStringList& heroes)
             << "Title " << r << ",Publisher " << series % 37 << ","
             << (r % 40 == 39 ? "Awful" : grades[series % 5]) << ",1,$" << (r % 90) + 1 << ".00,Box "
             << series % 12 << ",Writer " << r % 113 << "," << (misc ? "a miscellaneous item" : "")
-            << "\r\n";
+            << "," << (misc ? "Sketch" : "") << "\r\n";
     }
     return path;
 }
@@ -80,6 +91,72 @@ Waited waitForPreview(ImportForm& form, const QElapsedTimer& timer, double block
     return {msSince(timer), longest};
 }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? -1 : n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+// The program's import of `csvPath` into the library at `libraryPath`, open
+// before the timer starts as the user's library is: from the file chosen to
+// the closing message of Import.
+Spent programImport(const QString& libraryPath, const QString& csvPath, int* stored)
+{
+    QuietPrompter prompter;
+    Session session(prompter);
+    QString error;
+    if (!session.library.open(libraryPath, &error))
+        throw std::runtime_error(error.toStdString());
+    session.library.damageFound(); // the soundness check belongs to the opening
+    int added = 0;
+    const Spent spent = measured([&] {
+        const auto table = readCsvFile(csvPath, nullptr);
+        if (!table)
+            throw std::runtime_error("cannot read the file");
+        ImportForm form(session, *table, QStringLiteral("bench.csv"));
+        form.show();
+        while (!form.previewFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        added = form.preview().added + form.preview().copiesAdded;
+        form.IbtnImport->click();
+        if (!form.imported())
+            throw std::runtime_error("the import did not store: " + prompter.last.toStdString());
+    });
+    if (stored)
+        *stored = added;
+    return spent;
+}
+
+int measureMode(const QString& library, int rows, int runs)
+{
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString csvPath = writeCsv(dir.filePath(QStringLiteral("rows.csv")), rows, heroNames());
+    const QString work = dir.filePath(QStringLiteral("work.iwl"));
+    QList<double> wall[2], cpu[2];
+    int stored[2] = {0, 0};
+    for (int r = 0; r < runs; ++r) {
+        // Program and floor by turns, so that a change of the machine's load
+        // falls on both.
+        for (int which = 0; which < 2; ++which) {
+            QFile::remove(work);
+            if (!QFile::copy(library, work))
+                throw std::runtime_error("cannot copy the library");
+            const Spent spent = which == 0 ? programImport(work, csvPath, &stored[0])
+                                           : importFloor(work, csvPath, &stored[1]);
+            wall[which] << spent.wallMs;
+            cpu[which] << spent.cpuMs;
+            out << (which == 0 ? "run import_program " : "run import_floor ") << spent.wallMs << " "
+                << spent.cpuMs << Qt::endl;
+        }
+    }
+    out << "import_program " << median(wall[0]) << " " << median(cpu[0]) << "\n";
+    out << "import_floor " << median(wall[1]) << " " << median(cpu[1]) << "\n";
+    out << "import_stored " << stored[0] << " " << stored[1] << Qt::endl;
+    return stored[0] == stored[1] ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,6 +164,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc >= 4 && qstrcmp(argv[1], "--measure") == 0) {
+        try {
+            return measureMode(QString::fromLocal8Bit(argv[2]), atoi(argv[3]),
+                               argc > 4 ? std::max(1, atoi(argv[4])) : 3);
+        } catch (const std::exception& e) {
+            QTextStream(stdout) << "failed: " << e.what() << Qt::endl;
+            return 1;
+        }
+    }
     QList<int> sizes{2000, 20000};
     if (argc > 1) {
         sizes.clear();

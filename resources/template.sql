@@ -2,7 +2,7 @@
 -- of the file built from this script.
 PRAGMA journal_mode = DELETE;
 PRAGMA application_id = 1231973207;
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 BEGIN;
 
@@ -228,6 +228,17 @@ CREATE TABLE "ValueHistory" (
     "ValueCents" INTEGER NOT NULL,
     "PaidCents" INTEGER NOT NULL,
     "Skipped" INTEGER NOT NULL
+) STRICT;
+
+-- The cover picture of an issue or a wish, as JPEG: Holder is the table that
+-- holds the row (a series table by name, or Wish), RowKey the row's key in it
+-- (the rowid of a series table, WishID). The program moves a cover with its
+-- row whenever it renames a table or moves or deletes a row.
+CREATE TABLE "Cover" (
+    "Holder" TEXT NOT NULL COLLATE NOCASE,
+    "RowKey" INTEGER NOT NULL,
+    "Picture" BLOB NOT NULL,
+    PRIMARY KEY ("Holder", "RowKey")
 ) STRICT;
 
 COMMIT;

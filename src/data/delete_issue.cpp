@@ -1,5 +1,6 @@
 #include "data/delete_issue.h"
 
+#include "data/covers.h"
 #include "data/db_error.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
@@ -35,6 +36,7 @@ bool RemoveIssue(LibraryDatabase& library, SeriesType type, const QString& serie
     const QVariant guestKey = row->value(QStringLiteral("GuestID"));
     if (!guestKey.isNull())
         ReleaseGuestRecord(library, guestKey.toString());
+    removeCover(library, table, rowid);
     ReleaseIssueKeys(library, table, rowid);
     QSqlQuery left = runSql(library.database(),
                             QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)));
@@ -42,7 +44,7 @@ bool RemoveIssue(LibraryDatabase& library, SeriesType type, const QString& serie
     left.finish();
     // Only a table that holds no rows any more changes its name.
     if (emptied)
-        library.renameTable(table, SeriesTableName(type, SeriesTableState::Empty, encoded));
+        renameSeriesTable(library, table, SeriesTableName(type, SeriesTableState::Empty, encoded));
     return emptied;
 }
 

@@ -46,7 +46,7 @@ class LibraryDatabase
 public:
     // Stamped into every library by the template ("InkW").
     static constexpr qint32 ApplicationId = 0x496E6B57;
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     LibraryDatabase();
     ~LibraryDatabase();

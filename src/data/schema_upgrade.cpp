@@ -1,5 +1,6 @@
 #include "data/schema_upgrade.h"
 
+#include "data/covers.h"
 #include "data/db_error.h"
 #include "data/issue_row.h"
 #include "data/library_database.h"
@@ -20,6 +21,8 @@ const QList<SchemaStep>& steps()
     static const QList<SchemaStep> known = {
         // The collection's totals over time, for the statistics page.
         {2, [](LibraryDatabase& library) { addTemplateTable(library, ValueHistoryTable); }},
+        // The issues' cover pictures.
+        {3, [](LibraryDatabase& library) { addTemplateTable(library, CoverTable); }},
     };
     return known;
 }

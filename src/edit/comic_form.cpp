@@ -1,5 +1,7 @@
 #include "edit/comic_form.h"
 
+#include "data/covers.h"
+#include "data/db_error.h"
 #include "data/grades.h"
 #include "data/guest_set.h"
 #include "data/issue_columns.h"
@@ -8,6 +10,7 @@
 #include "data/session.h"
 #include "edit/save_edited_issue.h"
 #include "help/help_topics.h"
+#include "widgets/cover_area.h"
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
@@ -196,6 +199,19 @@ ComicForm::ComicForm(Session& session, qint64 rowid, const QVariantMap& row, QWi
         m_session.state.GuestsChanged = true;
     });
 
+    // The cover, beside everything else: the form widens for it.
+    m_cover = new CoverArea(&session.prompter, QStringLiteral("U"), this);
+    columns->addWidget(m_cover);
+    try {
+        m_cover->showStored(
+            readCover(session.library,
+                      editedSeriesTable(state.CurrentSeriesType, state.EditedSeriesName), rowid));
+    } catch (const DbError&) {
+        // Unreadable: the form opens without its cover, which Update then
+        // leaves as it is unless the user gives another.
+        m_cover->showStored(QByteArray("?"));
+    }
+
     auto* buttons = new QHBoxLayout;
     m_update = new QPushButton(QStringLiteral("&Update"), this);
     m_update->setObjectName(QStringLiteral("UbtnUpdate"));
@@ -335,6 +351,7 @@ EditedIssue ComicForm::editedIssue() const
     e.salePrice = m_salePrice->shownText();
     e.autographs = m_autographs->text();
     e.autographValue = m_autographValue->shownText();
+    e.cover = m_cover->edit();
     return e;
 }
 

@@ -13,6 +13,7 @@ class QPushButton;
 namespace iw
 {
 
+class CoverArea;
 class DateEdit;
 class GuestRows;
 class MoneyEdit;
@@ -67,6 +68,7 @@ private:
     MoneyEdit* m_autographValue = nullptr;
     GuestRows* m_guests = nullptr;
     QLineEdit* m_guestKey = nullptr;
+    CoverArea* m_cover = nullptr;
     QPushButton* m_update = nullptr;
     QPushButton* m_exit = nullptr;
     bool m_guestsChanged = false;

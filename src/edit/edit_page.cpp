@@ -1,5 +1,6 @@
 #include "edit/edit_page.h"
 
+#include "data/covers.h"
 #include "data/db_error.h"
 #include "data/delete_issue.h"
 #include "data/opened_issue.h"
@@ -9,6 +10,8 @@
 #include "edit/comic_form.h"
 #include "edit/edit_rows.h"
 #include "help/help_topics.h"
+#include "widgets/cover_area.h"
+#include "widgets/cover_image.h"
 #include "widgets/field_keys.h"
 #include "widgets/frozen_columns_grid.h"
 #include "widgets/guarded_action.h"
@@ -16,9 +19,11 @@
 #include "wish/wish_list.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -27,6 +32,7 @@
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace iw
@@ -162,6 +168,30 @@ EditPage::EditPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     buttons->addStretch();
     right->addLayout(buttons);
     layout->addLayout(right, 1);
+
+    // The selected issue's cover, in the room the window gives beside the grid.
+    m_cover = new CoverArea(nullptr, QStringLiteral("E"), this);
+    m_cover->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_cover->setMinimumWidth(1);
+    m_cover->hide();
+    layout->addWidget(m_cover);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showSelectedCover(); });
+    // A row's cover, small, when the pointer rests on it.
+    const QList<QAbstractItemView*> views = {m_grid, static_cast<EditGrid*>(m_grid)->frozenView()};
+    for (QAbstractItemView* view : views) {
+        watchEvents(view->viewport(), [this, view](QEvent* event) {
+            if (event->type() != QEvent::ToolTip)
+                return false;
+            auto* help = static_cast<QHelpEvent*>(event);
+            const QString tip = coverToolTip(view->indexAt(help->pos()).row());
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, view->viewport());
+            return true;
+        });
+    }
     connectAction(edit, &QPushButton::clicked, this, m_session.prompter,
                   &EditPage::OpenIssueEditor);
     connectAction(remove, &QPushButton::clicked, this, m_session.prompter, &EditPage::DeleteIssue);
@@ -208,6 +238,7 @@ void EditPage::letGo()
     static_cast<EditGrid*>(m_grid)->commitPending();
     m_rows->clear();
     m_shownSeries.clear();
+    showSelectedCover();
 }
 
 void EditPage::pageLeft()
@@ -277,6 +308,19 @@ void EditPage::ShowSeriesIssues()
     }
     m_shownSeries = name;
     fitColumns();
+    showSelectedCover();
+}
+
+void EditPage::resizeEvent(QResizeEvent* event)
+{
+    WindowPage::resizeEvent(event);
+    // The cover takes only the room a larger window gives: at the smallest
+    // size the grid and its caption keep all of theirs.
+    // It shows once everything beside it has its preferred width, so it
+    // never takes from the grid; its own minimum stays out of the window's.
+    const int coverRoom = m_cover->sizeHint().width() + layout()->spacing();
+    const int withoutCover = sizeHint().width() - (m_cover->isVisibleTo(this) ? coverRoom : 0);
+    m_cover->setVisible(width() >= withoutCover + coverRoom);
 }
 
 void EditPage::fitColumns()
@@ -416,6 +460,46 @@ void EditPage::removeSelected(
     }
     if (!series.isEmpty())
         m_rows->load(editedSeriesTable(m_session.state.CurrentSeriesType, series));
+    showSelectedCover();
+}
+
+std::optional<QByteArray> EditPage::storedCover(int row) const
+{
+    const qint64 rowid = m_rows->rowId(row);
+    if (rowid < 0 || m_shownSeries.isEmpty())
+        return std::nullopt;
+    try {
+        return readCover(m_session.library,
+                         editedSeriesTable(m_session.state.CurrentSeriesType, m_shownSeries),
+                         rowid);
+    } catch (const DbError&) {
+        // Shown as a cover that cannot be read; the grid itself goes on.
+        return QByteArray("?");
+    }
+}
+
+void EditPage::showSelectedCover()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    m_cover->showStored(current.isValid() ? storedCover(current.row()) : std::nullopt);
+}
+
+QString EditPage::coverToolTip(int row) const
+{
+    if (row < 0)
+        return {};
+    const auto stored = storedCover(row);
+    if (!stored)
+        return {};
+    const QImage picture = coverPicture(*stored);
+    if (picture.isNull())
+        return QStringLiteral("The stored cover is damaged and cannot be shown.");
+    QByteArray small;
+    QBuffer buffer(&small);
+    buffer.open(QIODevice::WriteOnly);
+    picture.scaled(120, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(&buffer, "PNG");
+    return QStringLiteral("<img src=\"data:image/png;base64,%1\">")
+        .arg(QString::fromLatin1(small.toBase64()));
 }
 
 void EditPage::OpenIssueEditor()

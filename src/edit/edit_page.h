@@ -4,6 +4,7 @@
 #include "data/series_type.h"
 #include "widgets/window_page.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 
@@ -19,6 +20,7 @@ class QTableView;
 namespace iw
 {
 
+class CoverArea;
 class EditRowSet;
 struct Session;
 
@@ -55,6 +57,9 @@ public:
 
     EditRowSet* rows() const { return m_rows; }
     QTableView* grid() const { return m_grid; }
+    CoverArea* cover() const { return m_cover; }
+    // The tooltip of the grid's row `row`: its cover, small; empty without one.
+    QString coverToolTip(int row) const;
     // The grid's pop-up menu (PopU), made ready on first use.
     QMenu* popupMenu();
 
@@ -64,6 +69,10 @@ private:
     void letGo();
     // The columns fit their contents, except those the user gave a width.
     void fitColumns();
+    void resizeEvent(QResizeEvent* event) override;
+    // Read when shown, never with the rows: one cover at a time.
+    std::optional<QByteArray> storedCover(int row) const;
+    void showSelectedCover();
     // Removes the selected issue with `remove` and shows what is left.
     void removeSelected(
         const std::function<DeleteOutcome(const QString&, std::optional<qint64>)>& remove);
@@ -78,6 +87,7 @@ private:
     QTableView* m_grid = nullptr;
     EditRowSet* m_rows = nullptr;
     QMenu* m_popup = nullptr;
+    CoverArea* m_cover = nullptr;
     QMap<QString, int> m_widths; // set by dragging a column's edge
     bool m_fitting = false;      // the program, not the user, sets widths
 };

@@ -242,6 +242,7 @@ SaveEditedResult SaveEditedIssue(Session& session, const EditedIssue& issue)
         // Every field in one write, inside the transaction: nothing is reported
         // as saved that the library has not taken.
         updateIssue(library, table, issue.rowid, written, narrower);
+        applyCoverEdit(library, table, issue.rowid, issue.cover);
         transaction.commit();
     } catch (const DbError&) {
         session.prompter.inform(FailureText, BoxTitle::Error, MessageIcon::Information);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/covers.h"
 #include "data/guest_set.h"
 #include "data/series_type.h"
 
@@ -39,6 +40,7 @@ struct EditedIssue {
     QString salePrice;
     QString autographs;
     QString autographValue;
+    CoverEdit cover; // a cover put in or removed since the form opened
 };
 
 enum class EditedField { None, Publisher, Title, Category };

@@ -1,5 +1,6 @@
 #include "fieldlist/field_entries.h"
 
+#include "data/covers.h"
 #include "data/db_error.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
@@ -318,10 +319,10 @@ EntryOutcome RenameSeriesEntry(Session& session, const QString& entry, const QSt
             // The engine takes a change of letter case alone for a clash with
             // the table itself: go by way of a name of its own.
             const QString between = oldTable + QStringLiteral("~renaming");
-            session.library.renameTable(oldTable, between);
-            session.library.renameTable(between, newTable);
+            renameSeriesTable(session.library, oldTable, between);
+            renameSeriesTable(session.library, between, newTable);
         } else {
-            session.library.renameTable(oldTable, newTable);
+            renameSeriesTable(session.library, oldTable, newTable);
         }
         transaction.commit();
     } catch (const DbError&) {

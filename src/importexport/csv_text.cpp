@@ -127,7 +127,9 @@ std::optional<CsvTable> readCsvFile(const QString& path, QString* error)
                          .arg(QFileInfo(path).fileName());
         return std::nullopt;
     }
-    return parseCsv(text);
+    CsvTable table = parseCsv(text);
+    table.folder = QFileInfo(path).absolutePath();
+    return table;
 }
 
 QString csvRecordText(const QStringList& cells, QChar delimiter)

@@ -25,6 +25,7 @@ struct CsvTable {
     QChar delimiter = QLatin1Char(',');
     QStringList headers;
     QList<CsvRecord> rows;
+    QString folder; // of the file read: where the paths it names start
 };
 
 // Reads CSV text (RFC 4180: quoted cells may hold delimiters, line breaks and

@@ -9,6 +9,8 @@
 #include "data/series_tables.h"
 #include "data/shared_state.h"
 
+#include <QDir>
+
 namespace iw
 {
 
@@ -104,6 +106,26 @@ QString refusalOfLibrary(const DbError& error)
     if (error.description().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive))
         return QStringLiteral("The series holds this issue already in another condition.");
     return QStringLiteral("The library refused the row: ") + error.description();
+}
+
+// The column headed "Cover", or -1.
+int coverColumnOf(const QStringList& headers)
+{
+    for (int c = 0; c < headers.size(); ++c) {
+        if (headers.at(c).trimmed().compare(QLatin1String("Cover"), Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+// The picture of a row's Cover cell, read when the row is stored so that a
+// large import never holds every picture at once: its bytes, nothing for an
+// empty cell, or why the row is refused.
+CoverLoad importedCover(const ImportedIssue& issue, const CoverReader& reader)
+{
+    if (issue.coverFile.isEmpty() || !reader)
+        return {};
+    return reader(issue.coverFile);
 }
 
 } // namespace
@@ -220,6 +242,7 @@ QList<ReadRow> readImportRows(const CsvTable& table, const ColumnMapping& mappin
 {
     QList<ReadRow> rows;
     rows.reserve(table.rows.size());
+    const int coverColumn = options.coverReader ? coverColumnOf(table.headers) : -1;
     for (const CsvRecord& row : table.rows) {
         if (row.isBlank())
             continue;
@@ -236,13 +259,19 @@ QList<ReadRow> readImportRows(const CsvTable& table, const ColumnMapping& mappin
         RowReading reading = readImportRow(row, mapping, options);
         read.issue = std::move(reading.issue);
         verdict.reason = reading.refusal;
+        // A relative path starts in the folder of the file.
+        if (const QString cover = row.cells.value(coverColumn).trimmed();
+            read.issue && !cover.isEmpty())
+            read.issue->coverFile = QDir(table.folder).absoluteFilePath(cover);
         rows << read;
     }
     return rows;
 }
 
-ImportRun::ImportRun(LibraryDatabase& library, const SharedState& state, QList<ReadRow> rows)
-    : m_library(library), m_state(state), m_transaction(library), m_rows(std::move(rows))
+ImportRun::ImportRun(LibraryDatabase& library, const SharedState& state, QList<ReadRow> rows,
+                     CoverReader coverReader)
+    : m_library(library), m_state(state), m_transaction(library), m_rows(std::move(rows)),
+      m_coverReader(std::move(coverReader))
 {
     m_report.rows.reserve(m_rows.size());
     for (const ReadRow& row : m_rows)
@@ -258,13 +287,22 @@ bool ImportRun::step(qsizetype count)
         if (row.issue) {
             m_state.CurrentSeriesType = row.issue->type;
             m_state.CurrentCondID = row.issue->grade;
-            if (const auto refusal = addRefusal(m_library, m_state, row.issue->request)) {
+            const CoverLoad cover = importedCover(*row.issue, m_coverReader);
+            if (!cover.problem.isEmpty()) {
+                verdict.reason = cover.problem;
+            } else if (const auto refusal = addRefusal(m_library, m_state, row.issue->request)) {
                 verdict.reason = refusal->message;
             } else {
                 RowSavepoint savepoint(m_library);
                 try {
-                    const AddIssueResult added =
-                        addIssueRows(m_library, m_state, row.issue->request, countAgain);
+                    AddIssueRequest withCover;
+                    if (!cover.picture.isEmpty()) {
+                        withCover = row.issue->request;
+                        withCover.cover = cover.picture;
+                    }
+                    const AddIssueResult added = addIssueRows(
+                        m_library, m_state,
+                        cover.picture.isEmpty() ? row.issue->request : withCover, countAgain);
                     savepoint.release();
                     verdict.outcome = added.outcome == AddOutcome::CopiesAdded
                                           ? RowOutcome::CopiesAdded
@@ -312,7 +350,8 @@ ImportReport importCollection(LibraryDatabase& library, const SharedState& calle
                               const CsvTable& table, const ColumnMapping& mapping,
                               const ImportOptions& options, bool keep)
 {
-    ImportRun run(library, callerState, readImportRows(table, mapping, options));
+    ImportRun run(library, callerState, readImportRows(table, mapping, options),
+                  options.coverReader);
     run.step(run.rowCount());
     if (keep)
         run.commit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/covers.h"
 #include "data/library_database.h"
 #include "data/series_type.h"
 #include "data/shared_state.h"
@@ -18,6 +19,9 @@ namespace iw
 struct ImportOptions {
     // The grade of a row whose Condition is empty; nothing refuses such rows.
     std::optional<quint8> gradeWhenEmpty;
+    // Reads the picture a row's "Cover" column names; without it the column
+    // is not read.
+    CoverReader coverReader;
 };
 
 // One row of the file read as the input page's fields.
@@ -25,6 +29,7 @@ struct ImportedIssue {
     SeriesType type = SeriesType::Regular;
     quint8 grade = 0;
     AddIssueRequest request;
+    QString coverFile; // the picture its "Cover" cell names, as a whole path; empty for none
 };
 
 // The row read through `mapping`, with the money texts as the money fields
@@ -74,7 +79,8 @@ class ImportRun
 {
 public:
     // Begins the transaction; throws DbError.
-    ImportRun(LibraryDatabase& library, const SharedState& state, QList<ReadRow> rows);
+    ImportRun(LibraryDatabase& library, const SharedState& state, QList<ReadRow> rows,
+              CoverReader coverReader = {});
     ImportRun(const ImportRun&) = delete;
     ImportRun& operator=(const ImportRun&) = delete;
 
@@ -95,6 +101,7 @@ private:
     SharedState m_state;
     Transaction m_transaction;
     QList<ReadRow> m_rows;
+    CoverReader m_coverReader;
     qsizetype m_next = 0;
     ImportReport m_report;
 };

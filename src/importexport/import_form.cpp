@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "help/help_topics.h"
 #include "widgets/busy_cursor.h"
+#include "widgets/cover_image.h"
 #include "widgets/guarded_action.h"
 #include "widgets/window_helpers.h"
 
@@ -179,6 +180,7 @@ ImportOptions ImportForm::options() const
     ImportOptions options;
     if (IcbxGrade->currentIndex() > 0)
         options.gradeWhenEmpty = quint8(IcbxGrade->currentIndex() - 1);
+    options.coverReader = loadCoverFile;
     return options;
 }
 
@@ -224,7 +226,8 @@ void ImportForm::startPreview()
     IdgPreview->resizeColumnsToContents();
     IdgPreview->setUpdatesEnabled(true);
     try {
-        m_run = std::make_unique<ImportRun>(m_session.library, m_session.state, rows);
+        m_run = std::make_unique<ImportRun>(m_session.library, m_session.state, rows,
+                                            options().coverReader);
     } catch (const DbError& error) {
         showLibraryFailure(error.description());
         return;
@@ -267,9 +270,10 @@ void ImportForm::continuePreview()
         m_nextStep.start();
         return;
     }
-    m_run->rollback();
+    // The run stays open, its adds uncommitted: Import commits them, and
+    // anything else (Cancel, closing, a picker changed) rolls them back. The
+    // form is modal, so nothing else writes meanwhile.
     m_preview = report;
-    m_run.reset();
     unsetCursor();
     m_previewFinished = true;
     IlblSummary->setText(QStringLiteral("Issues to add: %1. Copies to count again: %2. Rows "
@@ -280,7 +284,7 @@ void ImportForm::continuePreview()
     IbtnImport->setEnabled(m_preview.added + m_preview.copiesAdded > 0);
 }
 
-// Drops a preview under way; its changes are rolled back.
+// Drops a preview, under way or finished; its changes are rolled back.
 void ImportForm::stopPreview()
 {
     m_gather.stop();
@@ -307,13 +311,14 @@ void ImportForm::done(int result)
 
 void ImportForm::runImport()
 {
-    if (!m_previewFinished)
+    if (!m_previewFinished || !m_run)
         return; // the user has not seen what it would do
-    ImportReport report;
+    // The preview added every row already: what it showed is what is stored.
+    const ImportReport report = m_run->report();
     try {
         BusyCursor busy;
-        report = importCollection(m_session.library, m_session.state, m_table, mapping(), options(),
-                                  true);
+        m_run->commit();
+        m_run.reset();
     } catch (const DbError& error) {
         m_session.prompter.inform(QStringLiteral("The import failed and nothing was added: ") +
                                       error.description(),

@@ -27,8 +27,10 @@ struct Session;
 //
 // The preview reads the file at once; the library's part runs a slice at a
 // time between events, so that a large file leaves the form usable while it
-// is checked. Picker changes are gathered for a moment and checked once;
-// Import waits for the preview of the columns as they are.
+// is checked. That part adds the rows in a transaction left open: Import
+// commits it, so no row is added twice; Cancel, closing the form or a picker
+// changed rolls it back. Picker changes are gathered for a moment and checked
+// once; Import waits for the preview of the columns as they are.
 class ImportForm : public QDialog
 {
     Q_OBJECT

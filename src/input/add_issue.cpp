@@ -1,5 +1,6 @@
 #include "input/add_issue.h"
 
+#include "data/covers.h"
 #include "data/db_error.h"
 #include "data/entry_text.h"
 #include "data/issue_row.h"
@@ -70,8 +71,8 @@ SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state, QS
     case SeriesTableState::WithIssues:
         break;
     case SeriesTableState::Empty:
-        library.renameTable(SeriesTableName(type, SeriesTableState::Empty, encodedName),
-                            SeriesTableName(type, SeriesTableState::WithIssues, encodedName));
+        renameSeriesTable(library, SeriesTableName(type, SeriesTableState::Empty, encodedName),
+                          SeriesTableName(type, SeriesTableState::WithIssues, encodedName));
         series.filled = true;
         break;
     case SeriesTableState::NoTable:
@@ -329,11 +330,17 @@ AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
             counts.set(u"Autograph", QString::number(wholeNumber(sameCopy->autographs) +
                                                      wholeNumber(entered.autographs)));
         updateIssue(library, table, sameCopy->rowid, counts, narrower);
+        // A cover given with the copy becomes the stored issue's.
+        if (!request.cover.isEmpty())
+            storeCover(library, table, sameCopy->rowid, request.cover);
     } else {
         IssueRow row = entered.row;
         for (auto it = keys.cbegin(); it != keys.cend(); ++it)
             row.set(it.key(), it.value());
-        insertIssue(library, table, row, narrower);
+        const qint64 rowid = insertIssue(library, table, row, narrower);
+        // A row id may come again after the last row went: no cover left
+        // behind by then may pass to the new issue.
+        applyCoverEdit(library, table, rowid, {true, request.cover});
     }
     result.outcome = additionalCopy ? AddOutcome::CopiesAdded : AddOutcome::Added;
     return result;

@@ -46,6 +46,7 @@ struct AddIssueRequest {
     // Texts for the columns of the issue row that have no field above, by
     // column name (an import fills them from the spreadsheet).
     QHash<QString, QString> otherColumns;
+    QByteArray cover; // the issue's cover as stored (JPEG), empty for none
 };
 
 enum class RequiredField { None, Series, Publisher, Third };

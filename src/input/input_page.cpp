@@ -8,6 +8,7 @@
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "help/help_topics.h"
+#include "widgets/cover_area.h"
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
@@ -241,8 +242,22 @@ void InputPage::buildPage()
     m_innerPages->addTab(buildPriceInformation(), QStringLiteral("Price Information"));
     m_innerPages->addTab(buildCreators(), QStringLiteral("Pencil/Inker/Writer"));
     m_innerPages->addTab(buildGuests(), QStringLiteral("Guest Stars,Villains"));
+    // The cover of the issue being added, stored with the add. Alt+R turns
+    // to it, so its buttons take no keys of their own.
+    m_cover = new CoverArea(&m_session.prompter, QStringLiteral("N"));
+    m_cover->setMnemonics(false);
+    m_cover->setSideBySide();
+    m_cover->setFrameShape(QFrame::NoFrame);
+    auto* coverPage = new QWidget;
+    auto* coverLayout = new QVBoxLayout(coverPage);
+    coverLayout->setContentsMargins(0, 0, 0, 0);
+    coverLayout->addWidget(m_cover);
+    m_innerPages->addTab(coverPage, QStringLiteral("Cove&r"));
     // The pages turn with the fields; the bar itself takes no focus.
     m_innerPages->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // At the window's smallest size the fourth tab leaves the bar by a few
+    // pixels: the bar scrolls rather than widen the page.
+    m_innerPages->setUsesScrollButtons(true);
 
     auto* issue = new QVBoxLayout(m_issueFrame);
     // Narrow side margins leave the room the type buttons' captions need.
@@ -275,7 +290,7 @@ void InputPage::buildPage()
     page->addWidget(m_issueFrame, 1);
 
     // Typing flows as the form reads: the issue, its three inner pages, the
-    // buttons, then the choice of series.
+    // buttons, the cover, then the choice of series.
     m_tabOrder = {m_series,      m_seriesNo,   m_publisher,      m_issue,          m_print,
                   m_title,       m_category,   m_date,           m_copies,         m_price,
                   m_condition,   m_nearMint,   m_conditionValue, m_location,       m_comments,
@@ -284,6 +299,9 @@ void InputPage::buildPage()
     for (int s = 0; s < 5; ++s)
         m_tabOrder << m_guests->nameField(s);
     m_tabOrder << m_addButton << m_clearButton << m_exitButton;
+    // The cover is no stop of the typing flow: Enter after the guests
+    // reaches Add, Tab goes on from the buttons to the cover.
+    m_tabOrder << m_cover->focusChain();
     for (QPushButton* type : m_typeButtons)
         m_tabOrder << type;
     m_tabOrder << m_categoryFilter << m_seriesList << m_issueList;
@@ -516,8 +534,9 @@ void InputPage::connectFields()
         if (m_turningPage || !isPageShown())
             return;
         // The user chose the inner page: its first field takes the focus.
-        const std::array<QWidget*, 3> first = {m_date, m_creators[0], m_guests->nameField(0)};
-        if (index >= 0 && index < 3)
+        const std::array<QWidget*, 4> first = {m_date, m_creators[0], m_guests->nameField(0),
+                                               m_cover};
+        if (index >= 0 && index < 4)
             focusField(first[index], Qt::OtherFocusReason);
     });
 

@@ -21,6 +21,7 @@ namespace iw
 
 struct Session;
 struct AddIssueRequest;
+class CoverArea;
 class DateEdit;
 class GuestRows;
 class MoneyEdit;
@@ -87,6 +88,7 @@ private:
     void finalSteps(const QString& seriesName);
 
     Session& m_session;
+    CoverArea* m_cover = nullptr;
     bool m_seriesListSync = false;
     bool m_seriesRowChanged = false; // the last press in the series list chose another row
     bool m_quiet = false;            // the program is moving the focus: no field rules

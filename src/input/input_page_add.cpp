@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "input/add_issue.h"
 #include "widgets/busy_cursor.h"
+#include "widgets/cover_area.h"
 #include "widgets/date_edit.h"
 #include "widgets/field_keys.h"
 #include "widgets/grade_picker.h"
@@ -87,6 +88,7 @@ void InputPage::clearInputPage()
     m_autographs->setText(QStringLiteral("0"));
     FillConditionList(m_condition);
     m_guests->clear();
+    m_cover->showStored(std::nullopt);
 }
 
 AddIssueRequest InputPage::gatherRequest() const
@@ -115,6 +117,7 @@ AddIssueRequest InputPage::gatherRequest() const
     r.inker = m_creators[2]->currentText();
     r.guestsChanged = m_session.state.GuestsChanged;
     r.guests = m_guests->guests();
+    r.cover = m_cover->edit().picture;
     return r;
 }
 

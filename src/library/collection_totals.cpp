@@ -20,20 +20,27 @@ namespace
 CollectionTotals totalsOfTables(const QSqlDatabase& db, const QStringList& tables)
 {
     CollectionTotals totals;
-    for (const QString& table : tables)
-        AddTotalsOfTable(db, table, totals);
+    for (qsizetype at = 0; at < tables.size(); at += TablesPerRead)
+        AddTotalsOfTables(db, tables.mid(at, TablesPerRead), totals);
     return totals;
 }
 
 } // namespace
 
-void AddTotalsOfTable(const QSqlDatabase& db, const QString& table, CollectionTotals& totals)
+void AddTotalsOfTables(const QSqlDatabase& db, const QStringList& tables, CollectionTotals& totals)
 {
-    if (!seriesTypeOfTable(table))
+    // One statement for many tables: preparing one per table cost more than
+    // reading its rows.
+    QStringList selects;
+    for (const QString& table : tables) {
+        if (!seriesTypeOfTable(table))
+            continue;
+        ++totals.series;
+        selects << QStringLiteral("SELECT Copies, Value FROM ") + quoteIdentifier(table);
+    }
+    if (selects.isEmpty())
         return;
-    ++totals.series;
-    QSqlQuery rows =
-        runSql(db, QStringLiteral("SELECT Copies, Value FROM ") + quoteIdentifier(table));
+    QSqlQuery rows = runSql(db, selects.join(QStringLiteral(" UNION ALL ")));
     while (rows.next()) {
         ++totals.issues;
         // Texts that are no amount count for nothing, as in the reports.

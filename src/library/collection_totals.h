@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/sliced_tables.h"
+
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QSqlDatabase;
@@ -24,9 +27,10 @@ struct CollectionTotals {
 CollectionTotals CollectionTotalsOf(const LibraryDatabase& library);
 // The same for a library file on a connection of the caller's own (a backup).
 CollectionTotals CollectionTotalsOf(const QSqlDatabase& db);
-// Adds the series table `table` to `totals` (nothing for a table that is no
-// series). Throws DbError when it cannot be read.
-void AddTotalsOfTable(const QSqlDatabase& db, const QString& table, CollectionTotals& totals);
+// Adds the series tables among `tables` to `totals` (other tables count for
+// nothing), read in one statement: pass at most TablesPerRead of them.
+// Throws DbError when they cannot be read.
+void AddTotalsOfTables(const QSqlDatabase& db, const QStringList& tables, CollectionTotals& totals);
 // The number of issues in the library file `path` (a backup), opened
 // read-only; -1 when it cannot be read.
 qint64 issueCountOf(const QString& path);

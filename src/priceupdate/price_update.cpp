@@ -15,8 +15,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <limits>
@@ -89,6 +92,130 @@ void execBound(QSqlQuery& query, const QVariantList& values)
     if (!query.exec())
         throw DbError(query.lastError(), query.lastQuery());
 }
+
+// A statement the run repeats for every issue, through SQLite's own interface
+// on a connection Qt SQL opened: a hundred thousand issues cost the run the
+// QVariant round trips of QSqlQuery otherwise. Values are bound and read as
+// Qt's driver binds and reads them, and failures throw DbError with SQLite's
+// code as runSql's do.
+class RawStatement
+{
+public:
+    RawStatement(const QSqlDatabase& db, const QString& sql) : m_sql(sql)
+    {
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_db = *static_cast<sqlite3* const*>(handle.constData());
+        if (!m_db)
+            throw DbError(QSqlError(QStringLiteral("no SQLite connection"), QString(),
+                                    QSqlError::ConnectionError),
+                          sql);
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) !=
+            SQLITE_OK)
+            fail();
+    }
+    ~RawStatement() { sqlite3_finalize(m_statement); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+
+    // Binds `values` from the first parameter on, runs the statement to its
+    // first row and says whether there is one. The statement is reset first.
+    bool run(const QVariantList& values)
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        for (int i = 0; i < values.size(); ++i)
+            bind(i + 1, values.at(i));
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail();
+        sqlite3_reset(m_statement);
+        return false;
+    }
+
+    // A column of the row run() found, as Qt's driver gives it.
+    QVariant value(int column) const
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(m_statement, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_statement, column);
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                              sqlite3_column_bytes(m_statement, column));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        default:
+            return QString(
+                reinterpret_cast<const QChar*>(sqlite3_column_text16(m_statement, column)),
+                sqlite3_column_bytes16(m_statement, column) / int(sizeof(QChar)));
+        }
+    }
+
+    // The next row after the one run() found; false after the last.
+    bool next()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail();
+        sqlite3_reset(m_statement);
+        return false;
+    }
+
+    void finish() { sqlite3_reset(m_statement); }
+
+private:
+    void bind(int at, const QVariant& value)
+    {
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(m_statement, at);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+                rc = sqlite3_bind_int(m_statement, at, value.toInt());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(m_statement, at, value.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_statement, at, value.toDouble());
+                break;
+            default: {
+                const QString text = value.toString();
+                rc = sqlite3_bind_text16(m_statement, at, text.utf16(),
+                                         int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+
+    [[noreturn]] void fail()
+    {
+        const int code = sqlite3_extended_errcode(m_db);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (m_statement)
+            sqlite3_reset(m_statement);
+        throw DbError(QSqlError(message, message, QSqlError::StatementError, QString::number(code)),
+                      m_sql);
+    }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    QString m_sql;
+};
 
 // The key as the 32-bit number a series update table stores, when it is one.
 std::optional<qint64> key32(const QVariant& value)
@@ -170,7 +297,7 @@ public:
     // sees it), ready to bind Issue, SeriesNo, Print and PubID; nullptr when the
     // file has no usable table for it. Throws DbError only for failures that
     // end the run.
-    QSqlQuery* seriesSearch(const QString& series);
+    RawStatement* seriesSearch(const QString& series);
 
     // The update file's key of a publisher name; nothing when the file lacks
     // the publisher or its key cannot be read.
@@ -186,7 +313,7 @@ private:
     QString m_connection;
     QString m_edition;
     QHash<QString, QString> m_tables; // folded name -> stored name
-    std::optional<QSqlQuery> m_search;
+    std::optional<RawStatement> m_search;
 };
 
 QString UpdateFile::open(const QString& path)
@@ -313,7 +440,7 @@ bool UpdateFile::hasColumns(const QString& table, const QStringList& wanted)
     return true;
 }
 
-QSqlQuery* UpdateFile::seriesSearch(const QString& series)
+RawStatement* UpdateFile::seriesSearch(const QString& series)
 {
     m_search.reset();
     const QString table = storedTable(series);
@@ -330,7 +457,7 @@ QSqlQuery* UpdateFile::seriesSearch(const QString& series)
         return QStringLiteral("u.") + quoteIdentifier(QLatin1String(name));
     };
     try {
-        m_search = prepared(
+        m_search.emplace(
             database(),
             QStringLiteral("SELECT %1 FROM %2 AS u WHERE %3 = ? AND ifnull(%4, '') = ? COLLATE "
                            "NOCASE AND ifnull(%5, '') = ? COLLATE NOCASE AND %6 = ? LIMIT 1")
@@ -387,13 +514,13 @@ public:
             prepared(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?)")
                              .arg(quoteIdentifier(QStringLiteral("AutoNoMatch")),
                                   columnList({QStringLiteral("Series"), QStringLiteral("Type")})));
-        m_noIssue = prepared(
+        m_noIssue.emplace(
             db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
                     .arg(quoteIdentifier(QStringLiteral("AutoNoMatch")),
                          columnList({QStringLiteral("Series"), QStringLiteral("Type"),
                                      QStringLiteral("Pub"), QStringLiteral("Issue"),
                                      QStringLiteral("Print"), QStringLiteral("SeriesNo")})));
-        m_newPrice = prepared(
+        m_newPrice.emplace(
             db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)")
                     .arg(quoteIdentifier(QStringLiteral("NewPrice")),
                          columnList({QStringLiteral("Series"), QStringLiteral("Pub"),
@@ -415,8 +542,8 @@ private:
     UpdateFile& m_file;
     PriceUpdateResult& m_result;
     QSqlQuery m_noSeries;
-    QSqlQuery m_noIssue;
-    QSqlQuery m_newPrice;
+    std::optional<RawStatement> m_noIssue;
+    std::optional<RawStatement> m_newPrice;
     // Publishers met so far, by the library's key: looked up once per run.
     QHash<QString, Publisher> m_publishers;
     // The statements of the regular series, read in one pass over the schema
@@ -442,7 +569,7 @@ void Run::series(const QString& table)
 {
     ++m_result.seriesWalked;
     const QString series = DecodeSeriesName(table.mid(2));
-    QSqlQuery* search = m_file.seriesSearch(series);
+    RawStatement* search = m_file.seriesSearch(series);
     if (!search) {
         execBound(m_noSeries, {series, int(NoMatchType::SeriesMissing)});
         ++m_result.seriesMissing;
@@ -452,18 +579,15 @@ void Run::series(const QString& table)
     const NarrowerWidths narrower = narrowerWidthsOfSql(m_createSql.value(table));
     QList<StoredIssue> issues;
     {
-        QSqlQuery rows =
-            runSql(m_library.database(),
-                   QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                       .arg(columnList({QStringLiteral("PubID"), QStringLiteral("Issue"),
-                                        QStringLiteral("SeriesNo"), QStringLiteral("Print"),
-                                        QStringLiteral("Value"), QStringLiteral("CondID")}),
-                            quoteIdentifier(table)));
-        while (rows.next())
+        RawStatement rows(m_library.database(),
+                          QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                              .arg(columnList({QStringLiteral("PubID"), QStringLiteral("Issue"),
+                                               QStringLiteral("SeriesNo"), QStringLiteral("Print"),
+                                               QStringLiteral("Value"), QStringLiteral("CondID")}),
+                                   quoteIdentifier(table)));
+        for (bool row = rows.run({}); row; row = rows.next())
             issues.append({rows.value(0).toLongLong(), rows.value(1), rows.value(2), rows.value(3),
                            rows.value(4), rows.value(5), rows.value(6)});
-        if (rows.lastError().isValid())
-            throw DbError(rows.lastError(), rows.lastQuery());
     }
 
     // Every issue is looked up before anything of the series is written: a
@@ -483,12 +607,9 @@ void Run::series(const QString& table)
         if (!pub.update)
             continue;
         try {
-            execBound(*search, {issue.issue, emptyIfNull(issue.seriesNo.toString()),
-                                emptyIfNull(issue.print.toString()), *pub.update});
-            if (search->next())
+            if (search->run({issue.issue, emptyIfNull(issue.seriesNo.toString()),
+                             emptyIfNull(issue.print.toString()), *pub.update}))
                 found.last().value = search->value(0);
-            else if (search->lastError().isValid())
-                throw DbError(search->lastError(), search->lastQuery());
             search->finish();
         } catch (const DbError& e) {
             if (endsTheRun(e))
@@ -499,13 +620,18 @@ void Run::series(const QString& table)
         }
     }
 
-    IssueUpdater updater(m_library, table, narrower);
+    // The new values go through the checks of every write of an issue row;
+    // the statement itself is run raw.
+    RawStatement update(m_library.database(),
+                        QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE rowid = ?")
+                            .arg(quoteIdentifier(table), quoteIdentifier(QStringLiteral("NMValue")),
+                                 quoteIdentifier(QStringLiteral("Value"))));
     for (qsizetype i = 0; i < issues.size(); ++i) {
         const StoredIssue& issue = issues.at(i);
         const Match& match = found.at(i);
         auto noMatch = [&](NoMatchType type) {
-            execBound(m_noIssue, {series, int(type), match.publisher, issue.issue, issue.print,
-                                  issue.seriesNo});
+            m_noIssue->run(
+                {series, int(type), match.publisher, issue.issue, issue.print, issue.seriesNo});
         };
         if (!match.value) {
             noMatch(NoMatchType::IssueMissing);
@@ -528,7 +654,9 @@ void Run::series(const QString& table)
         try {
             IssueRow row;
             row.set(u"NMValue", nearMint).set(u"Value", newValue);
-            updater.update(issue.rowid, row);
+            if (const auto problem = issueRowProblem(row, narrower))
+                throw IssueRowRefused(*problem);
+            update.run({row.value(u"NMValue"), row.value(u"Value"), issue.rowid});
         } catch (const DbError& e) {
             if (!e.isRowLevel())
                 throw;
@@ -536,8 +664,8 @@ void Run::series(const QString& table)
             ++m_result.issuesNotUpdated;
             continue;
         }
-        execBound(m_newPrice, {series, match.publisher, issue.issue, issue.print, issue.seriesNo,
-                               oldValue, newValue});
+        m_newPrice->run({series, match.publisher, issue.issue, issue.print, issue.seriesNo,
+                         oldValue, newValue});
         ++m_result.issuesFound;
     }
 }

@@ -15,6 +15,13 @@ namespace iw
 // money fields show them. Nothing for the empty text or a text that is no
 // amount.
 std::optional<qint64> parseCents(const QString& text);
+
+namespace detail
+{
+// parseCents through a regular expression: the grammar as first written,
+// which the hand-written reader must always agree with.
+std::optional<qint64> parseCentsByPattern(const QString& text);
+} // namespace detail
 // "$1,234.50", "-$0.30".
 QString formatCents(qint64 cents);
 

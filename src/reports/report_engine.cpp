@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
+#include <vector>
 
 namespace iw
 {
@@ -111,25 +113,39 @@ void readRows(const LibraryDatabase& library, const QString& sql, const ReportRe
         throw DbError(query.lastError(), sql);
 }
 
+// A value as the sort compares it, worked out once per row rather than at
+// every comparison: a large report's sort makes millions of them.
+struct SortValue {
+    QString text;
+    double number = 0;
+    bool isNumber = false;
+
+    SortValue(const QVariant& value, bool numeric) : text(value.toString())
+    {
+        if (numeric && !value.isNull())
+            number = text.trimmed().toDouble(&isNumber);
+    }
+};
+
 // Text compares case-blind with a fixed order between equals; numbers as
 // numbers, with empty and non-numbers first.
-int compareValues(const QVariant& a, const QVariant& b, bool numeric)
+int compareSortValues(const SortValue& a, const SortValue& b, bool numeric)
 {
     if (numeric) {
-        bool okA = false, okB = false;
-        const double x = a.isNull() ? 0 : a.toString().trimmed().toDouble(&okA);
-        const double y = b.isNull() ? 0 : b.toString().trimmed().toDouble(&okB);
-        if (okA != okB)
-            return okA ? 1 : -1;
-        if (okA && x != y)
-            return x < y ? -1 : 1;
-        if (okA)
+        if (a.isNumber != b.isNumber)
+            return a.isNumber ? 1 : -1;
+        if (a.isNumber && a.number != b.number)
+            return a.number < b.number ? -1 : 1;
+        if (a.isNumber)
             return 0;
     }
-    const QString s = a.toString();
-    const QString t = b.toString();
-    const int blind = s.compare(t, Qt::CaseInsensitive);
-    return blind != 0 ? blind : s.compare(t);
+    const int blind = a.text.compare(b.text, Qt::CaseInsensitive);
+    return blind != 0 ? blind : a.text.compare(b.text);
+}
+
+int compareValues(const QVariant& a, const QVariant& b, bool numeric)
+{
+    return compareSortValues(SortValue(a, numeric), SortValue(b, numeric), numeric);
 }
 
 struct Totals {
@@ -265,14 +281,32 @@ std::optional<ReportDocument> produceReport(const LibraryDatabase& library,
         QList<std::pair<int, bool>> keys;
         for (const ReportSortKey& k : layout.sort)
             keys.append({fields.indexOf(k.field), k.numeric});
-        std::stable_sort(rows.begin(), rows.end(), [&keys](const Row& a, const Row& b) {
-            for (const auto& [at, numeric] : keys) {
-                const int c = compareValues(a.at(at), b.at(at), numeric);
+        std::vector<std::vector<SortValue>> sortValues;
+        sortValues.reserve(rows.size());
+        for (const Row& row : rows) {
+            std::vector<SortValue> values;
+            values.reserve(keys.size());
+            for (const auto& [at, numeric] : keys)
+                values.emplace_back(row.at(at), numeric);
+            sortValues.push_back(std::move(values));
+        }
+        std::vector<qsizetype> order(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            for (qsizetype k = 0; k < keys.size(); ++k) {
+                const int c =
+                    compareSortValues(sortValues[a][k], sortValues[b][k], keys.at(k).second);
                 if (c != 0)
                     return c < 0;
             }
             return false;
         });
+        sortValues = {};
+        QList<Row> sorted;
+        sorted.reserve(rows.size());
+        for (const qsizetype at : order)
+            sorted << std::move(rows[at]);
+        rows = std::move(sorted);
     }
 
     ReportDocument doc;

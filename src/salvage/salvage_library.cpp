@@ -1,5 +1,6 @@
 #include "salvage/salvage_library.h"
 
+#include "data/covers.h"
 #include "data/db_error.h"
 #include "data/library_database.h"
 #include "data/name_order.h"
@@ -8,6 +9,7 @@
 #include "data/sql_names.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,7 +30,8 @@ std::atomic<int> connectionCounter{0};
 // The rows of one table that still read, in rowid order.
 struct TableRows {
     QList<QVariantList> rows;
-    bool whole = true; // every row read
+    QList<qint64> rowids; // of each row, in the damaged library
+    bool whole = true;    // every row read
 };
 
 QStringList columnsOf(const QSqlDatabase& db, const QString& table)
@@ -74,6 +77,7 @@ TableRows readRows(const QSqlDatabase& db, const QString& table, const QStringLi
             for (int i = 1; i <= columns.size(); ++i)
                 row << query.value(i);
             result.rows << row;
+            result.rowids << rowid;
         }
         if (!failed && !query.lastError().isValid())
             return result;
@@ -123,12 +127,18 @@ TableRows readRows(const QSqlDatabase& db, const QString& table, const QStringLi
 }
 
 // Replaces the target's rows of `table` with `rows`; the rows the target
-// refuses are counted.
+// refuses are counted. Given `rowids`, each row keeps its own, so that what
+// refers to a row by it (its cover) still finds it.
 int writeRows(const QSqlDatabase& target, const QString& table, const QStringList& columns,
-              const QList<QVariantList>& rows, qint64* written)
+              const QList<QVariantList>& rows, qint64* written,
+              const QList<qint64>* rowids = nullptr)
 {
     QStringList quoted;
     QStringList marks;
+    if (rowids) {
+        quoted << QStringLiteral("rowid");
+        marks << QStringLiteral("?");
+    }
     for (const QString& column : columns) {
         quoted << quoteIdentifier(column);
         marks << QStringLiteral("?");
@@ -139,9 +149,13 @@ int writeRows(const QSqlDatabase& target, const QString& table, const QStringLis
                                  marks.join(QStringLiteral(", ")))))
         throw DbError(insert.lastError(), table);
     int refused = 0;
-    for (const QVariantList& row : rows) {
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QVariantList& row = rows.at(r);
+        const int first = rowids ? 1 : 0;
+        if (rowids)
+            insert.bindValue(0, rowids->at(r));
         for (int i = 0; i < row.size(); ++i)
-            insert.bindValue(i, row.at(i));
+            insert.bindValue(first + i, row.at(i));
         if (insert.exec()) {
             ++*written;
             continue;
@@ -184,6 +198,44 @@ bool isSeriesTable(const QString& table)
            (table.at(1) == QLatin1Char('0') || table.at(1) == QLatin1Char('1'));
 }
 
+// The covers that read, each under the table its row went to; a cover of a
+// row not copied is left behind.
+void copyCovers(const QSqlDatabase& source, const QSqlDatabase& target,
+                const QHash<QString, QString>& holders, SalvageReport& report)
+{
+    const QStringList columns = {QStringLiteral("Holder"), QStringLiteral("RowKey"),
+                                 QStringLiteral("Picture")};
+    TableRows read;
+    try {
+        read = readRows(source, CoverTable, columns);
+    } catch (const DbError&) {
+        read.whole = false;
+    }
+    QList<QVariantList> kept;
+    QSet<QString> intoTables;
+    for (QVariantList row : std::as_const(read.rows)) {
+        const auto into = holders.constFind(row.at(0).toString().toCaseFolded());
+        if (into == holders.cend() || row.at(2).toByteArray().isEmpty() ||
+            (!isSeriesTable(*into) && !sameName(*into, WishTable)))
+            continue;
+        row[0] = *into;
+        kept << row;
+        intoTables << *into;
+    }
+    runSql(target, QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(CoverTable)));
+    qint64 written = 0;
+    const int refused = writeRows(target, CoverTable, columns, kept, &written);
+    // A cover whose row did not come across (or was gone already) stays behind.
+    for (const QString& table : std::as_const(intoTables))
+        runSql(target,
+               QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 NOT IN (SELECT rowid FROM %4)")
+                   .arg(quoteIdentifier(CoverTable), quoteIdentifier(columns.at(0)),
+                        quoteIdentifier(columns.at(1)), quoteIdentifier(table)),
+               {table});
+    if (!read.whole || refused > 0)
+        report.unreadable << QStringLiteral("some covers");
+}
+
 } // namespace
 
 QString SalvageReport::text(const QString& newPath) const
@@ -222,8 +274,16 @@ SalvageReport salvageLibrary(const QString& damagedPath, LibraryDatabase& target
             }
             const QSqlDatabase db = target.database();
             Transaction transaction(target);
+            // Where the rows of each table copied went, by the damaged
+            // library's name, for the covers that name them.
+            QHash<QString, QString> holders;
+            bool coversToCopy = false;
             for (const QString& table : tables) {
                 const bool series = isSeriesTable(table);
+                if (sameName(table, CoverTable)) {
+                    coversToCopy = target.hasTable(CoverTable);
+                    continue;
+                }
                 if (!series &&
                     (!target.hasTable(table) || table.startsWith(QLatin1String("sqlite_"))))
                     continue;
@@ -276,14 +336,18 @@ SalvageReport salvageLibrary(const QString& damagedPath, LibraryDatabase& target
                     // The template's own rows give way to the library's.
                     runSql(db, QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(table)));
                 }
-                const int refused = writeRows(db, into, columns.target, read.rows, &written);
+                const int refused = writeRows(db, into, columns.target, read.rows, &written,
+                                              series ? &read.rowids : nullptr);
                 if (series)
                     report.issues += written;
+                holders.insert(table.toCaseFolded(), into);
                 if (!read.whole || refused > 0)
                     report.unreadable << (series ? QStringLiteral("some issues of ")
                                                  : QStringLiteral("some rows of ")) +
                                              part;
             }
+            if (coversToCopy)
+                copyCovers(source, db, holders, report);
             transaction.commit();
         } catch (const DbError& e) {
             target.refreshTables();

@@ -1,15 +1,12 @@
 #include "shell/info_page.h"
 
-#include "data/db_error.h"
 #include "data/session.h"
 #include "help/help_topics.h"
 #include "library/collection_totals.h"
 #include "library/library_info.h"
-#include "widgets/guarded_action.h"
 #include "widgets/product_picture.h"
 #include "widgets/window_helpers.h"
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +20,11 @@ namespace
 const QString NotYetAutoUpdated = QStringLiteral("Not Yet AutoUpdated");
 }
 
-InfoPage::InfoPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
+InfoPage::InfoPage(Session& session, QWidget* parent)
+    : WindowPage(parent), m_session(session),
+      m_count(TablesPerRead, [this](const QStringList& some) {
+          AddTotalsOfTables(m_session.library.database(), some, m_sums);
+      })
 {
     setHelpTopic(this, HelpTopic::InfoPage);
     auto* banner = new PictureWidget(PictureWidget::Kind::Product, this);
@@ -66,8 +67,11 @@ InfoPage::InfoPage(Session& session, QWidget* parent) : WindowPage(parent), m_se
     layout->addWidget(banner, 3);
     layout->addLayout(lower, 2);
 
-    m_count.setSingleShot(true);
-    connectAction(&m_count, &QTimer::timeout, this, m_session.prompter, &InfoPage::countSome);
+    connect(&m_count, &SlicedTables::finished, this,
+            [this] { m_totals->setText(CollectionTotalsText(m_sums)); });
+    // A library found damaged behind its opening is closed when the check
+    // ends; until then it shows no totals.
+    connect(&m_count, &SlicedTables::failed, m_totals, &QLabel::clear);
 }
 
 // The date belongs to the open library, so it follows every change of library.
@@ -90,46 +94,18 @@ void InfoPage::pageEntered()
 void InfoPage::showTotals()
 {
     // A count under way starts over: what it read may have changed since.
-    m_count.stop();
-    m_toCount.clear();
-    m_counted = 0;
+    m_count.cancel();
     m_sums = CollectionTotals();
     if (!m_session.library.isOpen()) {
         m_totals->clear();
         return;
     }
-    m_toCount = m_session.library.tables();
-    m_count.start(0);
-}
-
-void InfoPage::countSome()
-{
-    // Slices short enough that typing and clicks are never held up.
-    constexpr qint64 SliceMs = 15;
-    QElapsedTimer slice;
-    slice.start();
-    try {
-        const QSqlDatabase db = m_session.library.database();
-        while (m_counted < m_toCount.size() && slice.elapsed() < SliceMs)
-            AddTotalsOfTable(db, m_toCount.at(m_counted++), m_sums);
-    } catch (const DbError&) {
-        // A library found damaged behind its opening is closed when the
-        // check ends; until then it shows no totals.
-        m_toCount.clear();
-        m_totals->clear();
-        return;
-    }
-    if (m_counted < m_toCount.size()) {
-        m_count.start(0);
-        return;
-    }
-    m_toCount.clear();
-    m_totals->setText(CollectionTotalsText(m_sums));
+    m_count.start(m_session.library.tables());
 }
 
 bool InfoPage::countingTotals() const
 {
-    return m_count.isActive();
+    return m_count.running();
 }
 
 } // namespace iw

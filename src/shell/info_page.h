@@ -3,9 +3,6 @@
 #include "library/collection_totals.h"
 #include "widgets/window_page.h"
 
-#include <QStringList>
-#include <QTimer>
-
 class QLabel;
 
 namespace iw
@@ -36,12 +33,9 @@ private:
     Session& m_session;
     QLabel* m_lastAuto = nullptr;
     QLabel* m_totals = nullptr;
-    void countSome();
 
-    // The count under way: the tables still to read and the sums so far.
-    QTimer m_count;
-    QStringList m_toCount;
-    qsizetype m_counted = 0;
+    // The count under way and the sums so far.
+    SlicedTables m_count;
     CollectionTotals m_sums;
 };
 

@@ -59,25 +59,34 @@ std::optional<int> yearOfIssueDate(const QString& stored, const QDate& today)
     return yy <= today.year() % 100 ? century + yy : century - 100 + yy;
 }
 
-void AddStatsOfTable(const QSqlDatabase& db, const QString& table, CollectionStats& stats,
-                     const QDate& today)
+void AddStatsOfTables(const QSqlDatabase& db, const QStringList& tables, CollectionStats& stats,
+                      const QDate& today)
 {
-    const auto type = seriesTypeOfTable(table);
-    if (!type)
+    // One statement for many tables: preparing one per table cost more than
+    // reading its rows.
+    QStringList selects;
+    QVariantList typeIndexes;
+    for (const QString& table : tables) {
+        const auto type = seriesTypeOfTable(table);
+        if (!type)
+            continue;
+        ++stats.series;
+        selects << QStringLiteral("SELECT ?, Copies, Value, Cost, PubID, CondID, Date FROM ") +
+                       quoteIdentifier(table);
+        typeIndexes << qint64(
+            std::find(std::begin(AllSeriesTypes), std::end(AllSeriesTypes), *type) -
+            std::begin(AllSeriesTypes));
+    }
+    if (selects.isEmpty())
         return;
-    ++stats.series;
-    QSqlQuery rows =
-        runSql(db, QStringLiteral("SELECT Copies, Value, Cost, PubID, CondID, Date FROM ") +
-                       quoteIdentifier(table));
-    const qsizetype typeIndex =
-        std::find(std::begin(AllSeriesTypes), std::end(AllSeriesTypes), *type) -
-        std::begin(AllSeriesTypes);
+    QSqlQuery rows = runSql(db, selects.join(QStringLiteral(" UNION ALL ")), typeIndexes);
     while (rows.next()) {
+        const qsizetype typeIndex = rows.value(0).toLongLong();
         ++stats.issues;
-        stats.copies += parseCount(rows.value(0).toString()).value_or(0);
+        stats.copies += parseCount(rows.value(1).toString()).value_or(0);
 
-        const QString valueText = rows.value(1).toString();
-        const QString paidText = rows.value(2).toString();
+        const QString valueText = rows.value(2).toString();
+        const QString paidText = rows.value(3).toString();
         const std::optional<qint64> value = parseCents(valueText);
         const std::optional<qint64> paid = parseCents(paidText);
         if (!value && !isBlank(valueText))
@@ -87,14 +96,15 @@ void AddStatsOfTable(const QSqlDatabase& db, const QString& table, CollectionSta
         if (isBlank(paidText))
             ++stats.withoutPaid;
 
-        const QVariant pubKey = rows.value(3);
+        const QVariant pubKey = rows.value(4);
         const qint64 publisher = pubKey.isNull() ? NoPublisherKey : pubKey.toLongLong();
         if (value) {
             stats.valueCents += *value;
             stats.valueByPublisher[publisher] += *value;
+            const QVariant condition = rows.value(5);
             bool isCode = false;
-            const int code = rows.value(4).toInt(&isCode);
-            const bool graded = isCode && !rows.value(4).isNull() && code >= 0 && code <= 6;
+            const int code = condition.toInt(&isCode);
+            const bool graded = isCode && !condition.isNull() && code >= 0 && code <= 6;
             stats.valueByGrade[graded ? code : NoGradeIndex] += *value;
             stats.valueByType[typeIndex] += *value;
         }
@@ -109,7 +119,7 @@ void AddStatsOfTable(const QSqlDatabase& db, const QString& table, CollectionSta
             }
         }
 
-        if (const auto year = yearOfIssueDate(rows.value(5).toString(), today))
+        if (const auto year = yearOfIssueDate(rows.value(6).toString(), today))
             ++stats.issuesByDecade[*year / 10 * 10];
         else
             ++stats.undated;
@@ -120,8 +130,9 @@ CollectionStats CollectionStatsOf(const LibraryDatabase& library, const QDate& t
 {
     CollectionStats stats;
     const QSqlDatabase db = library.database();
-    for (const QString& table : library.tables())
-        AddStatsOfTable(db, table, stats, today);
+    const QStringList tables = library.tables();
+    for (qsizetype at = 0; at < tables.size(); at += TablesPerRead)
+        AddStatsOfTables(db, tables.mid(at, TablesPerRead), stats, today);
     return stats;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sliced_tables.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -60,10 +62,11 @@ inline constexpr int NoGradeIndex = 7;
 // century's above it. Nothing for a text that is no month and year.
 std::optional<int> yearOfIssueDate(const QString& stored, const QDate& today);
 
-// Adds the series table `table` to `stats` (nothing for a table that is no
-// series). Throws DbError when it cannot be read.
-void AddStatsOfTable(const QSqlDatabase& db, const QString& table, CollectionStats& stats,
-                     const QDate& today = QDate::currentDate());
+// Adds the series tables among `tables` to `stats` (other tables count for
+// nothing), read in one statement: pass at most TablesPerRead of them.
+// Throws DbError when they cannot be read.
+void AddStatsOfTables(const QSqlDatabase& db, const QStringList& tables, CollectionStats& stats,
+                      const QDate& today = QDate::currentDate());
 // Every series of the open library. Throws DbError.
 CollectionStats CollectionStatsOf(const LibraryDatabase& library,
                                   const QDate& today = QDate::currentDate());

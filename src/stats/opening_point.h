@@ -1,10 +1,9 @@
 #pragma once
 
+#include "data/sliced_tables.h"
 #include "stats/collection_stats.h"
 
 #include <QObject>
-#include <QStringList>
-#include <QTimer>
 
 namespace iw
 {
@@ -25,15 +24,13 @@ public:
     void start();
     // The library is closing: nothing more is read or written.
     void cancel();
-    bool counting() const { return m_count.isActive(); }
+    bool counting() const { return m_count.running(); }
 
 private:
-    void countSome();
+    void countDone();
 
     LibraryDatabase& m_library;
-    QTimer m_count;
-    QStringList m_toCount;
-    qsizetype m_counted = 0;
+    SlicedTables m_count;
     CollectionStats m_sums;
 };
 

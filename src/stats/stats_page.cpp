@@ -89,7 +89,11 @@ QValueAxis* amountAxis(const ChartFigures& figures)
 
 } // namespace
 
-StatsPage::StatsPage(Session& session, QWidget* parent) : WindowPage(parent), m_session(session)
+StatsPage::StatsPage(Session& session, QWidget* parent)
+    : WindowPage(parent), m_session(session),
+      m_count(TablesPerRead, [this](const QStringList& some) {
+          AddStatsOfTables(m_session.library.database(), some, m_sums);
+      })
 {
     setHelpTopic(this, HelpTopic::StatsPage);
     for (int i = 0; i < ChartCount; ++i)
@@ -153,8 +157,12 @@ StatsPage::StatsPage(Session& session, QWidget* parent) : WindowPage(parent), m_
     connect(m_savePng, &QPushButton::clicked, this, &StatsPage::saveAsPng);
     connect(m_savePdf, &QPushButton::clicked, this, &StatsPage::saveAsPdf);
 
-    m_count.setSingleShot(true);
-    connect(&m_count, &QTimer::timeout, this, &StatsPage::countSome);
+    connect(&m_count, &SlicedTables::progressed, this, [this] {
+        m_notes->setText(QStringLiteral("Counting the collection: %1 of %2 tables...")
+                             .arg(countText(m_count.readCount()), countText(m_count.tableCount())));
+    });
+    connect(&m_count, &SlicedTables::finished, this, &StatsPage::countDone);
+    connect(&m_count, &SlicedTables::failed, this, &StatsPage::countFailed);
     showChart();
 }
 
@@ -176,9 +184,7 @@ void StatsPage::libraryChanged()
 
 void StatsPage::libraryClosing()
 {
-    m_count.stop();
-    m_toCount.clear();
-    m_counted = 0;
+    m_count.cancel();
     m_sums = CollectionStats();
     m_history.clear();
     for (ChartFigures& figures : m_figures)
@@ -192,47 +198,33 @@ void StatsPage::recount()
     libraryClosing();
     if (!m_session.library.isOpen())
         return;
-    m_toCount = m_session.library.tables();
     m_notes->setText(QStringLiteral("Counting the collection..."));
-    m_count.start(0);
+    m_count.start(m_session.library.tables());
 }
 
 bool StatsPage::counting() const
 {
-    return m_count.isActive();
+    return m_count.running();
 }
 
-void StatsPage::countSome()
+void StatsPage::countFailed(const QString& description)
 {
-    // Slices short enough that typing and clicks are never held up.
-    constexpr qint64 SliceMs = 15;
-    QElapsedTimer slice;
-    slice.start();
-    try {
-        const QSqlDatabase db = m_session.library.database();
-        const QDate today = QDate::currentDate();
-        while (m_counted < m_toCount.size() && slice.elapsed() < SliceMs)
-            AddStatsOfTable(db, m_toCount.at(m_counted++), m_sums, today);
-        if (m_counted < m_toCount.size()) {
-            m_notes->setText(QStringLiteral("Counting the collection: %1 of %2 tables...")
-                                 .arg(countText(m_counted), countText(m_toCount.size())));
-            m_count.start(0);
-            return;
-        }
-        m_toCount.clear();
-        countDone();
-    } catch (const DbError& e) {
-        // A library found damaged behind its opening is closed when its
-        // check ends; until then it shows no figures.
-        libraryClosing();
-        m_notes->setText(QStringLiteral("The figures could not be read: %1").arg(e.description()));
-    }
+    // A library found damaged behind its opening is closed when its check
+    // ends; until then it shows no figures.
+    libraryClosing();
+    m_notes->setText(QStringLiteral("The figures could not be read: %1").arg(description));
 }
 
 void StatsPage::countDone()
 {
-    const QHash<qint64, QString> publishers = PublisherNames(m_session.library.database());
-    m_history = valueHistoryOf(m_session.library);
+    QHash<qint64, QString> publishers;
+    try {
+        publishers = PublisherNames(m_session.library.database());
+        m_history = valueHistoryOf(m_session.library);
+    } catch (const DbError& e) {
+        countFailed(e.description());
+        return;
+    }
     m_figures[ByPublisher] = valueByPublisherFigures(m_sums, publishers);
     m_figures[ByGrade] = valueByGradeFigures(m_sums);
     m_figures[ByType] = valueByTypeFigures(m_sums);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "widgets/window_page.h"
+#include "data/sliced_tables.h"
 #include "stats/collection_stats.h"
 #include "stats/value_history.h"
+#include "widgets/window_page.h"
 
 #include <QHash>
 #include <QList>
 #include <QStringList>
-#include <QTimer>
 
 class QCheckBox;
 class QChart;
@@ -71,8 +71,8 @@ public:
     static ChartFigures historyFigures(const QList<HistoryPoint>& points);
 
 private:
-    void countSome();
     void countDone();
+    void countFailed(const QString& description);
     void showChart();
     void fillTable(const ChartFigures& figures);
     QString notesText() const;
@@ -89,9 +89,7 @@ private:
     QTableWidget* m_table = nullptr;
     QLabel* m_notes = nullptr;
 
-    QTimer m_count;
-    QStringList m_toCount;
-    qsizetype m_counted = 0;
+    SlicedTables m_count;
     CollectionStats m_sums;
     QList<HistoryPoint> m_history;
     QList<ChartFigures> m_figures;

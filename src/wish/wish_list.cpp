@@ -1,5 +1,6 @@
 #include "wish/wish_list.h"
 
+#include "data/covers.h"
 #include "data/db_error.h"
 #include "data/issue_row.h"
 #include "data/library_database.h"
@@ -205,6 +206,7 @@ WishDeleteOutcome DeleteWish(Session& session, std::optional<qint64> id)
         return WishDeleteOutcome::ReadOnly;
     try {
         Transaction transaction(session.library);
+        removeCover(session.library, WishTable, wish->id);
         runSql(session.library.database(),
                QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                    .arg(quoteIdentifier(WishQuery), quoteIdentifier(WishKeyColumn)),
@@ -321,7 +323,9 @@ TransferResult TransferToCollection(Session& session, std::optional<qint64> id,
         const bool publisherCreated = state.NewKeyCreated;
         if (ownedAlready(library, ready.table, row))
             throw AlreadyOwned{};
-        insertIssue(library, ready.table, row, narrower);
+        const qint64 rowid = insertIssue(library, ready.table, row, narrower);
+        // The wish's cover becomes the issue's.
+        moveCover(library, WishTable, wish->id, ready.table, rowid);
         runSql(library.database(),
                QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                    .arg(quoteIdentifier(WishQuery), quoteIdentifier(WishKeyColumn)),
@@ -381,6 +385,14 @@ DeleteOutcome TransferToWishList(Session& session, const QString& seriesName,
                    .arg(quoteIdentifier(WishQuery)),
                {typeDigit(type), seriesName.trimmed(), text("SeriesNo"), text("Issue"),
                 text("Print"), text("Title"), text("Comments")});
+        // The wish keeps the issue's cover. The view's trigger hides the new
+        // key from the insert; keys only grow, so it is the largest.
+        QSqlQuery wishKey = runSql(library.database(), QStringLiteral("SELECT max(%1) FROM %2")
+                                                           .arg(quoteIdentifier(WishKeyColumn),
+                                                                quoteIdentifier(WishTable)));
+        if (wishKey.next())
+            moveCover(library, table, *rowid, WishTable, wishKey.value(0).toLongLong());
+        wishKey.finish();
         emptied = RemoveIssue(library, type, seriesName, *rowid);
         transaction.commit();
     } catch (const DbError& error) {

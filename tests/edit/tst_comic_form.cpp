@@ -3,14 +3,23 @@
 #include "gui_test_main.h"
 #include "input/collection_fixture.h"
 
+#include "data/covers.h"
 #include "shown_widget.h"
+#include "test_pictures.h"
+#include "widgets/cover_area.h"
+#include "widgets/cover_image.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <QtTest>
@@ -138,6 +147,36 @@ bool update(const ComicForm& form)
 bool exitForm(const ComicForm& form)
 {
     return pressWithAlt(form, "UbtnExit", Qt::Key_X);
+}
+
+// Alt+R from the title: the cover's file dialog, answered with `path`.
+bool chooseCover(Page& p, const ComicForm& form, const QString& path)
+{
+    p.prompter.files << path;
+    field(form, "UtxtTitle")->setFocus(Qt::MouseFocusReason);
+    return pressWithAlt(form, "UbtnCover", Qt::Key_R);
+}
+
+// A picture shown in the form's cover area.
+bool showsCover(const QWidget* root, const QString& prefix)
+{
+    const auto* picture = test::control<QLabel>(root, prefix + "imgCover");
+    return !picture->pixmap().isNull();
+}
+
+// The stored cover of the only issue of Batman, as a picture.
+QImage storedBatmanCover(Page& p)
+{
+    return coverPicture(readCover(p.session.library, "10Batman", p.rowid()).value_or(QByteArray()));
+}
+
+// A JPEG of `width` x `height` in `dir`.
+QString pictureFile(const QTemporaryDir& dir, int width, int height,
+                    const QString& name = "cover.jpg")
+{
+    const QString path = dir.filePath(name);
+    test::writeFile(path, test::encodedPicture(test::drawnPicture(width, height), "jpeg"));
+    return path;
 }
 
 } // namespace
@@ -361,6 +400,167 @@ private slots:
             QVERIFY(exitForm(form));
         }));
         QCOMPARE(shown, typed);
+    }
+
+    // A cover chosen in the form is stored with Update, scaled down, and
+    // shown again by the form and the page once the library is opened anew.
+    void coverGivenWithUpdateIsShownAfterRestart()
+    {
+        QTemporaryDir dir;
+        Page p;
+        QVERIFY(p.openBatman([&](ComicForm& form) {
+            QVERIFY(!showsCover(&form, "U"));
+            QVERIFY(chooseCover(p, form, pictureFile(dir, 1500, 2250)));
+            QVERIFY(showsCover(&form, "U"));
+            QVERIFY(update(form));
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }));
+        QCOMPARE(p.prompter.messages.last().text, Success);
+        QCOMPARE(storedBatmanCover(p).size(), QSize(666, 1000));
+
+        p.page.reset();
+        p.session.library.close();
+        QVERIFY(p.session.library.open(p.files.path()));
+        p.page = std::make_unique<EditPage>(p.session);
+        p.page->resize(900, 500);
+        test::showActive(p.page.get());
+        p.page->pageEntered();
+        QVERIFY(p.page->showIssue(SeriesType::Regular, "Batman", p.rowid()));
+        QVERIFY(showsCover(p.page.get(), "E"));
+        QVERIFY(p.openBatman([&](ComicForm& form) {
+            QVERIFY(showsCover(&form, "U"));
+            QVERIFY(exitForm(form));
+        }));
+    }
+
+    // Exit throws away a cover given or removed, like every other change;
+    // Update writes a removal.
+    void coverChangesFollowUpdateOrExit_data()
+    {
+        QTest::addColumn<bool>("storedBefore");
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<bool>("pressUpdate");
+        QTest::addColumn<bool>("storedAfter");
+        QTest::newRow("new cover, Exit") << false << false << false << false;
+        QTest::newRow("removed, Exit") << true << true << false << true;
+        QTest::newRow("removed, Update") << true << true << true << false;
+    }
+    void coverChangesFollowUpdateOrExit()
+    {
+        QFETCH(bool, storedBefore);
+        QFETCH(bool, remove);
+        QFETCH(bool, pressUpdate);
+        QFETCH(bool, storedAfter);
+        QTemporaryDir dir;
+        Page p;
+        const QByteArray before = test::encodedPicture(test::drawnPicture(100, 150), "jpeg");
+        if (storedBefore) {
+            Transaction transaction(p.session.library);
+            storeCover(p.session.library, "10Batman", p.rowid(), before);
+            transaction.commit();
+        }
+        QVERIFY(p.openBatman([&](ComicForm& form) {
+            QCOMPARE(showsCover(&form, "U"), storedBefore);
+            if (remove) {
+                field(form, "UtxtTitle")->setFocus(Qt::MouseFocusReason);
+                QVERIFY(pressWithAlt(form, "UbtnRemoveCover", Qt::Key_M));
+            } else {
+                QVERIFY(chooseCover(p, form, pictureFile(dir, 200, 300)));
+            }
+            QCOMPARE(showsCover(&form, "U"), !remove);
+            QVERIFY(pressUpdate ? update(form) : exitForm(form));
+        }));
+        QCOMPARE(p.rows(CoverTable), storedAfter ? 1 : 0);
+        if (storedAfter)
+            QCOMPARE(readCover(p.session.library, "10Batman", p.rowid()).value(), before);
+    }
+
+    // A picture that cannot be a cover is refused with its reason, shown
+    // nowhere and written nowhere.
+    void hostilePictureIsRefusedInTheForm_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
+        const QByteArray jpeg = test::encodedPicture(test::drawnPicture(400, 600), "jpeg");
+        QTest::newRow("bomb") << "bomb.png" << test::pngBomb(30000, 30000)
+                              << "at 30000 x 30000 pixels it is too large.";
+        QTest::newRow("truncated JPEG")
+            << "cut.jpg" << jpeg.left(jpeg.size() / 2) << "the file is damaged or cut short.";
+        QTest::newRow("text named .jpg") << "notes.jpg" << QByteArray("only words\n")
+                                         << "it is not a picture this program can read.";
+    }
+    void hostilePictureIsRefusedInTheForm()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QVERIFY(test::writeFile(path, bytes));
+        Page p;
+        QVERIFY(p.openBatman([&](ComicForm& form) {
+            QVERIFY(chooseCover(p, form, path));
+            QCOMPARE(p.prompter.messages.last().text,
+                     "The picture ''" + name + "'' cannot be used as a cover: " + why);
+            QVERIFY(!showsCover(&form, "U"));
+            QVERIFY(update(form));
+        }));
+        QCOMPARE(p.rows(CoverTable), 0);
+    }
+
+    // A picture pasted into the focused cover area, or a file dropped on
+    // it, is the cover Update stores.
+    void pastedOrDroppedPictureIsTheCover_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::newRow("paste") << true;
+        QTest::newRow("drop") << false;
+    }
+    void pastedOrDroppedPictureIsTheCover()
+    {
+        QFETCH(bool, paste);
+        QTemporaryDir dir;
+        Page p;
+        QVERIFY(p.openBatman([&](ComicForm& form) {
+            auto* area = field<CoverArea>(form, "UfraCover");
+            if (paste) {
+                QApplication::clipboard()->setImage(test::drawnPicture(1200, 1800));
+                // A click on the picture gives it the focus that Ctrl+V needs.
+                QTest::mouseClick(area, Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), area);
+                QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(pictureFile(dir, 1200, 1800))});
+                const QPointF at = area->rect().center();
+                QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                                      Qt::NoModifier);
+                QApplication::sendEvent(area, &enter);
+                QVERIFY(enter.isAccepted());
+                QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(area, &drop);
+            }
+            QVERIFY(showsCover(&form, "U"));
+            QVERIFY(update(form));
+        }));
+        QCOMPARE(storedBatmanCover(p).size(), QSize(666, 1000));
+    }
+
+    // Update writes the issue and its cover together, or neither.
+    void failedUpdateStoresNoCover()
+    {
+        QTemporaryDir dir;
+        Page p;
+        p.query("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.\"10Batman\" "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        QVERIFY(p.openBatman([&](ComicForm& form) {
+            QVERIFY(chooseCover(p, form, pictureFile(dir, 200, 300)));
+            QVERIFY(update(form));
+            QVERIFY(form.isVisible());
+            QVERIFY(exitForm(form));
+        }));
+        QCOMPARE(p.rows(CoverTable), 0);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "data/covers.h"
 #include "data/opened_issue.h"
 #include "edit/comic_form.h"
 #include "edit/edit_page.h"
@@ -7,6 +8,8 @@
 #include "input/collection_fixture.h"
 
 #include "shown_widget.h"
+#include "test_pictures.h"
+#include "widgets/cover_area.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -612,6 +615,53 @@ private slots:
         QTRY_COMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(p.prompter.allTexts(), QStringList{Success});
         QCOMPARE(p.column("Title").toString(), QStringLiteral("Keyed"));
+    }
+
+    // The chosen issue's cover shows beside the grid, read when the issue
+    // is chosen; a row's tooltip shows it small. Stored bytes that are no
+    // picture show an empty cover with a note, and no message.
+    void chosenIssueShowsItsCover_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a cover") << test::encodedPicture(test::drawnPicture(200, 300), "jpeg")
+                                 << true << QString();
+        QTest::newRow("damaged") << QByteArray("\xFF\xD8 half a picture") << false
+                                 << "The stored cover is damaged and cannot be shown.";
+        QTest::newRow("none") << QByteArray() << false << "No Cover";
+    }
+    void chosenIssueShowsItsCover()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, shown);
+        QFETCH(QString, note);
+        Page p;
+        const qint64 batman = p.value("SELECT rowid FROM \"10Batman\"").toLongLong();
+        if (!stored.isEmpty()) {
+            Transaction transaction(p.session.library);
+            storeCover(p.session.library, "10Batman", batman, stored);
+            transaction.commit();
+        }
+        const auto* picture = p.find<QLabel>("EimgCover");
+        QVERIFY(p.page->showIssue(SeriesType::Regular, "Batman", batman));
+        QCOMPARE(!picture->pixmap().isNull(), shown);
+        QCOMPARE(p.page->cover()->noteText(), note);
+        QCOMPARE(p.page->coverToolTip(0).startsWith("<img"), shown);
+        if (!shown && !stored.isEmpty())
+            QCOMPARE(p.page->coverToolTip(0), note);
+        QVERIFY(p.prompter.messages.isEmpty());
+        // The cover takes the room a larger window gives, and none at a
+        // small size, where the grid keeps it.
+        p.page->resize(1400, 600);
+        QVERIFY(p.page->cover()->isVisible());
+        p.page->resize(500, 400);
+        QVERIFY(!p.page->cover()->isVisible());
+        // Another series without covers: nothing of Batman's stays.
+        QVERIFY(p.page->showIssue(SeriesType::Regular, "Superman",
+                                  p.value("SELECT rowid FROM \"10Superman\"").toLongLong()));
+        QVERIFY(picture->pixmap().isNull());
+        QCOMPARE(p.page->coverToolTip(0), QString());
     }
 };
 

@@ -55,6 +55,34 @@ void onModalForm(const std::function<void(ImportForm*)>& work)
     });
 }
 
+// Rows of `table` committed to the library's file, read through a connection
+// of their own: a transaction left open on the program's connection does not
+// show there.
+int committedRows(const LibraryDatabase& library, const QString& table)
+{
+    int count = -1;
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("committed"));
+        other.setDatabaseName(library.path());
+        other.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (other.open()) {
+            QSqlQuery q(other);
+            if (q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table))) &&
+                q.next())
+                count = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("committed"));
+    return count;
+}
+
+// Rows the program's connection has inserted, changed or deleted so far.
+qint64 changesMade(Library& lib)
+{
+    return lib.value(QStringLiteral("SELECT total_changes()")).toLongLong();
+}
+
 } // namespace
 
 class TestImportForm : public QObject
@@ -95,10 +123,14 @@ private slots:
         QCOMPARE(column(form.IdgPreview, 4).first(), QStringLiteral("Added"));
         QCOMPARE(form.IlblSummary->text(),
                  QStringLiteral("Issues to add: 1. Copies to count again: 0. Rows refused: 1."));
-        QCOMPARE(lib.rows(QStringLiteral("Pub")), 0); // the preview wrote nothing
+        QCOMPARE(committedRows(lib.session.library, QStringLiteral("Pub")), 0);
 
+        // Import keeps what the preview did: not one row is added again.
+        const qint64 changesOfPreview = changesMade(lib);
         form.IbtnImport->setFocus();
         QTest::keyClick(form.IbtnImport, Qt::Key_Return);
+        QCOMPARE(changesMade(lib), changesOfPreview);
+        QCOMPARE(committedRows(lib.session.library, QStringLiteral("Pub")), 1);
 
         QVERIFY(form.imported());
         QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -164,8 +196,11 @@ private slots:
         QTRY_VERIFY(form.previewFinished());
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
 
+        // The form's run is still open on this library: the import of the
+        // same rows into a library as this one was tells what it should show.
+        Library same;
         const ImportReport expected = importCollection(
-            lib.session.library, lib.session.state, table, form.mapping(), form.options(), false);
+            same.session.library, same.session.state, table, form.mapping(), form.options(), false);
         QStringList shown, told;
         for (int r = 0; r < form.IdgPreview->rowCount(); ++r) {
             QStringList cells;
@@ -197,6 +232,65 @@ private slots:
                      .arg(expected.added)
                      .arg(expected.copiesAdded)
                      .arg(expected.refused));
+    }
+
+    // A finished preview left without Import, by Cancel, Escape or a picker
+    // changed, leaves the library as it was, in the file and as the program
+    // sees it; a later Import stores only the last preview.
+    void previewLeftWithoutImport()
+    {
+        Library lib;
+        const QStringList before = libraryDump(lib.session.library);
+        const QStringList tables = lib.session.library.tables();
+        const CsvTable table = parseCsv(QStringLiteral("Series,Issue,Publisher,Condition,Title\r\n"
+                                                       "Hulk,1,Marvel,Mint,One\r\n"
+                                                       "Thor,2,Marvel,Good,Two\r\n"));
+        // Escape in a picker, Enter on the focused Cancel, the window closed.
+        for (const int way : {0, 1, 2}) {
+            ImportForm form(lib.session, table, QStringLiteral("hulk.csv"));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            QTRY_VERIFY(form.previewFinished());
+            QCOMPARE(form.preview().added, 2);
+            // The preview's adds, kept for Import.
+            QVERIFY(lib.session.library.tables().contains(QStringLiteral("10Hulk")));
+            if (way == 0) {
+                QTest::keyClick(form.fieldColumn(IssueField::Title), Qt::Key_Escape);
+            } else if (way == 1) {
+                form.IbtnCancel->setFocus();
+                QTest::keyClick(form.IbtnCancel, Qt::Key_Return);
+            } else {
+                QVERIFY(form.close());
+            }
+            QVERIFY(!form.isVisible());
+            QCOMPARE(form.result(), int(QDialog::Rejected));
+            QCOMPARE(libraryDump(lib.session.library), before);
+            QCOMPARE(lib.session.library.tables(), tables);
+            QCOMPARE(committedRows(lib.session.library, QStringLiteral("Pub")), 0);
+        }
+
+        ImportForm form(lib.session, table, QStringLiteral("hulk.csv"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY(form.previewFinished());
+        // The Thor row refused now: its issue is read from the title column.
+        QComboBox* issue = form.fieldColumn(IssueField::Issue);
+        issue->setCurrentIndex(issue->findText(QStringLiteral("Title")));
+        QTRY_VERIFY(form.previewFinished());
+        QCOMPARE(form.preview().added, 0);
+        issue->setCurrentIndex(issue->findText(QStringLiteral("Issue")));
+        form.fieldColumn(IssueField::Series)->setCurrentIndex(0);
+        QTRY_VERIFY(form.previewFinished());
+        QCOMPARE(form.preview().refused, 2);
+        form.fieldColumn(IssueField::Series)->setCurrentIndex(1);
+        QTRY_VERIFY(form.previewFinished());
+        QCOMPARE(form.preview().added, 2);
+        form.IbtnImport->click();
+        QVERIFY(form.imported());
+        QCOMPARE(lib.rows(QStringLiteral("10Hulk")), 1);
+        QCOMPARE(lib.rows(QStringLiteral("10Thor")), 1);
+        QCOMPARE(committedRows(lib.session.library, QStringLiteral("10Thor")), 1);
+        QCOMPARE(lib.useCount(QStringLiteral("Pub"), QStringLiteral("Marvel")), 2);
     }
 
     // File > Import Collection... shows the form on the chosen file; after the

@@ -1,6 +1,9 @@
 #include "collection_fixture.h"
+#include "data/covers.h"
 #include "immutable.h"
 #include "input/input_page.h"
+#include "test_pictures.h"
+#include "widgets/cover_image.h"
 
 #include "shown_widget.h"
 #include <QAbstractItemView>
@@ -11,8 +14,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -1459,6 +1464,57 @@ private slots:
         QSignalSpy spy(p.page.get(), &InputPage::exitRequested);
         p.click(QStringLiteral("NbtnExit"));
         QCOMPARE(spy.count(), 1);
+    }
+
+    // Alt+R from a field turns to the Cover tab with the picture focused;
+    // Tab and Space there choose a file. The cover is stored with the issue
+    // by Add, and the page is without one again; a picture refused is
+    // stored nowhere.
+    void coverIsStoredWithTheAdd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a picture")
+            << test::encodedPicture(test::drawnPicture(1200, 1800), "jpeg") << QString();
+        QTest::newRow("a text named .jpg")
+            << QByteArray("words")
+            << "The picture ''cover.jpg'' cannot be used as a cover: it "
+               "is not a picture this program can read.";
+    }
+    void coverIsStoredWithTheAdd()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cover.jpg");
+        QVERIFY(test::writeFile(path, bytes));
+        Page p;
+        p.typeInto("NcdbSeries", "Hulk");
+        p.typeInto("NcdbPub", "Marvel");
+        p.typeInto("NtxtIssue", "1");
+        Page::key(Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(p.inner()->currentIndex(), 3);
+        QCOMPARE(Page::focusName(), QStringLiteral("NfraCover"));
+        Page::key(Qt::Key_Tab);
+        QCOMPARE(Page::focusName(), QStringLiteral("NbtnCover"));
+        p.prompter.files << path;
+        QSignalSpy chosen(p.find<QPushButton>("NbtnCover"), &QPushButton::clicked);
+        Page::key(Qt::Key_Space);
+        QVERIFY(!chosen.isEmpty() || chosen.wait());
+        const auto* picture = p.find<QLabel>("NimgCover");
+        QCOMPARE(picture->pixmap().isNull(), !message.isEmpty());
+        p.add();
+        const qint64 row = p.value("SELECT rowid FROM \"10Hulk\"").toLongLong();
+        const auto stored = readCover(p.session.library, "10Hulk", row);
+        if (message.isEmpty()) {
+            QCOMPARE(p.prompter.messages.size(), 1); // the file dialog
+            QCOMPARE(coverPicture(stored.value_or("")).size(), QSize(666, 1000));
+        } else {
+            QCOMPARE(p.prompter.messages.last().text, message);
+            QVERIFY(!stored);
+        }
+        QVERIFY(picture->pixmap().isNull());
+        QCOMPARE(p.rows(CoverTable), message.isEmpty() ? 1 : 0);
     }
 };
 

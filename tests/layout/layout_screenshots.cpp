@@ -45,9 +45,7 @@ int main(int argc, char** argv)
     const auto folder = screenshotFolder(argc, argv);
     if (!folder)
         return 2;
-    const QString scale = QStringLiteral("_x") + (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
-                                                      ? qEnvironmentVariable("QT_SCALE_FACTOR")
-                                                      : QStringLiteral("1"));
+    const QString scale = scaleSuffix();
     auto save = [&](QWidget* widget, const QString& name) {
         widget->grab().save(folder->filePath(name + scale + QStringLiteral(".png")));
     };

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <functional>
+
 using namespace iw;
 
 class TestReportEngine : public QObject
@@ -59,6 +61,9 @@ private slots:
         QTest::newRow("bad grouping") << "1,23" << qint64(0) << false;
         QTest::newRow("two signs") << "-$-3" << qint64(0) << false;
         QTest::newRow("too large to sum") << "12345678901234" << qint64(0) << false;
+        QTest::newRow("leading zeros") << "$00,000,001.10" << qint64(110) << true;
+        QTest::newRow("no-break space") << QStringLiteral("$\u00a04.00") << qint64(0) << false;
+        QTest::newRow("full-width digit") << QStringLiteral("\uff14") << qint64(0) << false;
     }
     void cents()
     {
@@ -69,6 +74,39 @@ private slots:
         QCOMPARE(parsed.has_value(), amount);
         if (amount)
             QCOMPARE(*parsed, cents);
+    }
+
+    // Amounts are read by hand for speed; every short text over the letters
+    // of the grammar reads the same as through the pattern it replaced.
+    void centsAgreeWithThePattern()
+    {
+        const QString letters = QStringLiteral(" \t$-+,.019x");
+        QString text;
+        qint64 compared = 0;
+        const std::function<void(int)> each = [&](int left) {
+            const auto byHand = parseCents(text);
+            const auto byPattern = detail::parseCentsByPattern(text);
+            if (byHand != byPattern)
+                QFAIL(qPrintable(
+                    QStringLiteral("\"%1\": %2 by hand, %3 by the pattern")
+                        .arg(text)
+                        .arg(byHand ? QString::number(*byHand) : QStringLiteral("none"))
+                        .arg(byPattern ? QString::number(*byPattern) : QStringLiteral("none"))));
+            ++compared;
+            if (left == 0)
+                return;
+            for (const QChar c : letters) {
+                text.append(c);
+                each(left - 1);
+                text.chop(1);
+            }
+        };
+        each(5);
+        for (const char* grouped : {"1,234,567.891", "12,345,678,901,234", "1234,567", "1,2345",
+                                    "123,45", ",123", "1,,234", "9,999,999,999,999.995"})
+            QCOMPARE(parseCents(QString::fromLatin1(grouped)),
+                     detail::parseCentsByPattern(QString::fromLatin1(grouped)));
+        QVERIFY(compared > 100000);
     }
 
     void formatsCents()

@@ -480,6 +480,66 @@ private slots:
         QCOMPARE(calls.at(2).first, 1);
     }
 
+    // The collection report of a fixture that turns several pages, printed to
+    // PDF, reads as it read before the report's rows were built any faster:
+    // the same rows in the same order, page breaks, subtotals, missing numbers
+    // and grand total. The text was made once by the earlier code.
+    void collectionReportReadsAsBefore()
+    {
+        test::ReportLibrary lib;
+        {
+            Transaction transaction(lib.session.library);
+            // Series numbers and issue numbers that sort as numbers (2 before
+            // 10), empty ones first, a letter case the sort must not split.
+            const QString names[] = {QStringLiteral("zeta"), QStringLiteral("Alpha Flight"),
+                                     QStringLiteral("alpha Centurions"), QStringLiteral("Mid")};
+            int n = 0;
+            for (const QString& name : names) {
+                for (int i = 1; i <= 45; ++i) {
+                    ++n;
+                    if (i % 9 == 4)
+                        continue; // a gap
+                    lib.seedIssue(
+                        SeriesType::Regular, name,
+                        {{"SeriesNo", i % 3 == 0   ? "10"
+                                      : i % 5 == 0 ? ""
+                                                   : "2"},
+                         {"Issue", 50 - i},
+                         {"Print", i % 7 == 0 ? "B" : ""},
+                         {"Title", QStringLiteral("Tale %1 of %2").arg(i).arg(name)},
+                         {"NMValue", QStringLiteral("$%1.%2").arg(n % 40).arg(n % 100)},
+                         {"Value", i % 11 == 0 ? "n/a" : QStringLiteral("%1.25").arg(n % 9)},
+                         {"CondID", i % 7},
+                         {"Copies", QString::number(1 + i % 3)}});
+                }
+            }
+            transaction.commit();
+        }
+        const ReportLayout layout = loadReportLayout(
+            QDir(test::reportLayoutFolder()).filePath(QStringLiteral("collection_issues.rpt")));
+        const auto doc = produceReport(lib.session.library, layout,
+                                       {{}, QStringLiteral("Fixture"), QDate(2026, 12, 1)});
+        QVERIFY(doc);
+        QTemporaryDir out;
+        ReportBox box(*doc, lib.prompter);
+        QVERIFY(box.writePdf(out.filePath(QStringLiteral("collection.pdf"))));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {out.filePath(QStringLiteral("collection.pdf")), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+        const QString got = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(got.count(QLatin1Char('\f')) > 3, "the fixture should turn several pages");
+        const QString expected =
+            fileText(QStringLiteral(IW_TEST_FILES "/collection_report_pages.txt"));
+        if (got != expected) {
+            QFile kept(QDir::temp().filePath(QStringLiteral("collection_report_pages.txt")));
+            if (kept.open(QIODevice::WriteOnly))
+                kept.write(got.toUtf8());
+            QFAIL(qPrintable(QStringLiteral("the report reads otherwise than before; it is in ") +
+                             kept.fileName()));
+        }
+    }
+
     // A report of a whole large collection can be stopped while its pages are
     // still being counted, not only once they print.
     void countingPagesCanBeCancelled()

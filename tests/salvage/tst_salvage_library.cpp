@@ -1,3 +1,4 @@
+#include "data/covers.h"
 #include "data/db_error.h"
 #include "data/library_database.h"
 #include "data/series_tables.h"
@@ -231,6 +232,61 @@ private slots:
         QVERIFY(copy.open(newPath));
         QCOMPARE(rowsOf(copy, "10Hulk").size(), 3);
         QCOMPARE(rowsOf(copy, "10Avengers").size(), 3);
+    }
+
+    // Covers come across with their issues and wishes: each still belongs to
+    // the row it belonged to, though rows before it were deleted, and a
+    // series named empty that holds issues takes the name of one with issues.
+    void coversComeAcrossWithTheirRows()
+    {
+        LibraryFixture f("damaged.iwl");
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        addSeries(f.library, SeriesType::Regular, "Avengers", 4, 1);
+        addSeries(f.library, SeriesType::Regular, "Hulk", 2, 1);
+        f.library.renameTable("10Hulk", "11Hulk");
+        runSql(f.library.database(), "DELETE FROM \"10Avengers\" WHERE Issue IN (1, 2)");
+        runSql(f.library.database(),
+               "INSERT INTO Wish (Type, Series, Issue) VALUES (1, 'Thor', '3')");
+        const auto give = [&f](const QString& holder, const QString& where, const char* bytes) {
+            runSql(f.library.database(),
+                   QStringLiteral("INSERT INTO Cover (Holder, RowKey, Picture) SELECT ?, rowid, ? "
+                                  "FROM %1 WHERE %2")
+                       .arg(quoteIdentifier(holder), where),
+                   {holder, QByteArray(bytes)});
+        };
+        give("10Avengers", "Issue = 4", "avengers four");
+        give("11Hulk", "Issue = 2", "hulk two");
+        give("Wish", "Issue = '3'", "thor three");
+        // A cover of a row no longer there is left behind.
+        runSql(f.library.database(),
+               "INSERT INTO Cover (Holder, RowKey, Picture) VALUES ('10Avengers', 1, x'00')");
+        f.library.close();
+
+        QTemporaryDir out;
+        const QString newPath = out.filePath("copy.iwl");
+        QVERIFY(QFile::copy(templatePath(), newPath));
+        QFile::setPermissions(newPath, QFile::ReadOwner | QFile::WriteOwner);
+        SalvageReport report;
+        {
+            LibraryDatabase copy;
+            QVERIFY(copy.open(newPath));
+            report = salvageLibrary(f.path(), copy);
+        }
+        QVERIFY2(report.succeeded(), qPrintable(report.failure));
+        LibraryDatabase copy;
+        QVERIFY(copy.open(newPath));
+        const auto coverOfIssue = [&copy](const QString& table, const QString& where) {
+            QSqlQuery row = runSql(
+                copy.database(),
+                QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(quoteIdentifier(table), where));
+            return row.next() ? readCover(copy, table, row.value(0).toLongLong()).value_or("none")
+                              : QByteArray("no row");
+        };
+        QCOMPARE(coverOfIssue("10Avengers", "Issue = 4"), QByteArray("avengers four"));
+        QCOMPARE(coverOfIssue("10Avengers", "Issue = 3"), QByteArray("none"));
+        QCOMPARE(coverOfIssue("10Hulk", "Issue = 2"), QByteArray("hulk two"));
+        QCOMPARE(coverOfIssue("Wish", "Issue = '3'"), QByteArray("thor three"));
+        QCOMPARE(firstValue(copy, "SELECT count(*) FROM Cover").toInt(), 3);
     }
 
     // The list of tables itself unreadable: nothing is copied, the new

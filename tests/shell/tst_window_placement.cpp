@@ -100,11 +100,24 @@ private slots:
         QCOMPARE(place.value_or(QRect()), placed);
     }
 
-    // Moved and resized, closed, started again: the same size and place.
-    void sizeAndPlaceAfterRestart()
+    // Moved and resized, maximised or not, closed, started again: the same
+    // state, and out of the maximised state the same size and place.
+    void placeAfterRestart_data()
     {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("moved and resized") << QPoint(30, 40) << QSize(700, 480) << false;
+        QTest::newRow("maximised") << QPoint(20, 10) << QSize(650, 420) << true;
+    }
+
+    void placeAfterRestart()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(QSize, size);
+        QFETCH(bool, maximised);
         ShellFolders folders;
-        const QRect normal(screenArea().topLeft() + QPoint(30, 40), QSize(700, 480));
+        const QRect normal(screenArea().topLeft() + offset, size);
         {
             Start first(folders);
             first.prompter.texts << QStringLiteral("mycomics");
@@ -113,41 +126,25 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&first.window));
             first.window.setGeometry(normal);
             QTRY_COMPARE(first.window.geometry(), normal);
+            if (maximised) {
+                first.window.showMaximized();
+                QTRY_VERIFY(first.window.isMaximized());
+            }
             first.window.close();
         }
         Start second(folders);
         second.window.load();
         second.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second.window));
-        QCOMPARE(second.window.geometry(), normal);
-        QVERIFY(!second.window.isMaximized());
         QVERIFY(second.prompter.messages.isEmpty());
-    }
-
-    void maximisedAfterRestart()
-    {
-        ShellFolders folders;
-        const QRect normal(screenArea().topLeft() + QPoint(20, 10), QSize(650, 420));
-        {
-            Start first(folders);
-            first.prompter.texts << QStringLiteral("mycomics");
-            first.window.load();
-            first.window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&first.window));
-            first.window.setGeometry(normal);
-            first.window.showMaximized();
-            QTRY_VERIFY(first.window.isMaximized());
-            first.window.close();
+        if (maximised) {
+            QTRY_VERIFY(second.window.isMaximized());
+            // The grids had the room of the whole screen.
+            QVERIFY(second.window.width() > size.width());
+            second.window.showNormal();
+        } else {
+            QVERIFY(!second.window.isMaximized());
         }
-        Start second(folders);
-        second.window.load();
-        second.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&second.window));
-        QTRY_VERIFY(second.window.isMaximized());
-        // The grids had the room of the whole screen.
-        QVERIFY(second.window.width() > 650);
-        // Out of the maximised state it goes back to where it was.
-        second.window.showNormal();
         QTRY_COMPARE(second.window.geometry(), normal);
     }
 

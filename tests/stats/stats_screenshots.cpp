@@ -23,9 +23,7 @@ int main(int argc, char** argv)
     const auto folder = screenshotFolder(argc, argv);
     if (!folder)
         return 2;
-    const QString scale = QStringLiteral("-x") + (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
-                                                      ? qEnvironmentVariable("QT_SCALE_FACTOR")
-                                                      : QStringLiteral("1"));
+    const QString scale = scaleSuffix(QLatin1Char('-'));
     StatsLibrary lib(fixtureIssues());
     QWidget window;
     auto* page = new StatsPage(lib.session, &window);

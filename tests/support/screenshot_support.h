@@ -34,4 +34,12 @@ inline std::optional<QDir> screenshotFolder(int argc, char** argv)
     return out;
 }
 
+// What ends a picture's name at this scale: "_x1", or "_x2" under
+// QT_SCALE_FACTOR=2 (with '-' as the separator, "-x2").
+inline QString scaleSuffix(QChar separator = QLatin1Char('_'))
+{
+    const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR");
+    return separator + QStringLiteral("x") + (factor.isEmpty() ? QStringLiteral("1") : factor);
+}
+
 } // namespace iw::test
