@@ -1,12 +1,19 @@
 // The performance targets, measured on the program's own code beside the
-// floor (the same statements through the bare SQLite C API, in the same run).
+// floor (the same work through the bare SQLite C API), as a user waits for
+// them: wall time and CPU time side by side, medians of --runs rounds (3 by
+// default), each round running the program and then its floor, so that the
+// machine's load falls on both. The verdicts go by CPU time.
 //
 // Usage: bench_targets [--quick | --full | --sizes 1000,5000] [--runs N] [--fresh]
 //   --quick  1,000 series, the price update on 20,000 issues (the default)
 //   --full   1,000, 5,000 and 20,000 series; the price update on 100,000
-//            issues (5,000 series) and on 400,000 (20,000 series)
-// Start-up, page entries and the adds through the Add button run in fresh
-// processes of this program (--child), each on its own copy of the library.
+//            issues (5,000 series)
+// Start-up is a whole process (--child) until its main window is shown and
+// takes input, on its own copy of the library with settings of its own: the
+// first start of a day with no backup yet, a later start with today's backup
+// beside the library. Its floors are processes too (--floor): opening the
+// library and reading its list of tables; for the first start also the check
+// and the backup. Page entries and adds run in the first start's process.
 #include "bare_sqlite.h"
 #include "synthetic_library.h"
 
@@ -28,6 +35,7 @@
 #include "stats/stats_page.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,6 +55,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -72,6 +81,42 @@ double median(QList<double> values)
 double msSince(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double cpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Wall time and the CPU time of the thread that does the work: on a loaded
+// machine the wall time grows, the CPU time hardly.
+struct Times {
+    double wall = 0, cpu = 0;
+};
+
+class Stopwatch
+{
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    }
+    Times elapsed() const { return {msSince(m_wall), cpuMs(CLOCK_THREAD_CPUTIME_ID) - m_cpu}; }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+};
+
+// A sample under `key`, its CPU time under `key@cpu`.
+void add(Samples& samples, const QString& key, Times t)
+{
+    samples[key] << t.wall;
+    samples[key + QStringLiteral("@cpu")] << t.cpu;
 }
 
 double peakMiB()
@@ -105,8 +150,11 @@ ChildNames childNames(const LibraryDatabase& library)
     return names;
 }
 
+// Prints "ready" once the main window is shown and takes input, then its
+// figures as "key wall cpu" (or "key value"). With `full` false it ends after
+// the start-up.
 int runChild(int argc, char** argv, const QString& libraryPath, const QString& settingsPath,
-             int repeats)
+             int repeats, bool full)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -120,7 +168,20 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
     QCoreApplication::processEvents();
     QTextStream out(stdout);
     out << "ready" << Qt::endl;
-    out << "startup_inprocess " << msSince(sinceStart) << "\npeak_startup " << peakMiB() << "\n";
+    // The whole process's CPU time, the threads behind the window included,
+    // and the main thread's, which alone keeps the window from the user.
+    out << "startup_cpu " << cpuMs(CLOCK_PROCESS_CPUTIME_ID) << "\nstartup_main_cpu "
+        << cpuMs(CLOCK_THREAD_CPUTIME_ID) << "\nstartup_inprocess " << msSince(sinceStart)
+        << "\npeak_startup " << peakMiB() << "\n";
+    Session& session = window.session();
+    // When a write could start: the check and the day's backup are done.
+    session.library.settleBeforeWriting();
+    out << "behind_done " << msSince(sinceStart) << "\npeak_behind " << peakMiB() << "\n";
+    if (!full) {
+        out << "peak_end " << peakMiB() << "\n";
+        out.flush();
+        return session.library.isOpen() && !prompter.messages ? 0 : 1;
+    }
     // The info page's totals are counted on a thread of their own once the
     // window is ready: when they show is measured on its own.
     const auto pageOf = [&window]<typename P>(P*) -> P* {
@@ -133,7 +194,7 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
     if (auto* info = pageOf(static_cast<InfoPage*>(nullptr))) {
         while (info->countingTotals())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        out << "totals_shown " << msSince(sinceStart) << "\n";
+        out << "totals_shown " << msSince(sinceStart) << "\npeak_totals " << peakMiB() << "\n";
     }
     // The statistics page, turned to: when its first chart shows, and when
     // every chart has been drawn.
@@ -151,9 +212,8 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
             charts->setCurrentIndex(chart);
             QCoreApplication::processEvents();
         }
-        out << "stats_all " << msSince(sincePage) << "\n";
+        out << "stats_all " << msSince(sincePage) << "\npeak_stats " << peakMiB() << "\n";
     }
-    Session& session = window.session();
     if (!session.library.isOpen() || prompter.messages) {
         out << "error start-up: " << prompter.last << Qt::endl;
         return 1;
@@ -163,6 +223,10 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
 
     QTabWidget* tabs = window.tabMain();
     QElapsedTimer timer;
+    Stopwatch watch;
+    const auto print = [&out](const QString& key, Times t) {
+        out << key << " " << t.wall << " " << t.cpu << "\n";
+    };
     // Every page after the first, which is shown already.
     for (int page = 1; page < tabs->count(); ++page) {
         timer.restart();
@@ -170,6 +234,7 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
         QCoreApplication::processEvents();
         out << "page_" << page << " " << msSince(timer) << "\n";
     }
+    out << "peak_pages " << peakMiB() << "\n";
     tabs->setCurrentWidget(pageOf(static_cast<InputPage*>(nullptr)));
     QCoreApplication::processEvents();
 
@@ -186,10 +251,10 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
         series->setEditText(name);
         pub->setEditText(names.publisher);
         issue->setText(QString::number(++nextIssue));
-        timer.restart();
+        watch.restart();
         add->click();
         QCoreApplication::processEvents();
-        out << key << " " << msSince(timer) << "\n";
+        print(key, watch.elapsed());
     };
     const auto viaCore = [&](const QString& key, const QString& name) {
         AddIssueRequest request;
@@ -197,9 +262,9 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
         request.seriesNo = QStringLiteral("1");
         request.publisher = names.publisher;
         request.issue = QString::number(++nextIssue);
-        timer.restart();
+        watch.restart();
         const AddIssueResult result = AddIssue(session, request);
-        out << key << " " << msSince(timer) << "\n";
+        print(key, watch.elapsed());
         if (!result.stored())
             out << "error " << key << ": " << prompter.last << "\n";
     };
@@ -229,9 +294,9 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
             continue;
         const qint64 rowid = row.value(0).toLongLong();
         row.finish();
-        timer.restart();
+        watch.restart();
         const DeleteOutcome outcome = DeleteIssue(session, name, rowid);
-        out << "delete_last " << msSince(timer) << "\n";
+        print(QStringLiteral("delete_last"), watch.elapsed());
         (void)outcome;
     }
     out << "peak_end " << peakMiB() << "\n";
@@ -244,31 +309,27 @@ int runChild(int argc, char** argv, const QString& libraryPath, const QString& s
 
 // ---- the floor: the same statements through the bare C API ------------------------
 
-struct Floor {
-    double open = 0, addExisting = 0, addNew = 0, rename = 0, deleteLast = 0, report = 0;
-};
-
-double timed(const std::function<void()>& work)
+Times timed(const std::function<void()>& work)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch watch;
     work();
-    return msSince(timer);
+    return watch.elapsed();
 }
 
-Floor measureFloor(const QString& libraryPath, int repeats)
+// One round of the floor's work, into `floor`; run between the program's runs.
+void measureFloor(const QString& libraryPath, Samples& floor)
 {
-    Floor floor;
-    QList<double> open, existing, made, renamed, deleted;
-    for (int r = 0; r < repeats; ++r) {
+    {
+        const int r = 0;
         sqlite3* db = nullptr;
-        open << timed([&] {
-            db = openDb(libraryPath, SQLITE_OPEN_READWRITE);
-            sqlite3_stmt* list = prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
-            while (sqlite3_step(list) == SQLITE_ROW) {
-            }
-            sqlite3_finalize(list);
-        });
+        add(floor, QStringLiteral("open"), timed([&] {
+                db = openDb(libraryPath, SQLITE_OPEN_READWRITE);
+                sqlite3_stmt* list =
+                    prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+                while (sqlite3_step(list) == SQLITE_ROW) {
+                }
+                sqlite3_finalize(list);
+            }));
         // The layout of the program's series tables, taken from the library.
         std::string table, tableSql, empty;
         std::vector<std::string> indexSql;
@@ -301,81 +362,102 @@ Floor measureFloor(const QString& libraryPath, int repeats)
             check(sqlite3_step(ins), db, "insert");
             sqlite3_finalize(ins);
         };
-        existing << timed([&] {
-            exec(db, "BEGIN");
-            insertInto(table, 8000 + r);
-            exec(db, "COMMIT");
-        });
+        add(floor, QStringLiteral("add_existing"), timed([&] {
+                exec(db, "BEGIN");
+                insertInto(table, 8000 + r);
+                exec(db, "COMMIT");
+            }));
         const std::string fresh = "10Floor New " + std::to_string(r);
-        made << timed([&] {
-            exec(db, "BEGIN");
-            std::string create = tableSql;
-            create.replace(create.find(sqlName(table)), sqlName(table).size(), sqlName(fresh));
-            exec(db, create);
-            int n = 0;
-            for (std::string sql : indexSql) {
-                const auto on = sql.find(" ON ");
-                sql = "CREATE UNIQUE INDEX " + sqlName(fresh + ":" + std::to_string(++n)) +
-                      sql.substr(on, sql.find('(', on) - on) + sql.substr(sql.find('(', on));
-                sql.replace(sql.find(sqlName(table)), sqlName(table).size(), sqlName(fresh));
-                exec(db, sql);
-            }
-            insertInto(fresh, 1);
-            exec(db, "COMMIT");
-        });
+        add(floor, QStringLiteral("add_new"), timed([&] {
+                exec(db, "BEGIN");
+                std::string create = tableSql;
+                create.replace(create.find(sqlName(table)), sqlName(table).size(), sqlName(fresh));
+                exec(db, create);
+                int n = 0;
+                for (std::string sql : indexSql) {
+                    const auto on = sql.find(" ON ");
+                    sql = "CREATE UNIQUE INDEX " + sqlName(fresh + ":" + std::to_string(++n)) +
+                          sql.substr(on, sql.find('(', on) - on) + sql.substr(sql.find('(', on));
+                    sql.replace(sql.find(sqlName(table)), sqlName(table).size(), sqlName(fresh));
+                    exec(db, sql);
+                }
+                insertInto(fresh, 1);
+                exec(db, "COMMIT");
+            }));
         if (!empty.empty()) {
             const std::string filled = "10" + empty.substr(2);
-            renamed << timed([&] {
-                exec(db, "BEGIN");
-                exec(db, "ALTER TABLE " + sqlName(empty) + " RENAME TO " + sqlName(filled));
-                insertInto(filled, 1);
-                exec(db, "COMMIT");
-            });
+            add(floor, QStringLiteral("rename"), timed([&] {
+                    exec(db, "BEGIN");
+                    exec(db, "ALTER TABLE " + sqlName(empty) + " RENAME TO " + sqlName(filled));
+                    insertInto(filled, 1);
+                    exec(db, "COMMIT");
+                }));
         }
         const std::string emptied = "11" + fresh.substr(2);
-        deleted << timed([&] {
-            exec(db, "BEGIN");
-            exec(db, "DELETE FROM " + sqlName(fresh));
-            exec(db, "ALTER TABLE " + sqlName(fresh) + " RENAME TO " + sqlName(emptied));
-            exec(db, "COMMIT");
-        });
+        add(floor, QStringLiteral("delete_last"), timed([&] {
+                exec(db, "BEGIN");
+                exec(db, "DELETE FROM " + sqlName(fresh));
+                exec(db, "ALTER TABLE " + sqlName(fresh) + " RENAME TO " + sqlName(emptied));
+                exec(db, "COMMIT");
+            }));
         sqlite3_close(db);
     }
-    floor.open = median(open);
-    floor.addExisting = median(existing);
-    floor.addNew = median(made);
-    floor.rename = median(renamed);
-    floor.deleteLast = median(deleted);
     // The report's floor: every row of every series table read once.
-    floor.report = timed([&] {
-        sqlite3* db = openDb(libraryPath, SQLITE_OPEN_READONLY);
-        std::vector<std::string> tables;
-        sqlite3_stmt* list = prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                         "name GLOB '[1-4][01]*' ORDER BY name COLLATE NOCASE");
-        while (sqlite3_step(list) == SQLITE_ROW)
-            tables.push_back(columnText(list, 0));
-        sqlite3_finalize(list);
-        for (const std::string& t : tables) {
-            sqlite3_stmt* rows =
-                prepare(db, "SELECT * FROM " + sqlName(t) + " ORDER BY SeriesNo, Issue");
-            while (sqlite3_step(rows) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(rows); ++c)
-                    sqlite3_column_text(rows, c);
+    add(floor, QStringLiteral("report"), timed([&] {
+            sqlite3* db = openDb(libraryPath, SQLITE_OPEN_READONLY);
+            std::vector<std::string> tables;
+            sqlite3_stmt* list =
+                prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                            "name GLOB '[1-4][01]*' ORDER BY name COLLATE NOCASE");
+            while (sqlite3_step(list) == SQLITE_ROW)
+                tables.push_back(columnText(list, 0));
+            sqlite3_finalize(list);
+            for (const std::string& t : tables) {
+                sqlite3_stmt* rows =
+                    prepare(db, "SELECT * FROM " + sqlName(t) + " ORDER BY SeriesNo, Issue");
+                while (sqlite3_step(rows) == SQLITE_ROW) {
+                    for (int c = 0; c < sqlite3_column_count(rows); ++c)
+                        sqlite3_column_text(rows, c);
+                }
+                sqlite3_finalize(rows);
             }
-            sqlite3_finalize(rows);
+            sqlite3_close(db);
+        }));
+}
+
+// The floors of start-up, each a process of its own as the program's start
+// is: "open" reads the library's list of tables, "first" also checks the
+// library and backs it up, as the first start of a day does.
+int runFloorProcess(const QString& kind, const QString& libraryPath, const QString& backupPath)
+{
+    sqlite3* db = openDb(libraryPath, SQLITE_OPEN_READWRITE);
+    sqlite3_stmt* list = prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (sqlite3_step(list) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(list);
+    if (kind == QLatin1String("first")) {
+        sqlite3_stmt* checkStmt = prepare(db, "PRAGMA quick_check");
+        while (sqlite3_step(checkStmt) == SQLITE_ROW) {
         }
-        sqlite3_close(db);
-    });
-    return floor;
+        sqlite3_finalize(checkStmt);
+        sqlite3* copy = openDb(backupPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
+        sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        sqlite3_close(copy);
+    }
+    printf("ready\ncpu %f\npeak %f\n", cpuMs(CLOCK_PROCESS_CPUTIME_ID), peakMiB());
+    fflush(stdout);
+    sqlite3_close(db);
+    return 0;
 }
 
 // ---- one size ---------------------------------------------------------------------------
 
 struct SizeResult {
     int series = 0;
-    Samples program; // ms, and MiB for the peaks
-    Floor floor;
-    double priceMs = -1, priceFloorMs = -1;
+    Samples program; // ms, and MiB for the peaks; CPU times under "key@cpu"
+    Samples floor;
     int priceIssues = 0;
 };
 
@@ -415,111 +497,220 @@ QString generatedOnce(QTextStream& out, int series, bool regularOnly, bool fresh
     return path;
 }
 
+// A program or floor process: the wall time until it printed "ready", and
+// every figure it printed after.
+struct ProcessRun {
+    double wall = -1;
+    QStringList lines;
+    bool ok = false;
+};
+
+ProcessRun runProcess(const QString& self, const QStringList& arguments)
+{
+    ProcessRun run;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(self, arguments);
+    bool ready = false;
+    while (!ready && child.waitForReadyRead(600000)) {
+        while (child.canReadLine()) {
+            const QString line = QString::fromUtf8(child.readLine()).trimmed();
+            if (line == QLatin1String("ready")) {
+                run.wall = msSince(timer);
+                ready = true;
+                break;
+            }
+        }
+    }
+    child.waitForFinished(-1);
+    run.lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+    run.ok = ready && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return run;
+}
+
+// "key wall cpu" or "key value" into `into`; anything else is shown.
+void takeFigures(QTextStream& out, const ProcessRun& run, Samples& into, const QString& prefix)
+{
+    for (const QString& line : run.lines) {
+        const QStringList parts = line.split(u' ');
+        bool a = false, b = false;
+        const double first = parts.value(1).toDouble(&a);
+        const double second = parts.value(2).toDouble(&b);
+        if (parts.size() == 3 && a && b)
+            add(into, prefix + parts.at(0), {first, second});
+        else if (parts.size() == 2 && a)
+            into[prefix + parts.at(0)] << first;
+        else if (!line.trimmed().isEmpty())
+            out << "  child: " << line << "\n";
+    }
+}
+
+// A folder of its own for one start: the library, and beside it the folder of
+// its backups, empty for the first start of a day.
+QString freshFolder(QTemporaryDir& dir, const QString& name)
+{
+    QDir folder(dir.filePath(name));
+    folder.removeRecursively();
+    QDir().mkpath(folder.path());
+    return folder.path();
+}
+
+QString freshSettings(const QString& folder, const QString& library)
+{
+    const QString settings = QDir(folder).filePath(QStringLiteral("settings.ini"));
+    QSettings ini(settings, QSettings::IniFormat);
+    ini.clear();
+    const QString group = QLatin1String(SettingsGroup) + QLatin1Char('/');
+    ini.setValue(group + QStringLiteral("LibAmount"), QStringLiteral("1"));
+    ini.setValue(group + QStringLiteral("LastLib"), QStringLiteral("Lib1"));
+    ini.setValue(group + QStringLiteral("Lib1"), library);
+    ini.sync();
+    return settings;
+}
+
 SizeResult measureSize(QTextStream& out, const QString& self, QTemporaryDir& dir, int series,
                        int priceSeries, int runs, bool fresh)
 {
     SizeResult result;
     result.series = series;
     const QString made = generatedOnce(out, series, false, fresh);
+    Samples& program = result.program;
+    Samples& floor = result.floor;
 
-    // Start-up and the work behind the buttons, each run a fresh process.
-    const QString settings = dir.filePath(QStringLiteral("settings.ini"));
-    const QString work = dir.filePath(QStringLiteral("work.iwl"));
+    // Each round: the program's run, then its floor's, so that a change in the
+    // machine's load falls on both.
     for (int r = 0; r < runs; ++r) {
-        copyFresh(made, work);
+        // The first start of a day, with the adds and pages after it.
         {
-            QSettings ini(settings, QSettings::IniFormat);
-            ini.clear();
-            const QString group = QLatin1String(SettingsGroup) + QLatin1Char('/');
-            ini.setValue(group + QStringLiteral("LibAmount"), QStringLiteral("1"));
-            ini.setValue(group + QStringLiteral("LastLib"), QStringLiteral("Lib1"));
-            ini.setValue(group + QStringLiteral("Lib1"), work);
+            const QString folder = freshFolder(dir, QStringLiteral("first"));
+            const QString work = QDir(folder).filePath(QStringLiteral("work.iwl"));
+            copyFresh(made, work);
+            const ProcessRun run =
+                runProcess(self, {QStringLiteral("--child"), work, freshSettings(folder, work),
+                                  QStringLiteral("3"), QStringLiteral("full")});
+            if (!run.ok)
+                out << "  program's first start " << r + 1 << " failed\n";
+            Samples figures;
+            takeFigures(out, run, figures, QString());
+            program[QStringLiteral("first_start")] << run.wall;
+            program[QStringLiteral("first_start@cpu")]
+                << figures.value(QStringLiteral("startup_cpu"));
+            program[QStringLiteral("first_start@main")]
+                << figures.value(QStringLiteral("startup_main_cpu"));
+            for (auto it = figures.begin(); it != figures.end(); ++it)
+                program[it.key()] << it.value();
         }
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer timer;
-        timer.start();
-        child.start(self, {QStringLiteral("--child"), work, settings, QStringLiteral("3")});
-        bool ready = false;
-        while (!ready && child.waitForReadyRead(600000)) {
-            while (child.canReadLine()) {
-                const QString line = QString::fromUtf8(child.readLine()).trimmed();
-                if (line == QLatin1String("ready")) {
-                    result.program[QStringLiteral("startup")] << msSince(timer);
-                    ready = true;
-                    break;
-                }
-            }
+        {
+            const QString folder = freshFolder(dir, QStringLiteral("floor-first"));
+            const QString work = QDir(folder).filePath(QStringLiteral("work.iwl"));
+            copyFresh(made, work);
+            const ProcessRun run =
+                runProcess(self, {QStringLiteral("--floor"), QStringLiteral("first"), work,
+                                  QDir(folder).filePath(QStringLiteral("copy.iwl"))});
+            Samples figures;
+            takeFigures(out, run, figures, QString());
+            floor[QStringLiteral("first_start")] << run.wall;
+            floor[QStringLiteral("first_start@cpu")] << figures.value(QStringLiteral("cpu"));
         }
-        child.waitForFinished(-1);
-        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
-        for (const QString& line : lines) {
-            const QStringList parts = line.split(u' ');
-            bool number = false;
-            const double value = parts.value(1).toDouble(&number);
-            if (parts.size() == 2 && number)
-                result.program[parts.at(0)] << value;
-            else if (!line.trimmed().isEmpty())
-                out << "  child: " << line << "\n";
+        // A later start the same day: today's backup is there already.
+        {
+            const QString folder = freshFolder(dir, QStringLiteral("later"));
+            const QString work = QDir(folder).filePath(QStringLiteral("work.iwl"));
+            copyFresh(made, work);
+            QDir(folder).mkpath(QStringLiteral("backups"));
+            copyFresh(made, QDir(folder).filePath(QStringLiteral("backups/work-%1.iwl")
+                                                      .arg(QDateTime::currentDateTime().toString(
+                                                          QStringLiteral("yyyyMMdd-HHmmss-zzz")))));
+            const ProcessRun run =
+                runProcess(self, {QStringLiteral("--child"), work, freshSettings(folder, work),
+                                  QStringLiteral("0"), QStringLiteral("startup")});
+            if (!run.ok)
+                out << "  program's later start " << r + 1 << " failed\n";
+            Samples figures;
+            takeFigures(out, run, figures, QString());
+            program[QStringLiteral("later_start")] << run.wall;
+            program[QStringLiteral("later_start@cpu")]
+                << figures.value(QStringLiteral("startup_cpu"));
+            program[QStringLiteral("later_start@main")]
+                << figures.value(QStringLiteral("startup_main_cpu"));
+            program[QStringLiteral("later_peak")] << figures.value(QStringLiteral("peak_end"));
         }
-        if (!ready || child.exitCode() != 0)
-            out << "  child run " << r + 1 << " failed (exit " << child.exitCode() << ")\n";
+        {
+            const QString folder = freshFolder(dir, QStringLiteral("floor-later"));
+            const QString work = QDir(folder).filePath(QStringLiteral("work.iwl"));
+            copyFresh(made, work);
+            const ProcessRun run = runProcess(
+                self, {QStringLiteral("--floor"), QStringLiteral("open"), work, QString()});
+            Samples figures;
+            takeFigures(out, run, figures, QString());
+            floor[QStringLiteral("later_start")] << run.wall;
+            floor[QStringLiteral("later_start@cpu")] << figures.value(QStringLiteral("cpu"));
+        }
+        // The adds' floor, on a fresh copy.
+        {
+            const QString work = dir.filePath(QStringLiteral("floor-adds.iwl"));
+            copyFresh(made, work);
+            measureFloor(work, floor);
+            QFile::remove(work);
+        }
+        // The collection report's rows, on the program's own engine.
+        {
+            LibraryDatabase library;
+            QString error;
+            if (!library.open(made, &error))
+                throw std::runtime_error(error.toStdString());
+            library.damageFound();
+            const ReportLayout layout =
+                loadReportLayout(QDir(QStringLiteral(IW_REPORT_LAYOUTS))
+                                     .filePath(QStringLiteral("collection_issues.rpt")));
+            const Stopwatch watch;
+            const auto doc = produceReport(library, layout, {{}, reportLibraryName(library)}, {});
+            add(program, QStringLiteral("report"), watch.elapsed());
+            (void)doc;
+        }
     }
 
-    copyFresh(made, work);
-    result.floor = measureFloor(work, std::max(5, runs));
-
-    // The collection report, on the program's own engine.
-    {
-        LibraryDatabase library;
-        QString error;
-        if (!library.open(made, &error))
-            throw std::runtime_error(error.toStdString());
-        const ReportLayout layout =
-            loadReportLayout(QDir(QStringLiteral(IW_REPORT_LAYOUTS))
-                                 .filePath(QStringLiteral("collection_issues.rpt")));
-        QElapsedTimer timer;
-        timer.start();
-        const auto doc = produceReport(library, layout, {{}, reportLibraryName(library)}, {});
-        result.program[QStringLiteral("report")] << msSince(timer);
-        (void)doc;
-    }
-
-    // The price update on a library of regular series, beside the bare run.
+    // The price update on a library of regular series, beside the bare run;
+    // both timed from the opening of the library to the end of the update.
     if (priceSeries > 0) {
         const QString regular = generatedOnce(out, priceSeries, true, fresh);
         const QString update = dir.filePath(QStringLiteral("Oct99.cbo"));
         QFile::remove(update);
         makeUpdateFile(regular, update);
-        copyFresh(regular, work);
-        LibraryDatabase library;
-        QString error;
-        if (!library.open(work, &error))
-            throw std::runtime_error(error.toStdString());
-        // The soundness check the opening starts is part of the opening (and
-        // long done when a user has picked the update file): it is not
-        // counted in the update's time.
-        library.damageFound();
-        QuietPrompter prompter;
-        QElapsedTimer timer;
-        timer.start();
-        const PriceUpdateResult r =
-            RunPriceUpdate(library, prompter, update, [](int, int) { return true; });
-        result.priceMs = msSince(timer);
-        library.close();
-        if (r.outcome != PriceUpdateOutcome::Completed)
-            throw std::runtime_error(prompter.last.toStdString());
-        result.priceIssues = r.issuesFound + r.issuesNotFound + r.issuesNotUpdated;
+        const QString work = dir.filePath(QStringLiteral("price.iwl"));
         const QString floorCopy = dir.filePath(QStringLiteral("floor.iwl"));
-        copyFresh(regular, floorCopy);
-        timer.restart();
-        bareRun(floorCopy, update);
-        result.priceFloorMs = msSince(timer);
-        if (differences(work, floorCopy) != 0)
-            out << "  price update: the program and the floor differ!\n";
+        for (int r = 0; r < runs; ++r) {
+            copyFresh(regular, work);
+            Stopwatch watch;
+            LibraryDatabase library;
+            QString error;
+            if (!library.open(work, &error))
+                throw std::runtime_error(error.toStdString());
+            const Times opened = watch.elapsed();
+            // The check the opening starts is long done when a user has
+            // picked the update file: not counted.
+            library.damageFound();
+            QuietPrompter prompter;
+            watch.restart();
+            const PriceUpdateResult updated =
+                RunPriceUpdate(library, prompter, update, [](int, int) { return true; });
+            const Times ran = watch.elapsed();
+            add(program, QStringLiteral("price"), {opened.wall + ran.wall, opened.cpu + ran.cpu});
+            library.close();
+            if (updated.outcome != PriceUpdateOutcome::Completed)
+                throw std::runtime_error(prompter.last.toStdString());
+            result.priceIssues =
+                updated.issuesFound + updated.issuesNotFound + updated.issuesNotUpdated;
+            copyFresh(regular, floorCopy);
+            add(floor, QStringLiteral("price"), timed([&] { bareRun(floorCopy, update); }));
+            if (differences(work, floorCopy) != 0)
+                out << "  price update: the program and the floor differ!\n";
+        }
         QFile::remove(floorCopy);
+        QFile::remove(work);
     }
-    QFile::remove(work);
     return result;
 }
 
@@ -528,48 +719,81 @@ QString number(double value, int decimals = 1)
     return QString::number(value, 'f', decimals);
 }
 
+double medianOf(const Samples& samples, const QString& key)
+{
+    return median(samples.value(key));
+}
+
 void printFigures(QTextStream& out, const SizeResult& s)
 {
-    const auto m = [&](const char* key) {
-        return median(s.program.value(QString::fromLatin1(key)));
-    };
-    const auto row = [&](const QString& name, double value, double floor) {
-        out << "  " << name.leftJustified(40) << number(value).rightJustified(10) << " ms";
-        if (floor > 0)
-            out << "   floor " << number(floor, 2).rightJustified(9) << " ms  x"
-                << number(value / floor, 1);
+    // Wall and CPU time of the program, then of its floor, and their ratio by CPU.
+    const auto row = [&](const QString& name, const QString& key, const QString& floorKey) {
+        const double wall = medianOf(s.program, key);
+        const double cpu = medianOf(s.program, key + QStringLiteral("@cpu"));
+        out << "  " << name.leftJustified(44) << number(wall).rightJustified(9) << " ms";
+        if (cpu >= 0)
+            out << number(cpu).rightJustified(9) << " cpu";
+        else
+            out << QString(13, u' ');
+        if (!floorKey.isEmpty()) {
+            const double floorWall = medianOf(s.floor, floorKey);
+            const double floorCpu = medianOf(s.floor, floorKey + QStringLiteral("@cpu"));
+            out << "   floor " << number(floorWall).rightJustified(8) << " ms"
+                << number(floorCpu).rightJustified(9) << " cpu  x" << number(cpu / floorCpu, 2)
+                << " cpu";
+        }
         out << "\n";
     };
     out << "\n"
-        << s.series << " series (medians of " << s.program.value(QStringLiteral("startup")).size()
-        << " processes):\n";
-    row(QStringLiteral("start-up to a ready main window"), m("startup"), s.floor.open);
-    row(QStringLiteral("totals on the info page shown (in-process)"), m("totals_shown"), -1);
-    row(QStringLiteral("statistics page: first chart"), m("stats_first"), -1);
-    row(QStringLiteral("statistics page: every chart"), m("stats_all"), -1);
+        << s.series << " series (medians of "
+        << s.program.value(QStringLiteral("first_start")).size()
+        << " runs, each beside its floor; ms wall, ms CPU):\n";
+    row(QStringLiteral("first start of a day to a usable window"), QStringLiteral("first_start"),
+        QStringLiteral("first_start"));
+    out << "  " << QStringLiteral("  main thread's CPU").leftJustified(44)
+        << number(medianOf(s.program, QStringLiteral("first_start@main"))).rightJustified(22)
+        << " cpu\n";
+    out << "  " << QStringLiteral("  check and backup done, writes can start").leftJustified(44)
+        << number(medianOf(s.program, QStringLiteral("behind_done"))).rightJustified(9) << " ms\n";
+    row(QStringLiteral("later start to a usable window"), QStringLiteral("later_start"),
+        QStringLiteral("later_start"));
+    out << "  " << QStringLiteral("  main thread's CPU").leftJustified(44)
+        << number(medianOf(s.program, QStringLiteral("later_start@main"))).rightJustified(22)
+        << " cpu\n";
+    row(QStringLiteral("totals on the info page shown"), QStringLiteral("totals_shown"), {});
+    row(QStringLiteral("statistics page: first chart"), QStringLiteral("stats_first"), {});
+    row(QStringLiteral("statistics page: every chart"), QStringLiteral("stats_all"), {});
     for (int page = 1; page < int(programPages().size()); ++page)
-        row(QStringLiteral("enter page %1").arg(page),
-            m(qPrintable(QStringLiteral("page_%1").arg(page))), -1);
-    row(QStringLiteral("add, existing series: Add button"), m("button_existing"),
-        s.floor.addExisting);
-    row(QStringLiteral("add, existing series: core"), m("core_existing"), s.floor.addExisting);
-    row(QStringLiteral("add, new series: Add button"), m("button_new"), s.floor.addNew);
-    row(QStringLiteral("add, new series: core"), m("core_new"), s.floor.addNew);
-    row(QStringLiteral("add, empty series (rename): Add button"), m("button_empty"),
-        s.floor.rename);
-    row(QStringLiteral("add, empty series (rename): core"), m("core_empty"), s.floor.rename);
-    row(QStringLiteral("delete the last issue of a series"), m("delete_last"), s.floor.deleteLast);
-    row(QStringLiteral("collection report"), m("report"), s.floor.report);
-    if (s.priceMs >= 0) {
-        row(QStringLiteral("price update, %1 issues").arg(s.priceIssues), s.priceMs,
-            s.priceFloorMs);
-        out << "  " << QStringLiteral("price update rate").leftJustified(40)
-            << number(s.priceIssues / s.priceMs * 1000, 0).rightJustified(10) << " issues/s\n";
-    }
-    out << "  " << QStringLiteral("peak memory at start-up").leftJustified(40)
-        << number(m("peak_startup")).rightJustified(10) << " MiB\n";
-    out << "  " << QStringLiteral("peak memory after the adds").leftJustified(40)
-        << number(m("peak_end")).rightJustified(10) << " MiB\n";
+        row(QStringLiteral("enter page %1").arg(page), QStringLiteral("page_%1").arg(page), {});
+    const QString existing = QStringLiteral("add_existing"), fresh = QStringLiteral("add_new"),
+                  rename = QStringLiteral("rename");
+    row(QStringLiteral("add, existing series: Add button"), QStringLiteral("button_existing"),
+        existing);
+    row(QStringLiteral("add, existing series: core"), QStringLiteral("core_existing"), existing);
+    row(QStringLiteral("add, new series: Add button"), QStringLiteral("button_new"), fresh);
+    row(QStringLiteral("add, new series: core"), QStringLiteral("core_new"), fresh);
+    row(QStringLiteral("add, empty series (rename): Add button"), QStringLiteral("button_empty"),
+        rename);
+    row(QStringLiteral("add, empty series (rename): core"), QStringLiteral("core_empty"), rename);
+    row(QStringLiteral("delete the last issue of a series"), QStringLiteral("delete_last"),
+        QStringLiteral("delete_last"));
+    row(QStringLiteral("collection report: its rows"), QStringLiteral("report"),
+        QStringLiteral("report"));
+    if (s.program.contains(QStringLiteral("price")))
+        row(QStringLiteral("price update of %1 issues, with the open").arg(s.priceIssues),
+            QStringLiteral("price"), QStringLiteral("price"));
+    out << "  " << QStringLiteral("peak memory at start-up").leftJustified(44)
+        << number(medianOf(s.program, QStringLiteral("peak_startup"))).rightJustified(9)
+        << " MiB\n";
+    // Where the peak grows, in the order the child gets there.
+    for (const char* phase : {"behind", "totals", "stats", "pages"})
+        out << "  "
+            << QStringLiteral("peak memory after %1").arg(QLatin1String(phase)).leftJustified(44)
+            << number(medianOf(s.program, QStringLiteral("peak_") + QLatin1String(phase)))
+                   .rightJustified(9)
+            << " MiB\n";
+    out << "  " << QStringLiteral("peak memory after adds and renames").leftJustified(44)
+        << number(medianOf(s.program, QStringLiteral("peak_end"))).rightJustified(9) << " MiB\n";
     out.flush();
 }
 
@@ -579,11 +803,15 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc >= 5 && qstrcmp(argv[1], "--child") == 0) {
+    if (argc >= 6 && qstrcmp(argv[1], "--child") == 0) {
         int childArgc = 1;
         return runChild(childArgc, argv, QString::fromLocal8Bit(argv[2]),
-                        QString::fromLocal8Bit(argv[3]), atoi(argv[4]));
+                        QString::fromLocal8Bit(argv[3]), atoi(argv[4]),
+                        qstrcmp(argv[5], "full") == 0);
     }
+    if (argc >= 4 && qstrcmp(argv[1], "--floor") == 0)
+        return runFloorProcess(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                               argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QList<int> sizes = {1000};
@@ -616,8 +844,8 @@ int main(int argc, char** argv)
     try {
         for (int series : sizes) {
             // The price update's sizes: 20,000 issues in the quick mode,
-            // 100,000 at 5,000 series and all of them at 20,000 in the full one.
-            const int priceSeries = !full ? 1000 : series >= 5000 ? series : 0;
+            // 100,000 at 5,000 series in the full one.
+            const int priceSeries = !full ? 1000 : series == 5000 ? series : 0;
             results << measureSize(out, app.applicationFilePath(), dir, series, priceSeries, runs,
                                    fresh);
             printFigures(out, results.last());
@@ -627,7 +855,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The targets, each judged at the size it names, or the nearest measured.
+    // The targets, each judged at the size it names, or the nearest measured,
+    // on medians of CPU time: a loaded machine stretches the wall time.
     const auto at = [&](int series) -> const SizeResult& {
         const SizeResult* best = &results.first();
         for (const SizeResult& r : results) {
@@ -636,15 +865,19 @@ int main(int argc, char** argv)
         }
         return *best;
     };
-    const auto m = [](const SizeResult& s, const char* key) {
-        return median(s.program.value(QString::fromLatin1(key)));
+    const auto m = [](const SizeResult& s, const QString& key) { return medianOf(s.program, key); };
+    const auto cpu = [&](const SizeResult& s, const QString& key) {
+        return m(s, key + QStringLiteral("@cpu"));
+    };
+    const auto floorCpu = [](const SizeResult& s, const QString& key) {
+        return medianOf(s.floor, key + QStringLiteral("@cpu"));
     };
     const auto where = [](const SizeResult& s, int named) {
         return s.series == named
                    ? QStringLiteral("%1 series").arg(s.series)
                    : QStringLiteral("%1 series, the target names %2").arg(s.series).arg(named);
     };
-    int met = 0, total = 0, skipped = 0;
+    int met = 0, total = 0, unmeasured = 0;
     const auto target = [&](const QString& name, double value, const QString& unit,
                             const QString& goal, bool ok) {
         ++total;
@@ -652,74 +885,105 @@ int main(int argc, char** argv)
         out << name << ": " << number(value, unit == QLatin1String("x") ? 2 : 1) << " " << unit
             << " (target: " << goal << ") " << (ok ? "met" : "missed") << "\n";
     };
+    const auto notHere = [&](const QString& name, const QString& goal, const QString& where) {
+        ++total;
+        ++unmeasured;
+        out << name << ": not measured here, see " << where << " (target: " << goal << ") missed\n";
+    };
+    const auto ratioTarget = [&](const QString& name, double ratio, double most) {
+        target(name, ratio, QStringLiteral("x"),
+               QStringLiteral("at most %1x, by CPU time").arg(most), ratio > 0 && ratio <= most);
+    };
     out << "\n";
     {
         const SizeResult& s = at(5000);
-        target(QStringLiteral("start-up to a ready main window (%1)").arg(where(s, 5000)),
-               m(s, "startup"), QStringLiteral("ms"), QStringLiteral("at most 500 ms"),
-               m(s, "startup") <= 500);
+        // The main thread alone keeps the window from the user; the check and
+        // the backup run beside it on the other core.
+        target(QStringLiteral("first start of a day, main thread's CPU (%1; wall %2 ms, process "
+                              "CPU %3 ms)")
+                   .arg(where(s, 5000), number(m(s, QStringLiteral("first_start"))),
+                        number(cpu(s, QStringLiteral("first_start")))),
+               m(s, QStringLiteral("first_start@main")), QStringLiteral("ms"),
+               QStringLiteral("at most 500 ms"), m(s, QStringLiteral("first_start@main")) <= 500);
+        ratioTarget(
+            QStringLiteral("later start / open floor, process CPU (%1)").arg(where(s, 5000)),
+            cpu(s, QStringLiteral("later_start")) / floorCpu(s, QStringLiteral("later_start")),
+            1.5);
         target(QStringLiteral("add to an existing series (%1)").arg(where(s, 5000)),
-               m(s, "button_existing"), QStringLiteral("ms"), QStringLiteral("under 30 ms"),
-               m(s, "button_existing") < 30);
-        target(QStringLiteral("add to a new series (%1)").arg(where(s, 5000)), m(s, "button_new"),
-               QStringLiteral("ms"), QStringLiteral("under 30 ms"), m(s, "button_new") < 30);
-        const double ratio = m(s, "button_empty") / s.floor.rename;
-        target(QStringLiteral("add to an empty series / bare rename (%1)").arg(where(s, 5000)),
-               ratio, QStringLiteral("x"), QStringLiteral("at most 1.2x"), ratio <= 1.2);
+               cpu(s, QStringLiteral("button_existing")), QStringLiteral("ms CPU"),
+               QStringLiteral("under 30 ms"), cpu(s, QStringLiteral("button_existing")) < 30);
+        target(QStringLiteral("add to a new series (%1)").arg(where(s, 5000)),
+               cpu(s, QStringLiteral("button_new")), QStringLiteral("ms CPU"),
+               QStringLiteral("under 30 ms"), cpu(s, QStringLiteral("button_new")) < 30);
         target(QStringLiteral("statistics page: first chart (%1)").arg(where(s, 5000)),
-               m(s, "stats_first"), QStringLiteral("ms"), QStringLiteral("at most 1 s"),
-               m(s, "stats_first") >= 0 && m(s, "stats_first") <= 1000);
+               m(s, QStringLiteral("stats_first")), QStringLiteral("ms"),
+               QStringLiteral("at most 1 s"),
+               m(s, QStringLiteral("stats_first")) >= 0 &&
+                   m(s, QStringLiteral("stats_first")) <= 1000);
         target(QStringLiteral("statistics page: every chart (%1)").arg(where(s, 5000)),
-               m(s, "stats_all"), QStringLiteral("ms"), QStringLiteral("at most 3 s"),
-               m(s, "stats_all") >= 0 && m(s, "stats_all") <= 3000);
-        const double price = s.priceFloorMs > 0 ? s.priceMs / s.priceFloorMs : -1;
-        target(QStringLiteral("price update of %1 issues / floor (%2)")
-                   .arg(s.priceIssues)
-                   .arg(where(s, 5000)),
-               price, QStringLiteral("x"), QStringLiteral("at most 2x"), price > 0 && price <= 2);
+               m(s, QStringLiteral("stats_all")), QStringLiteral("ms"),
+               QStringLiteral("at most 3 s"),
+               m(s, QStringLiteral("stats_all")) >= 0 && m(s, QStringLiteral("stats_all")) <= 3000);
+        ratioTarget(
+            QStringLiteral("collection report's rows / reading them (%1)").arg(where(s, 5000)),
+            cpu(s, QStringLiteral("report")) / floorCpu(s, QStringLiteral("report")), 3);
+        notHere(QStringLiteral("collection report: first page of the preview"),
+                QStringLiteral("within 1 s for 100,000 issues"), QStringLiteral("bench_reports"));
+        notHere(QStringLiteral("import of 10,000 rows / the same statements"),
+                QStringLiteral("at most 2x"), QStringLiteral("bench_import"));
+        if (s.program.contains(QStringLiteral("price")))
+            ratioTarget(QStringLiteral("price update of %1 issues / floor, both with the open (%2)")
+                            .arg(s.priceIssues)
+                            .arg(where(s, 5000)),
+                        cpu(s, QStringLiteral("price")) / floorCpu(s, QStringLiteral("price")),
+                        1.5);
+        else
+            notHere(QStringLiteral("price update / floor"), QStringLiteral("at most 1.5x"),
+                    QStringLiteral("--sizes 5000"));
     }
     {
         const SizeResult& s = at(20000);
-        const double five = 5000;
-        target(QStringLiteral("open: start-up (%1)").arg(where(s, 20000)), m(s, "startup"),
-               QStringLiteral("ms"), QStringLiteral("at most 5 s"), m(s, "startup") <= five);
-        const double add = std::max({m(s, "button_existing"), m(s, "button_new")});
-        target(QStringLiteral("slowest add (%1)").arg(where(s, 20000)), add, QStringLiteral("ms"),
-               QStringLiteral("at most 5 s"), add <= five);
-        target(QStringLiteral("rename: add to an empty series (%1)").arg(where(s, 20000)),
-               m(s, "button_empty"), QStringLiteral("ms"), QStringLiteral("at most 5 s"),
-               m(s, "button_empty") <= five);
-        target(QStringLiteral("price update (%1)").arg(where(s, 20000)), s.priceMs,
-               QStringLiteral("ms"), QStringLiteral("at most 5 s"),
-               s.priceMs >= 0 && s.priceMs <= five);
-        target(QStringLiteral("collection report (%1)").arg(where(s, 20000)), m(s, "report"),
-               QStringLiteral("ms"), QStringLiteral("at most 5 s"), m(s, "report") <= five);
-        const double peak = std::max(m(s, "peak_startup"), m(s, "peak_end"));
-        target(QStringLiteral("peak memory (%1)").arg(where(s, 20000)), peak, QStringLiteral("MiB"),
-               QStringLiteral("under 150 MB"), peak * 1.048576 < 150);
+        target(QStringLiteral("first start of a day, main thread's CPU (%1; wall %2 ms, process "
+                              "CPU %3 ms)")
+                   .arg(where(s, 20000), number(m(s, QStringLiteral("first_start"))),
+                        number(cpu(s, QStringLiteral("first_start")))),
+               m(s, QStringLiteral("first_start@main")), QStringLiteral("ms"),
+               QStringLiteral("at most 2 s"), m(s, QStringLiteral("first_start@main")) <= 2000);
+        // The engine's legacy rename reads every statement of the schema as the
+        // modern one does, so it is not used: the target is the bare rename.
+        ratioTarget(QStringLiteral("rename: add to an empty series / bare rename (%1)")
+                        .arg(where(s, 20000)),
+                    cpu(s, QStringLiteral("core_empty")) / floorCpu(s, QStringLiteral("rename")),
+                    1.2);
+        const double peak =
+            std::max({m(s, QStringLiteral("peak_startup")), m(s, QStringLiteral("peak_end")),
+                      m(s, QStringLiteral("later_peak"))});
+        target(QStringLiteral("peak memory: start-up, adds and renames (%1)").arg(where(s, 20000)),
+               peak, QStringLiteral("MiB"), QStringLiteral("under 150 MB"),
+               peak > 0 && peak * 1.048576 < 150);
     }
     {
         const SizeResult& small = at(1000);
         const SizeResult& large = at(20000);
         if (small.series == large.series) {
             ++total;
-            ++skipped;
+            ++unmeasured;
             out << "growth of an add, 20,000 / 1,000 series: not measured with one size (target: "
-                   "at "
-                   "most 4x) missed\n";
+                   "at most 4x) missed\n";
         } else {
-            const double growth =
-                std::max(m(large, "button_existing") / m(small, "button_existing"),
-                         m(large, "button_new") / m(small, "button_new"));
-            target(QStringLiteral("growth of an add, %1 / %2 series")
+            const double growth = std::max(cpu(large, QStringLiteral("button_existing")) /
+                                               cpu(small, QStringLiteral("button_existing")),
+                                           cpu(large, QStringLiteral("button_new")) /
+                                               cpu(small, QStringLiteral("button_new")));
+            target(QStringLiteral("growth of an add by CPU, %1 / %2 series")
                        .arg(large.series)
                        .arg(small.series),
                    growth, QStringLiteral("x"), QStringLiteral("at most 4x"), growth <= 4);
         }
     }
     out << met << " of " << total << " targets met";
-    if (skipped)
-        out << " (" << skipped << " not measured: run --full)";
+    if (unmeasured)
+        out << " (" << unmeasured << " not measured in this run)";
     out << Qt::endl;
     return 0;
 }

@@ -165,7 +165,8 @@ QList<LostLibraryBackups> backupsOfLostLibraries(const QStringList& libraries,
     return lost;
 }
 
-bool copyDatabase(const QString& from, const QString& to, QString* error)
+bool copyDatabase(const QString& from, const QString& to, QString* error,
+                  const std::atomic<bool>* stop)
 {
     if (!QFileInfo(from).isFile()) {
         setError(error, QStringLiteral("The file %1 is not there.").arg(from));
@@ -194,15 +195,22 @@ bool copyDatabase(const QString& from, const QString& to, QString* error)
         // A writer committing on another connection holds the file for a
         // moment; the copy waits for it. A change made meanwhile through
         // another connection restarts the copy, so it is always consistent.
+        // A copy that may be stopped goes a part at a time, so that it stops soon.
+        constexpr int PagesAtOnce = 1024;
+        const int pages = stop != nullptr ? PagesAtOnce : -1;
         int waits = 0;
+        bool stopped = false;
         do {
-            rc = sqlite3_backup_step(backup, -1);
+            rc = sqlite3_backup_step(backup, pages);
             if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waits++ < BusyRetries)
                 sqlite3_sleep(BusyPauseMs);
-        } while (rc == SQLITE_OK ||
-                 ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waits <= BusyRetries));
+            stopped = stop != nullptr && stop->load();
+        } while (!stopped && (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) &&
+                                                  waits <= BusyRetries)));
         sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
+        if (stopped && rc != SQLITE_DONE)
+            failure = QStringLiteral("the copy was stopped");
+        else if (rc != SQLITE_DONE)
             failure = QString::fromUtf8(sqlite3_errstr(rc));
     } else {
         failure = sqliteText(target, SQLITE_ERROR);
@@ -228,7 +236,8 @@ QList<BackupFile> listOf(const QString& libraryPath)
     return backupsIn(folderOf(libraryPath)).value(baseNameOf(libraryPath));
 }
 
-QString backUp(const QString& libraryPath, QString* error, const QDateTime& now)
+QString backUp(const QString& libraryPath, QString* error, const QDateTime& now,
+               const std::atomic<bool>* stop)
 {
     const QString folder = folderOf(libraryPath);
     const QString base = baseNameOf(libraryPath);
@@ -240,7 +249,7 @@ QString backUp(const QString& libraryPath, QString* error, const QDateTime& now)
                                        Extension);
         stamp = stamp.addMSecs(1);
     } while (QFileInfo::exists(target));
-    if (!copyDatabase(libraryPath, target, error))
+    if (!copyDatabase(libraryPath, target, error, stop))
         return {};
     const QList<BackupFile> all = listOf(libraryPath);
     for (qsizetype n = KeptPerLibrary; n < all.size(); ++n)
@@ -248,12 +257,18 @@ QString backUp(const QString& libraryPath, QString* error, const QDateTime& now)
     return target;
 }
 
-bool backUpOncePerDay(const QString& libraryPath, QString* error, const QDateTime& now)
+bool hasBackupOfDay(const QString& libraryPath, const QDateTime& now)
 {
     const QList<BackupFile> all = listOf(libraryPath);
-    if (!all.isEmpty() && all.first().taken.date() == now.date())
+    return !all.isEmpty() && all.first().taken.date() == now.date();
+}
+
+bool backUpOncePerDay(const QString& libraryPath, QString* error, const QDateTime& now,
+                      const std::atomic<bool>* stop)
+{
+    if (hasBackupOfDay(libraryPath, now))
         return true;
-    return !backUp(libraryPath, error, now).isEmpty();
+    return !backUp(libraryPath, error, now, stop).isEmpty();
 }
 
 bool backUpBefore(const QString& libraryPath, Prompter& prompter, const QString& refusal)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 namespace iw
 {
 
@@ -34,17 +36,26 @@ QString folderOf(const QString& libraryPath);
 // Copies the SQLite database at `from` into a new file `to` through the
 // online backup. The copy appears under its name only when it is complete;
 // `from` is never changed. False with `error` set when it cannot be done.
-bool copyDatabase(const QString& from, const QString& to, QString* error);
+// With `stop`, the copy goes a part at a time and gives up, leaving no file,
+// as soon as `stop` is set.
+bool copyDatabase(const QString& from, const QString& to, QString* error,
+                  const std::atomic<bool>* stop = nullptr);
 
 // Takes a backup of the library at `libraryPath` and keeps the last ten.
 // The path of the new backup, or the empty text with `error` set.
 QString backUp(const QString& libraryPath, QString* error,
-               const QDateTime& now = QDateTime::currentDateTime());
+               const QDateTime& now = QDateTime::currentDateTime(),
+               const std::atomic<bool>* stop = nullptr);
+
+// The library at `libraryPath` has a backup from `now`'s day.
+bool hasBackupOfDay(const QString& libraryPath,
+                    const QDateTime& now = QDateTime::currentDateTime());
 
 // At most one backup a day on opening: takes one unless the library already
 // has one from `now`'s day. True when there was one or it was taken.
 bool backUpOncePerDay(const QString& libraryPath, QString* error,
-                      const QDateTime& now = QDateTime::currentDateTime());
+                      const QDateTime& now = QDateTime::currentDateTime(),
+                      const std::atomic<bool>* stop = nullptr);
 
 // A backup before a change that cannot be undone; when none can be made the
 // user is told why, with `refusal` (what is therefore not done), and false

@@ -546,6 +546,31 @@ QString LibraryDatabase::damageFound() const
     return check.resultCount() > 0 ? check.result() : QString();
 }
 
+void LibraryDatabase::holdWritesUntil(const QFuture<void>& work)
+{
+    m_heldWrites << work;
+}
+
+QString LibraryDatabase::settleBeforeWriting()
+{
+    const bool done = (!m_checkThread || m_soundness.isFinished()) &&
+                      std::all_of(m_heldWrites.begin(), m_heldWrites.end(),
+                                  [](const QFuture<void>& work) { return work.isFinished(); });
+    if (done) {
+        m_heldWrites.clear();
+        return damageFound();
+    }
+    if (writeWaitShown)
+        writeWaitShown(true);
+    QString damage = damageFound();
+    for (QFuture<void>& work : m_heldWrites)
+        work.waitForFinished();
+    m_heldWrites.clear();
+    if (writeWaitShown)
+        writeWaitShown(false);
+    return damage;
+}
+
 bool LibraryDatabase::fileStillThere() const
 {
     const auto identity = fileIdentity(m_path);
@@ -560,6 +585,7 @@ void LibraryDatabase::close()
         m_checkThread.reset();
     }
     m_soundness = QFuture<QString>();
+    m_heldWrites.clear();
     m_readOnly = false;
     m_foreign.clear();
     m_device = 0;
@@ -664,6 +690,9 @@ void LibraryDatabase::createTable(const QString& name, const QString& columnsSql
 
 void LibraryDatabase::renameTable(const QString& from, const QString& to)
 {
+    // The engine reads every statement of the schema on a rename, whichever
+    // way: its legacy rename (PRAGMA legacy_alter_table) was measured to cost
+    // the same here, so the plain rename keeps the engine's own checks.
     runSql(database(), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                            .arg(quoteIdentifier(from), quoteIdentifier(to)));
     removeTableName(from);
@@ -702,7 +731,7 @@ Transaction::Transaction(LibraryDatabase& library) : m_library(library)
     }
     // Found damaged, the file is only read: a write would build on broken
     // pages and could spread the damage.
-    if (const QString damage = library.damageFound(); !damage.isEmpty()) {
+    if (const QString damage = library.settleBeforeWriting(); !damage.isEmpty()) {
         const QString text =
             damage + QStringLiteral(" Nothing is written to it; open a backup of it instead.");
         throw DbError(QSqlError(text, text, QSqlError::TransactionError), QStringLiteral("BEGIN"));

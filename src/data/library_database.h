@@ -34,8 +34,8 @@ struct IndexSpec {
 //
 // The engine's soundness check reads the whole file, which grows with the
 // library; by default it runs behind the window, on a read-only connection of
-// its own. Every write waits for it (in Transaction) and a library found
-// damaged is never written to.
+// its own. Every write waits for it and for any other work held behind the
+// window (in Transaction), and a library found damaged is never written to.
 //
 // Views and triggers run statements of their own whenever the program reads
 // or writes. A library holding any that the template does not hold (a
@@ -87,6 +87,16 @@ public:
     QFuture<QString> soundness() const { return m_soundness; }
     // Waits for that check; its result.
     QString damageFound() const;
+
+    // Work behind the window that no write may overtake (the day's backup,
+    // which is to hold the library as it was opened). Forgotten on close.
+    void holdWritesUntil(const QFuture<void>& work);
+    // What a write waits for: the check and the work held. Returns the check's
+    // result. The busy pointer shows meanwhile, when the shell has said how.
+    QString settleBeforeWriting();
+    // Set by the shell: shows (true) and takes away (false) the busy pointer
+    // while a write waits for the work behind the window. Not for the core.
+    static inline void (*writeWaitShown)(bool waiting) = nullptr;
 
     // A table as the user knows it: "the series ''Batman'' (issues)", "the Pub table".
     static QString partName(const QString& table);
@@ -163,6 +173,7 @@ private:
     quint64 m_inode = 0;
     QFuture<QString> m_soundness;
     std::unique_ptr<CheckThread> m_checkThread;
+    QList<QFuture<void>> m_heldWrites;
 };
 
 // Writes that belong together: rolled back unless commit() is reached.

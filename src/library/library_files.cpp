@@ -16,12 +16,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPromise>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -198,10 +200,26 @@ void dropUnfinishedName(const QString& path)
 
 } // namespace
 
+struct LibraryFiles::DayBackup {
+    std::atomic<bool> stop{false};
+    std::unique_ptr<QThread> thread;
+    QFuture<QString> result;
+    QString path;
+};
+
 LibraryFiles::LibraryFiles(Session& session, QSettings& settings, QObject* parent)
     : QObject(parent), m_session(session), m_settings(settings), m_openingPoint(session.library)
 {
     connect(&m_soundness, &QFutureWatcherBase::finished, this, &LibraryFiles::soundnessKnown);
+    connect(&m_dayBackupDone, &QFutureWatcherBase::finished, this, &LibraryFiles::dayBackupEnded);
+}
+
+LibraryFiles::~LibraryFiles()
+{
+    if (m_dayBackup) {
+        m_dayBackup->stop = true;
+        m_dayBackup->thread->wait();
+    }
 }
 
 QString LibraryFiles::setting(const QString& key) const
@@ -470,8 +488,12 @@ void LibraryFiles::closeCurrent()
         return;
     m_soundnessPending = false;
     m_openingPoint.cancel();
+    if (m_dayBackup)
+        m_dayBackup->stop = true;
     emit libraryClosing();
+    // Ends the check too, which a backup not yet begun waits for.
     m_session.library.close();
+    endDayBackup(false);
 }
 
 // Opens `path` as the open library and watches the check of its soundness.
@@ -795,25 +817,73 @@ bool LibraryFiles::switchTo(const QString& path)
 }
 
 // A library that can change gets a backup, and its totals recorded, on its
-// first opening of the day.
+// first opening of the day. Both are done behind the window: the backup waits
+// for the check, so that a damaged library is not copied in among its good
+// backups, pushing the oldest out; writes wait for the backup.
 void LibraryFiles::backUpOnOpening()
 {
-    const QString path = m_session.library.path();
-    // A damaged library is not copied in among its good backups, pushing the
-    // oldest out: when a backup is due, its check decides first.
-    const QList<BackupFile> taken = backups::listOf(path);
-    if (taken.isEmpty() || taken.first().taken.date() != QDate::currentDate()) {
-        if (!m_session.library.damageFound().isEmpty())
-            return;
-    }
-    QString error;
-    if (!backups::backUpOncePerDay(path, &error))
-        tellAboutFile(QStringLiteral("No backup of the library %1 could be made: %2")
-                          .arg(quoted(path), error),
-                      backups::folderOf(path));
     // The day's totals for the value over time, counted behind the window; a
     // library that cannot take them is used all the same.
     m_openingPoint.start();
+    const QString path = m_session.library.path();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (backups::hasBackupOfDay(path, now))
+        return;
+    auto promise = std::make_shared<QPromise<QString>>();
+    m_dayBackup = std::make_unique<DayBackup>();
+    m_dayBackup->result = promise->future();
+    m_dayBackup->path = path;
+    promise->start();
+    QFuture<QString> check = m_session.library.soundness();
+    const std::atomic<bool>* stop = &m_dayBackup->stop;
+    m_dayBackup->thread.reset(QThread::create([promise, check, path, now, stop]() mutable {
+        check.waitForFinished();
+        QString error;
+        const bool sound = check.resultCount() == 0 || check.result().isEmpty();
+        if (sound && !stop->load() && !backups::backUpOncePerDay(path, &error, now, stop) &&
+            !stop->load())
+            promise->addResult(QStringLiteral("No backup of the library %1 could be made: %2")
+                                   .arg(quoted(path), error));
+        promise->finish();
+    }));
+    m_session.library.holdWritesUntil(QFuture<void>(m_dayBackup->result));
+    m_dayBackupDone.setFuture(m_dayBackup->result);
+    m_dayBackup->thread->start(QThread::LowPriority);
+    emit dayBackupUnderway(true);
+}
+
+// The day's backup is done, or given up with the library closing (the next
+// opening takes it).
+void LibraryFiles::endDayBackup(bool tellFailure)
+{
+    if (!m_dayBackup)
+        return;
+    m_dayBackup->thread->wait();
+    const QFuture<QString> result = m_dayBackup->result;
+    const QString path = m_dayBackup->path;
+    m_dayBackup.reset();
+    emit dayBackupUnderway(false);
+    if (tellFailure && result.resultCount() > 0)
+        tellAboutFile(result.result(), backups::folderOf(path));
+}
+
+// Told of at a calm moment, as the check is (soundnessKnown).
+void LibraryFiles::dayBackupEnded()
+{
+    if (!m_dayBackup || !m_dayBackup->result.isFinished())
+        return;
+    if (m_operationDepth > 0 || QThread::currentThread()->loopLevel() > 1) {
+        constexpr int RetryMs = 250;
+        QTimer::singleShot(RetryMs, this, &LibraryFiles::dayBackupEnded);
+        return;
+    }
+    endDayBackup(true);
+}
+
+void LibraryFiles::settleBehindWork()
+{
+    settleSoundness();
+    endDayBackup(true);
 }
 
 // The open library becomes the one to open at the next start; one that no

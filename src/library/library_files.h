@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "data/schema_upgrade.h"
 #include "stats/opening_point.h"
 
@@ -39,6 +41,7 @@ public:
     // `settings` is the user's settings store (or a test's); keys go into its
     // "Inkwarden" group.
     LibraryFiles(Session& session, QSettings& settings, QObject* parent = nullptr);
+    ~LibraryFiles() override;
 
     // A setting's text; the empty text when the key has no value.
     QString setting(const QString& key) const;
@@ -98,6 +101,11 @@ public:
     // check and does that now (otherwise done when the check ends, outside
     // any other operation).
     void settleSoundness();
+    // The day's backup is made behind the window too, once the check has found
+    // the library sound; writes wait for it, so that it holds the library as
+    // it was opened. This waits for the check and the backup and acts on both
+    // now (a backup that could not be made is told of).
+    void settleBehindWork();
 
     void ShowLibraryCaption();
 
@@ -118,6 +126,8 @@ signals:
     void captionChanged(const QString& caption);
     // The recorded libraries should be shown afresh in the File menu.
     void libraryMenuChanged();
+    // The day's backup of the open library is being made (true), or no longer.
+    void dayBackupUnderway(bool underway);
 
 private:
     void setSetting(const QString& key, const QString& value);
@@ -140,6 +150,8 @@ private:
     bool tellOfLeftoverChanges(const QString& path);
     bool switchTo(const QString& path);
     void backUpOnOpening();
+    void dayBackupEnded();
+    void endDayBackup(bool tellFailure);
     void closeCurrent();
     void recordOpenedLibrary();
     QString newLibraryPath(const QString& name);
@@ -182,6 +194,11 @@ private:
     QList<SchemaStep> m_schemaSteps = schema::steps();
     // The value history's point of the day's first opening, counted behind.
     OpeningPoint m_openingPoint;
+    // The day's backup of the open library while it is being made; its
+    // result is the text for the user when it could not be.
+    struct DayBackup;
+    std::unique_ptr<DayBackup> m_dayBackup;
+    QFutureWatcher<QString> m_dayBackupDone;
 };
 
 } // namespace iw

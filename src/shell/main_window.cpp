@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "block/block_form.h"
+#include "data/library_database.h"
 #include "data/prompter.h"
 #include "help/help_desk.h"
 #include "importexport/export_collection.h"
@@ -65,6 +66,20 @@ MainWindow::MainWindow(Prompter& prompter, QSettings& settings, const QString& p
     // the bar taller and the first-start size larger than it is meant to be;
     // the window's edges resize it.
     statusBar()->setSizeGripEnabled(false);
+    // A quiet note while the day's backup is made behind the window; the
+    // menu items' descriptions do not cover it.
+    auto* backupNote = new QLabel(QStringLiteral("Making today's backup of the library..."));
+    backupNote->setObjectName(QStringLiteral("lblBackupNote"));
+    backupNote->setVisible(false);
+    statusBar()->addPermanentWidget(backupNote);
+    connect(m_files.get(), &LibraryFiles::dayBackupUnderway, backupNote, &QWidget::setVisible);
+    // A write that waits for the work behind the window shows the busy pointer.
+    LibraryDatabase::writeWaitShown = [](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
     // The size of a first start is also the smallest; only a system font too
     // large for the pages makes it larger, so that no field is ever cut off.
     // The window grows from there; the grids and lists take the room.

@@ -26,7 +26,8 @@ namespace
 const QDateTime Noon(QDate(2026, 3, 14), QTime(12, 0));
 
 // A library copied from the template, opened through the library files as
-// the program opens one, with settings of the test's own.
+// the program opens one, with settings of the test's own; the day's backup,
+// made behind the window, is waited for.
 struct OpenedLibrary {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("comics.iwl"));
@@ -40,6 +41,7 @@ struct OpenedLibrary {
         QFile::copy(test::templatePath(), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         files.OpenRecentLibrary(path);
+        files.settleBehindWork();
     }
     bool exec(const QString& sql) { return QSqlQuery(session.library.database()).exec(sql); }
 };
@@ -152,6 +154,7 @@ void TestLibraryBackup::openingBacksUpOnceADay()
     // Opened again the same day: no second backup.
     opened.files.CloseLibrary();
     opened.files.OpenRecentLibrary(opened.path);
+    opened.files.settleBehindWork();
     QVERIFY(opened.session.library.isOpen());
     QCOMPARE(backups::listOf(opened.path).size(), 1);
     // The next day there is one more.
@@ -193,6 +196,7 @@ void TestLibraryBackup::openingAgainTodayKeepsEarlierDays()
     QCOMPARE(backups::listOf(opened.path).first().taken.date(), now.date());
 
     opened.files.OpenRecentLibrary(opened.path);
+    opened.files.settleBehindWork();
 
     QVERIFY(opened.session.library.isOpen());
     QCOMPARE(opened.prompter.messages.size(), 0);

@@ -815,6 +815,76 @@ private slots:
         QCOMPARE(shell.prompter.messages.size(), shown + 1);
     }
 
+    // A write asked for at once, before the check behind the window is done,
+    // waits for it: a damaged library takes none, nor is it backed up.
+    void writeWaitsForTheCheck()
+    {
+        Shell shell;
+        const QString bad = shell.folders.inElsewhere("bad.iwl");
+        QVERIFY(damagePubTable(ShellFolders::makeLibrary(bad)));
+        const QByteArray bytes = fileBytes(bad);
+        writeSettings(shell.settings, {{"LibAmount", "1"}, {"Lib1", bad}, {"LastLib", "Lib1"}});
+        shell.files.OpenStartLibrary();
+        QCOMPARE(shell.openPath(), bad);
+        try {
+            // A table the damage leaves whole: only the check stops the write.
+            Transaction write(shell.session.library);
+            runSql(shell.session.library.database(),
+                   QStringLiteral("INSERT INTO Location (Location, keycount) VALUES (?, 0)"),
+                   {QStringLiteral("Attic")});
+            write.commit();
+            QFAIL("a write to the damaged library was let through");
+        } catch (const DbError& refused) {
+            QCOMPARE(refused.description(),
+                     "The library ''bad.iwl'' is damaged: the damage is in the Pub table. "
+                     "Nothing is written to it; open a backup of it instead.");
+        }
+        QCOMPARE(fileBytes(bad), bytes);
+        QVERIFY(!QFileInfo::exists(bad + "-journal"));
+        shell.prompter.answer(false, false);
+        shell.files.settleBehindWork();
+        QVERIFY(!shell.session.library.isOpen());
+        QVERIFY(backups::listOf(bad).isEmpty());
+        QCOMPARE(fileBytes(bad), bytes);
+    }
+
+    // The day's backup is made behind the window and holds the library as it
+    // was opened: a write asked for at once waits for it. The next opening
+    // that day takes none.
+    void dayBackupHoldsTheLibraryAsOpened()
+    {
+        Shell shell;
+        const QString path = ShellFolders::makeLibrary(shell.folders.inElsewhere("day.iwl"));
+        writeSettings(shell.settings, {{"LibAmount", "1"}, {"Lib1", path}, {"LastLib", "Lib1"}});
+        QList<bool> notes;
+        connect(&shell.files, &LibraryFiles::dayBackupUnderway, &shell.files,
+                [&](bool underway) { notes << underway; });
+        shell.files.OpenStartLibrary();
+        QCOMPARE(shell.openPath(), path);
+        QCOMPARE(notes, QList<bool>{true});
+        {
+            Transaction write(shell.session.library);
+            runSql(shell.session.library.database(),
+                   QStringLiteral("INSERT INTO Location (Location, keycount) VALUES (?, 0)"),
+                   {QStringLiteral("Attic")});
+            write.commit();
+        }
+        shell.files.settleBehindWork();
+        QCOMPARE(notes, (QList<bool>{true, false}));
+        const QList<BackupFile> taken = backups::listOf(path);
+        QCOMPARE(taken.size(), 1);
+        const QString attics = "SELECT count(*) FROM Location WHERE Location = 'Attic'";
+        QCOMPARE(firstValue(taken.first().path, attics), "0");
+        QCOMPARE(firstValue(path, attics), "1");
+        QVERIFY(shell.prompter.messages.isEmpty());
+
+        shell.files.CloseLibrary();
+        shell.files.OpenStartLibrary();
+        shell.files.settleBehindWork();
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(backups::listOf(path).size(), 1);
+    }
+
     // One damaged page in one series of many: the question names that series
     // alone, as the copy of what still reads then finds it, and not every
     // table whose pages the engine's check reports along with it.
