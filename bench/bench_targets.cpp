@@ -837,7 +837,7 @@ void printFigures(QTextStream& out, const SizeResult& s)
         QStringLiteral("report"));
     if (s.apart) {
         // Measured by the benchmarks of their own, on medians of their runs.
-        row(QStringLiteral("collection report of %1 issues: first page").arg(s.series * 20),
+        row(QStringLiteral("collection report: click to the first page"),
             QStringLiteral("report_shown"), {});
         row(QStringLiteral("  its rows (%1 pages)").arg(s.reportPages),
             QStringLiteral("report_rows"), QStringLiteral("report_rows"));
