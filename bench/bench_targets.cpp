@@ -5,9 +5,12 @@
 // machine's load falls on both. The verdicts go by CPU time.
 //
 // Usage: bench_targets [--quick | --full | --sizes 1000,5000] [--runs N] [--fresh]
-//   --quick  1,000 series, the price update on 20,000 issues (the default)
-//   --full   1,000, 5,000 and 20,000 series; the price update on 100,000
-//            issues (5,000 series)
+//   --quick  1,000 series (the default)
+//   --full   1,000, 5,000 and 20,000 series
+// The report, the import of 10,000 rows and the price update are measured at
+// the size nearest to 5,000 series (100,000 issues) only, each by its own
+// benchmark (bench_reports, bench_import, bench_price_update --measure) in a
+// process of its own, beside its floor.
 // Start-up is a whole process (--child) until its main window is shown and
 // takes input, on its own copy of the library with settings of its own: the
 // first start of a day with no backup yet, a later start with today's backup
@@ -459,6 +462,8 @@ struct SizeResult {
     Samples program; // ms, and MiB for the peaks; CPU times under "key@cpu"
     Samples floor;
     int priceIssues = 0;
+    int reportPages = 0;
+    bool apart = false; // the report, import and price update measured at this size
 };
 
 void copyFresh(const QString& from, const QString& to)
@@ -547,6 +552,33 @@ void takeFigures(QTextStream& out, const ProcessRun& run, Samples& into, const Q
     }
 }
 
+// One of the other benchmarks, beside this one, in its --measure mode: its
+// figures (medians over its own runs), each "key wall cpu" or "key value",
+// into a sample each; its lines for every run are left out. False if it
+// failed, with its last lines shown.
+bool runApart(QTextStream& out, const QString& name, const QStringList& arguments, Samples& figures)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QDir(QCoreApplication::applicationDirPath()).filePath(name), arguments);
+    if (!child.waitForStarted(-1)) {
+        out << "  " << name << " did not start: " << child.errorString() << "\n";
+        return false;
+    }
+    child.waitForFinished(-1);
+    ProcessRun run;
+    for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n')) {
+        if (!line.startsWith(QLatin1String("run ")))
+            run.lines << line;
+    }
+    takeFigures(out, run, figures, QString());
+    const bool ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    if (!ok)
+        out << "  " << name << " " << arguments.value(0) << " failed (exit " << child.exitCode()
+            << ")\n";
+    return ok;
+}
+
 // A folder of its own for one start: the library, and beside it the folder of
 // its backups, empty for the first start of a day.
 QString freshFolder(QTemporaryDir& dir, const QString& name)
@@ -570,11 +602,72 @@ QString freshSettings(const QString& folder, const QString& library)
     return settings;
 }
 
+// The report, the import and the price update, each by the benchmark of its
+// own, which runs the program and its floor by turns in one process: the
+// report (until its first page is painted) on the library of regular series,
+// the import of 10,000 rows on the mixed one, the price update on the regular
+// one; each on a copy, since the import and the update write.
+void measureApart(QTextStream& out, QTemporaryDir& dir, int series, int runs, bool fresh,
+                  SizeResult& result)
+{
+    const QString made = generatedOnce(out, series, false, fresh);
+    const QString regular = generatedOnce(out, series, true, fresh);
+    const QString work = dir.filePath(QStringLiteral("apart.iwl"));
+    const QString runsArg = QString::number(runs);
+    // The child's medians under `key`, its floor's under the same key in the floor's samples.
+    const auto take = [&result](const Samples& figures, const QString& program,
+                                const QString& floor, const QString& key) {
+        for (const QString& suffix : {QString(), QStringLiteral("@cpu")}) {
+            if (figures.contains(program + suffix))
+                result.program[key + suffix] << figures.value(program + suffix);
+            if (!floor.isEmpty() && figures.contains(floor + suffix))
+                result.floor[key + suffix] << figures.value(floor + suffix);
+        }
+    };
+    {
+        copyFresh(regular, work);
+        Samples figures;
+        runApart(out, QStringLiteral("bench_reports"), {QStringLiteral("--measure"), work, runsArg},
+                 figures);
+        take(figures, QStringLiteral("report_program"), QString(), QStringLiteral("report_shown"));
+        take(figures, QStringLiteral("report_rows"), QStringLiteral("report_floor"),
+             QStringLiteral("report_rows"));
+        take(figures, QStringLiteral("report_peak_mib"), QString(), QStringLiteral("report_peak"));
+        result.reportPages = int(median(figures.value(QStringLiteral("report_pages"))));
+    }
+    {
+        copyFresh(made, work);
+        Samples figures;
+        runApart(out, QStringLiteral("bench_import"),
+                 {QStringLiteral("--measure"), work, QStringLiteral("10000"), runsArg}, figures);
+        const double stored = median(figures.value(QStringLiteral("import_stored")));
+        const double floorStored = median(figures.value(QStringLiteral("import_stored@cpu")));
+        if (stored != floorStored)
+            out << "  import: the program stored " << stored << " rows, the floor " << floorStored
+                << "\n";
+        take(figures, QStringLiteral("import_program"), QStringLiteral("import_floor"),
+             QStringLiteral("import"));
+    }
+    {
+        copyFresh(regular, work);
+        Samples figures;
+        runApart(out, QStringLiteral("bench_price_update"),
+                 {QStringLiteral("--measure"), work, runsArg}, figures);
+        if (median(figures.value(QStringLiteral("price_same"))) != 1)
+            out << "  price update: the program and the floor differ!\n";
+        take(figures, QStringLiteral("price_program"), QStringLiteral("price_floor"),
+             QStringLiteral("price"));
+        result.priceIssues = int(median(figures.value(QStringLiteral("price_issues"))));
+    }
+    QFile::remove(work);
+}
+
 SizeResult measureSize(QTextStream& out, const QString& self, QTemporaryDir& dir, int series,
-                       int priceSeries, int runs, bool fresh)
+                       bool apart, int runs, bool fresh)
 {
     SizeResult result;
     result.series = series;
+    result.apart = apart;
     const QString made = generatedOnce(out, series, false, fresh);
     Samples& program = result.program;
     Samples& floor = result.floor;
@@ -672,45 +765,8 @@ SizeResult measureSize(QTextStream& out, const QString& self, QTemporaryDir& dir
         }
     }
 
-    // The price update on a library of regular series, beside the bare run;
-    // both timed from the opening of the library to the end of the update.
-    if (priceSeries > 0) {
-        const QString regular = generatedOnce(out, priceSeries, true, fresh);
-        const QString update = dir.filePath(QStringLiteral("Oct99.cbo"));
-        QFile::remove(update);
-        makeUpdateFile(regular, update);
-        const QString work = dir.filePath(QStringLiteral("price.iwl"));
-        const QString floorCopy = dir.filePath(QStringLiteral("floor.iwl"));
-        for (int r = 0; r < runs; ++r) {
-            copyFresh(regular, work);
-            Stopwatch watch;
-            LibraryDatabase library;
-            QString error;
-            if (!library.open(work, &error))
-                throw std::runtime_error(error.toStdString());
-            const Times opened = watch.elapsed();
-            // The check the opening starts is long done when a user has
-            // picked the update file: not counted.
-            library.damageFound();
-            QuietPrompter prompter;
-            watch.restart();
-            const PriceUpdateResult updated =
-                RunPriceUpdate(library, prompter, update, [](int, int) { return true; });
-            const Times ran = watch.elapsed();
-            add(program, QStringLiteral("price"), {opened.wall + ran.wall, opened.cpu + ran.cpu});
-            library.close();
-            if (updated.outcome != PriceUpdateOutcome::Completed)
-                throw std::runtime_error(prompter.last.toStdString());
-            result.priceIssues =
-                updated.issuesFound + updated.issuesNotFound + updated.issuesNotUpdated;
-            copyFresh(regular, floorCopy);
-            add(floor, QStringLiteral("price"), timed([&] { bareRun(floorCopy, update); }));
-            if (differences(work, floorCopy) != 0)
-                out << "  price update: the program and the floor differ!\n";
-        }
-        QFile::remove(floorCopy);
-        QFile::remove(work);
-    }
+    if (apart)
+        measureApart(out, dir, series, runs, fresh, result);
     return result;
 }
 
@@ -779,9 +835,20 @@ void printFigures(QTextStream& out, const SizeResult& s)
         QStringLiteral("delete_last"));
     row(QStringLiteral("collection report: its rows"), QStringLiteral("report"),
         QStringLiteral("report"));
-    if (s.program.contains(QStringLiteral("price")))
-        row(QStringLiteral("price update of %1 issues, with the open").arg(s.priceIssues),
+    if (s.apart) {
+        // Measured by the benchmarks of their own, on medians of their runs.
+        row(QStringLiteral("collection report: click to the first page"),
+            QStringLiteral("report_shown"), {});
+        row(QStringLiteral("  its rows (%1 pages)").arg(s.reportPages),
+            QStringLiteral("report_rows"), QStringLiteral("report_rows"));
+        out << "  " << QStringLiteral("  peak memory of the report").leftJustified(44)
+            << number(medianOf(s.program, QStringLiteral("report_peak"))).rightJustified(9)
+            << " MiB\n";
+        row(QStringLiteral("import of 10,000 rows"), QStringLiteral("import"),
+            QStringLiteral("import"));
+        row(QStringLiteral("price update of %1 issues, from Start").arg(s.priceIssues),
             QStringLiteral("price"), QStringLiteral("price"));
+    }
     out << "  " << QStringLiteral("peak memory at start-up").leftJustified(44)
         << number(medianOf(s.program, QStringLiteral("peak_startup"))).rightJustified(9)
         << " MiB\n";
@@ -816,17 +883,14 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     QList<int> sizes = {1000};
     int runs = 3;
-    bool full = false;
     bool fresh = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--full")) {
             sizes = {1000, 5000, 20000};
-            full = true;
         } else if (args.at(i) == QLatin1String("--sizes") && i + 1 < args.size()) {
             sizes.clear();
             for (const QString& n : args.at(++i).split(u','))
                 sizes << n.toInt();
-            full = true;
         } else if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size()) {
             runs = std::max(1, args.at(++i).toInt());
         } else if (args.at(i) == QLatin1String("--fresh")) {
@@ -842,12 +906,17 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QList<SizeResult> results;
     try {
+        // The report, import and price update only at the size their targets
+        // are judged at, the nearest to 5,000 series (100,000 issues): their
+        // libraries of regular series take long to make at 20,000.
+        int apartAt = sizes.first();
         for (int series : sizes) {
-            // The price update's sizes: 20,000 issues in the quick mode,
-            // 100,000 at 5,000 series in the full one.
-            const int priceSeries = !full ? 1000 : series == 5000 ? series : 0;
-            results << measureSize(out, app.applicationFilePath(), dir, series, priceSeries, runs,
-                                   fresh);
+            if (std::abs(series - 5000) < std::abs(apartAt - 5000))
+                apartAt = series;
+        }
+        for (int series : sizes) {
+            results << measureSize(out, app.applicationFilePath(), dir, series, series == apartAt,
+                                   runs, fresh);
             printFigures(out, results.last());
         }
     } catch (const std::exception& e) {
@@ -885,10 +954,9 @@ int main(int argc, char** argv)
         out << name << ": " << number(value, unit == QLatin1String("x") ? 2 : 1) << " " << unit
             << " (target: " << goal << ") " << (ok ? "met" : "missed") << "\n";
     };
-    const auto notHere = [&](const QString& name, const QString& goal, const QString& where) {
-        ++total;
-        ++unmeasured;
-        out << name << ": not measured here, see " << where << " (target: " << goal << ") missed\n";
+    // A figure that is missing (a child that failed) is -1: its ratio too.
+    const auto ratioOf = [](double program, double floor) {
+        return program > 0 && floor > 0 ? program / floor : -1.0;
     };
     const auto ratioTarget = [&](const QString& name, double ratio, double most) {
         target(name, ratio, QStringLiteral("x"),
@@ -924,22 +992,31 @@ int main(int argc, char** argv)
                m(s, QStringLiteral("stats_all")), QStringLiteral("ms"),
                QStringLiteral("at most 3 s"),
                m(s, QStringLiteral("stats_all")) >= 0 && m(s, QStringLiteral("stats_all")) <= 3000);
+        // The report, import and price update come from the benchmarks of
+        // their own, run at this size (a missing figure counts as missed).
+        const double shown = cpu(s, QStringLiteral("report_shown"));
+        target(QStringLiteral("collection report: click to the first page shown, CPU (%1; wall "
+                              "%2 ms)")
+                   .arg(where(s, 5000), number(m(s, QStringLiteral("report_shown")))),
+               shown, QStringLiteral("ms"), QStringLiteral("within 1 s for 100,000 issues"),
+               shown >= 0 && shown <= 1000);
         ratioTarget(
             QStringLiteral("collection report's rows / reading them (%1)").arg(where(s, 5000)),
-            cpu(s, QStringLiteral("report")) / floorCpu(s, QStringLiteral("report")), 3);
-        notHere(QStringLiteral("collection report: first page of the preview"),
-                QStringLiteral("within 1 s for 100,000 issues"), QStringLiteral("bench_reports"));
-        notHere(QStringLiteral("import of 10,000 rows / the same statements"),
-                QStringLiteral("at most 2x"), QStringLiteral("bench_import"));
-        if (s.program.contains(QStringLiteral("price")))
-            ratioTarget(QStringLiteral("price update of %1 issues / floor, both with the open (%2)")
-                            .arg(s.priceIssues)
-                            .arg(where(s, 5000)),
-                        cpu(s, QStringLiteral("price")) / floorCpu(s, QStringLiteral("price")),
-                        1.5);
-        else
-            notHere(QStringLiteral("price update / floor"), QStringLiteral("at most 1.5x"),
-                    QStringLiteral("--sizes 5000"));
+            ratioOf(cpu(s, QStringLiteral("report_rows")),
+                    floorCpu(s, QStringLiteral("report_rows"))),
+            3);
+        const double reportPeak = m(s, QStringLiteral("report_peak"));
+        target(QStringLiteral("peak memory of the collection report (%1)").arg(where(s, 5000)),
+               reportPeak, QStringLiteral("MiB"), QStringLiteral("under 150 MB"),
+               reportPeak > 0 && reportPeak * 1.048576 < 150);
+        ratioTarget(
+            QStringLiteral("import of 10,000 rows / the same statements (%1)").arg(where(s, 5000)),
+            ratioOf(cpu(s, QStringLiteral("import")), floorCpu(s, QStringLiteral("import"))), 2);
+        ratioTarget(QStringLiteral("price update of %1 issues / floor, both from Start (%2)")
+                        .arg(s.priceIssues)
+                        .arg(where(s, 5000)),
+                    ratioOf(cpu(s, QStringLiteral("price")), floorCpu(s, QStringLiteral("price"))),
+                    1.5);
     }
     {
         const SizeResult& s = at(20000);
