@@ -48,8 +48,8 @@ QString tableSql(test::Library& lib, const QString& table)
         .toString();
 }
 
-// The priced library as an earlier version of the program left it: no
-// history table, stamped with the version before it.
+// The priced library as the first version of the program left it: no
+// history table and no covers, stamped version 1.
 struct EarlierLibrary : test::PricedLibrary {
     QTemporaryDir settingsDir;
     QSettings settings{settingsDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
@@ -59,6 +59,7 @@ struct EarlierLibrary : test::PricedLibrary {
     {
         session.library.close();
         return test::runOn(path, {QStringLiteral("DROP TABLE \"ValueHistory\""),
+                                  QStringLiteral("DROP TABLE \"Cover\""),
                                   QStringLiteral("PRAGMA user_version = 1")});
     }
 };
@@ -84,6 +85,8 @@ private slots:
         test::PricedLibrary fresh;
         const QString templateSql = tableSql(fresh, ValueHistoryTable);
         QVERIFY(templateSql.startsWith(QLatin1String("CREATE TABLE")));
+        const QString templateCoverSql = tableSql(fresh, CoverTable);
+        QVERIFY(templateCoverSql.startsWith(QLatin1String("CREATE TABLE")));
 
         EarlierLibrary lib;
         const SqlTotals before = totalsBySql(lib);
@@ -93,8 +96,10 @@ private slots:
         files.OpenLibrary();
 
         QVERIFY(lib.session.library.isOpen());
-        QCOMPARE(schema::versionOf(lib.session.library), 2);
+        // Every step since, the covers' too, as a new library has them.
+        QCOMPARE(schema::versionOf(lib.session.library), LibraryDatabase::SchemaVersion);
         QCOMPARE(tableSql(lib, ValueHistoryTable), templateSql);
+        QCOMPARE(tableSql(lib, CoverTable), templateCoverSql);
         // The opening's point is counted behind the window.
         QTRY_COMPARE(valueHistoryOf(lib.session.library).size(), 1);
         QList<HistoryPoint> points = valueHistoryOf(lib.session.library);
