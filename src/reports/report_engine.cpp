@@ -4,6 +4,7 @@
 #include "data/grades.h"
 #include "data/library_database.h"
 #include "data/series_tables.h"
+#include "data/sliced_tables.h"
 #include "data/sql_names.h"
 #include "reports/report_amounts.h"
 
@@ -73,25 +74,54 @@ QList<QString> tablesOf(const LibraryDatabase& library, const ReportLayout& layo
     return tables;
 }
 
-// Reads the rows of one statement; `series`/`type` are the fields a series
-// table adds to each of its rows.
+// Reads the rows of one statement over the series tables `tables`, each
+// table's statement a term of it, in order, with the table's place in
+// `tables` before its columns; the fields a series table adds to each of its
+// rows (Series, Type) come from that place. With no tables, `sql` is read as
+// it stands.
 void readRows(const LibraryDatabase& library, const QString& sql, const ReportRequest& request,
-              const Fields& fields, const QString& table, QList<Row>& rows)
+              const Fields& fields, const QStringList& tables, QList<Row>& rows)
 {
+    // Every "?" is the chosen entry: user text only ever enters as a value.
+    const qsizetype choices = sql.count(QLatin1Char('?'));
+    QString statement;
+    QVariantList values;
+    if (tables.isEmpty()) {
+        statement = sql;
+        for (qsizetype n = choices; n > 0; --n)
+            values << request.choice;
+    } else {
+        // One statement for many tables: preparing one per table cost more
+        // than reading its rows.
+        QStringList terms;
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            QString term = sql;
+            term.replace(QLatin1String("{table}"), quoteIdentifier(tables.at(i)));
+            terms << QStringLiteral("SELECT ?, * FROM (%1)").arg(term);
+            values << qint64(i);
+            for (qsizetype n = choices; n > 0; --n)
+                values << request.choice;
+        }
+        statement = terms.join(QStringLiteral(" UNION ALL "));
+    }
     QSqlQuery query(library.database());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DbError(query.lastError(), sql);
-    // Every "?" is the chosen entry: user text only ever enters as a value.
-    for (qsizetype n = sql.count(QLatin1Char('?')); n > 0; --n)
-        query.addBindValue(request.choice);
+    if (!query.prepare(statement))
+        throw DbError(query.lastError(), statement);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
     if (!query.exec())
-        throw DbError(query.lastError(), sql);
+        throw DbError(query.lastError(), statement);
     const QSqlRecord record = query.record();
+    const int first = tables.isEmpty() ? 0 : 1; // after the table's place
     QList<int> positions;
     for (const QString& name : fields.names()) {
-        int at = record.indexOf(name);
-        if (at < 0 && !table.isEmpty() && (name == SeriesField || name == TypeField))
+        int at = -1;
+        for (int i = first; i < record.count() && at < 0; ++i) {
+            if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+                at = i;
+        }
+        if (at < 0 && !tables.isEmpty() && (name == SeriesField || name == TypeField))
             at = name == SeriesField ? -2 : -3;
         else if (at < 0)
             throw ReportLayoutError(
@@ -100,17 +130,24 @@ void readRows(const LibraryDatabase& library, const QString& sql, const ReportRe
                     .arg(name));
         positions << at;
     }
-    const QString series = DecodeSeriesName(table.mid(2));
-    const QVariant type = table.isEmpty() ? QVariant() : QVariant(table.left(1).toInt());
+    QStringList series;
+    QList<QVariant> types;
+    for (const QString& table : tables) {
+        series << DecodeSeriesName(table.mid(2));
+        types << QVariant(table.left(1).toInt());
+    }
     while (query.next()) {
+        const qsizetype from = tables.isEmpty() ? -1 : query.value(0).toLongLong();
         Row row;
         row.reserve(positions.size());
         for (int at : positions)
-            row << (at >= 0 ? query.value(at) : at == -2 ? QVariant(series) : type);
+            row << (at >= 0    ? query.value(at)
+                    : at == -2 ? QVariant(series.at(from))
+                               : types.at(from));
         rows << std::move(row);
     }
     if (query.lastError().isValid())
-        throw DbError(query.lastError(), sql);
+        throw DbError(query.lastError(), statement);
 }
 
 // A value as the sort compares it, worked out once per row rather than at
@@ -268,12 +305,10 @@ std::optional<ReportDocument> produceReport(const LibraryDatabase& library,
     } else {
         const QList<QString> tables = tablesOf(library, layout, request.choice);
         steps = tables.size();
-        for (qsizetype i = 0; i < tables.size(); ++i) {
+        for (qsizetype i = 0; i < tables.size(); i += TablesPerRead) {
             if (progress && !progress(i, tables.size()))
                 return std::nullopt;
-            QString sql = layout.sql;
-            sql.replace(QLatin1String("{table}"), quoteIdentifier(tables.at(i)));
-            readRows(library, sql, request, fields, tables.at(i), rows);
+            readRows(library, layout.sql, request, fields, tables.mid(i, TablesPerRead), rows);
         }
     }
 

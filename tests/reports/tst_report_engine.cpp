@@ -1,3 +1,7 @@
+#include "data/db_error.h"
+#include "data/series_tables.h"
+#include "data/sliced_tables.h"
+#include "data/sql_names.h"
 #include "input/add_issue.h"
 #include "reports/report_amounts.h"
 #include "reports/report_catalogue.h"
@@ -504,24 +508,75 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ReportLayoutError, produceReport(lib.session.library, layout, {}));
     }
 
+    // The tables are read many to a statement: progress is told after each
+    // statement, and a cancel between two stops the report.
     void progressCountsTablesAndCancels()
     {
         test::ReportLibrary lib;
         const ReportLayout layout =
             loadReportLayout(QDir(test::reportLayoutFolder()).filePath("collection_issues.rpt"));
-        QList<qsizetype> seen;
-        QVERIFY(
-            produceReport(lib.session.library, layout, {}, [&](qsizetype done, qsizetype total) {
-                seen << done << total;
-                return true;
-            }));
-        // Three regular series, the last call says all are done.
-        QCOMPARE(seen, (QList<qsizetype>{0, 3, 1, 3, 2, 3, 3, 3}));
+        const auto progressOf = [&] {
+            QList<qsizetype> seen;
+            const auto doc = produceReport(lib.session.library, layout, {},
+                                           [&](qsizetype done, qsizetype total) {
+                                               seen << done << total;
+                                               return true;
+                                           });
+            return doc ? seen : QList<qsizetype>{};
+        };
+        // Three regular series, one statement; the last call says all are done.
+        QCOMPARE(progressOf(), (QList<qsizetype>{0, 3, 3, 3}));
+
+        // More regular series than one statement reads.
+        QString regular;
+        for (const QString& table : lib.session.library.tables()) {
+            if (table.startsWith(QLatin1String("10")))
+                regular = table;
+        }
+        const qsizetype copies = TablesPerRead + 5;
+        for (qsizetype i = 0; i < copies; ++i)
+            runSql(lib.session.library.database(),
+                   QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2")
+                       .arg(quoteIdentifier(QStringLiteral("10") +
+                                            EncodeSeriesName(QStringLiteral("Copy %1").arg(i))),
+                            quoteIdentifier(regular)));
+        lib.session.library.refreshTables();
+        const qsizetype all = 3 + copies;
+        QCOMPARE(progressOf(), (QList<qsizetype>{0, all, TablesPerRead, all, all, all}));
+
         int calls = 0;
         const auto cancelled = produceReport(lib.session.library, layout, {},
                                              [&](qsizetype, qsizetype) { return ++calls < 2; });
         QVERIFY(!cancelled);
         QCOMPARE(calls, 2);
+    }
+
+    // Read many tables to a statement, every row comes once, with the series
+    // it belongs to.
+    void everyTableReadOnceWithItsSeries()
+    {
+        test::ReportLibrary lib;
+        const ReportLayout layout =
+            loadReportLayout(QDir(test::reportLayoutFolder()).filePath("collection_issues.rpt"));
+        QMap<QString, qsizetype> expected;
+        for (const QString& table : lib.session.library.tables()) {
+            if (!table.startsWith(QLatin1String("10")))
+                continue;
+            QSqlQuery count =
+                runSql(lib.session.library.database(),
+                       QStringLiteral("SELECT count(*) FROM ") + quoteIdentifier(table));
+            count.next();
+            if (count.value(0).toLongLong() > 0)
+                expected[DecodeSeriesName(table.mid(2))] = count.value(0).toLongLong();
+        }
+        const auto doc = produceReport(lib.session.library, layout, {});
+        QVERIFY(doc);
+        QMap<QString, qsizetype> seen;
+        for (const auto& line : doc->lines) {
+            if (line.kind == ReportDocument::LineKind::Row)
+                ++seen[line.group];
+        }
+        QCOMPARE(seen, expected);
     }
 };
 
