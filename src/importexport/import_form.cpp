@@ -116,7 +116,7 @@ ImportForm::ImportForm(Session& session, CsvTable table, const QString& fileName
     IcbxGrade->addItem(QStringLiteral("are refused"));
     for (const QString& grade : gradeNames())
         IcbxGrade->addItem(QStringLiteral("are graded ") + grade);
-    auto* gradeLabel = new QLabel(QStringLiteral("Rows without a &Condition"));
+    auto* gradeLabel = new QLabel(QStringLiteral("Rows &without a Condition"));
     gradeLabel->setBuddy(IcbxGrade);
     connectAction(IcbxGrade, &QComboBox::currentIndexChanged, this, m_session.prompter,
                   &ImportForm::previewOutdated);

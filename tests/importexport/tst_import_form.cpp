@@ -245,8 +245,9 @@ private slots:
         const CsvTable table = parseCsv(QStringLiteral("Series,Issue,Publisher,Condition,Title\r\n"
                                                        "Hulk,1,Marvel,Mint,One\r\n"
                                                        "Thor,2,Marvel,Good,Two\r\n"));
-        // Escape in a picker, Enter on the focused Cancel, the window closed.
-        for (const int way : {0, 1, 2}) {
+        // Escape in a picker, Enter on the focused Cancel, the window closed,
+        // Alt+C from inside a picker.
+        for (const int way : {0, 1, 2, 3}) {
             ImportForm form(lib.session, table, QStringLiteral("hulk.csv"));
             form.show();
             QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -259,10 +260,18 @@ private slots:
             } else if (way == 1) {
                 form.IbtnCancel->setFocus();
                 QTest::keyClick(form.IbtnCancel, Qt::Key_Return);
-            } else {
+            } else if (way == 2) {
                 QVERIFY(form.close());
+            } else {
+                // Alt+W reaches the condition's list, so Alt+C is Cancel's alone.
+                QComboBox* title = form.fieldColumn(IssueField::Title);
+                title->setFocus();
+                QTest::keyClick(title, Qt::Key_W, Qt::AltModifier);
+                QTRY_COMPARE(QApplication::focusWidget(), form.IcbxGrade);
+                QVERIFY(form.isVisible());
+                QTest::keyClick(form.IcbxGrade, Qt::Key_C, Qt::AltModifier);
             }
-            QVERIFY(!form.isVisible());
+            QTRY_VERIFY(!form.isVisible());
             QCOMPARE(form.result(), int(QDialog::Rejected));
             QCOMPARE(libraryDump(lib.session.library), before);
             QCOMPARE(lib.session.library.tables(), tables);
