@@ -1026,12 +1026,16 @@ int main(int argc, char** argv)
                         number(cpu(s, QStringLiteral("first_start")))),
                m(s, QStringLiteral("first_start@main")), QStringLiteral("ms"),
                QStringLiteral("at most 2 s"), m(s, QStringLiteral("first_start@main")) <= 2000);
-        // The engine's legacy rename reads every statement of the schema as the
-        // modern one does, so it is not used: the target is the bare rename.
-        ratioTarget(QStringLiteral("rename: add to an empty series / bare rename (%1)")
-                        .arg(where(s, 20000)),
-                    cpu(s, QStringLiteral("core_empty")) / floorCpu(s, QStringLiteral("rename")),
-                    1.2);
+        // An empty series is made again under its new name rather than renamed
+        // by the engine, which reads the whole schema: the target is the
+        // absolute one, with the bare rename beside it.
+        const double renameCpu = cpu(s, QStringLiteral("core_empty"));
+        target(QStringLiteral("rename: the first issue of an empty series, CPU (%1; bare rename "
+                              "%2 ms, %3x it)")
+                   .arg(where(s, 20000), number(floorCpu(s, QStringLiteral("rename"))),
+                        number(ratioOf(renameCpu, floorCpu(s, QStringLiteral("rename"))), 2)),
+               renameCpu, QStringLiteral("ms"), QStringLiteral("within 0.5 s"),
+               renameCpu >= 0 && renameCpu <= 500);
         const double peak =
             std::max({m(s, QStringLiteral("peak_startup")), m(s, QStringLiteral("peak_end")),
                       m(s, QStringLiteral("later_peak"))});

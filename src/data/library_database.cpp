@@ -213,6 +213,78 @@ QString checkSoundnessOf(const QString& path, const QString& connection,
     return stop ? QString() : found;
 }
 
+// The name SQL writes at `at` in `sql`, quoted in any of the engine's ways
+// or bare; `at` is moved past it. Nothing when no name stands there.
+std::optional<QString> readName(const QString& sql, qsizetype& at)
+{
+    while (at < sql.size() && sql.at(at).isSpace())
+        ++at;
+    if (at >= sql.size())
+        return std::nullopt;
+    const QChar open = sql.at(at);
+    const QChar close = open == u'[' ? QChar(u']') : open;
+    if (open == u'"' || open == u'`' || open == u'\'' || open == u'[') {
+        QString name;
+        for (qsizetype i = at + 1; i < sql.size(); ++i) {
+            if (sql.at(i) != close) {
+                name += sql.at(i);
+                continue;
+            }
+            // A doubled quote stands for itself; brackets have no escape.
+            if (open != u'[' && i + 1 < sql.size() && sql.at(i + 1) == close) {
+                name += close;
+                ++i;
+                continue;
+            }
+            at = i + 1;
+            return name;
+        }
+        return std::nullopt;
+    }
+    const qsizetype start = at;
+    while (at < sql.size() && (sql.at(at).isLetterOrNumber() || sql.at(at) == u'_' ||
+                               sql.at(at) == u'$' || sql.at(at).unicode() > 0x7f))
+        ++at;
+    if (at == start)
+        return std::nullopt;
+    return sql.mid(start, at - start);
+}
+
+// The statement that made `table` or one of its indexes, with the table's
+// name written as `to`: "CREATE TABLE <table> ..." or "CREATE [UNIQUE] INDEX
+// <index> ON <table> ...". Empty when the statement does not read so.
+QString withTableNamed(const QString& sql, const QString& table, const QString& to)
+{
+    qsizetype at = 0;
+    // A keyword is never quoted.
+    const auto word = [&](const char* expected) {
+        qsizetype next = at;
+        while (next < sql.size() && sql.at(next).isSpace())
+            ++next;
+        if (next >= sql.size() || !sql.at(next).isLetter())
+            return false;
+        const std::optional<QString> read = readName(sql, next);
+        if (!read || read->compare(QLatin1String(expected), Qt::CaseInsensitive) != 0)
+            return false;
+        at = next;
+        return true;
+    };
+    if (!word("CREATE"))
+        return {};
+    if (!word("TABLE")) {
+        word("UNIQUE");
+        if (!word("INDEX") || !readName(sql, at) || !word("ON"))
+            return {};
+    }
+    while (at < sql.size() && sql.at(at).isSpace())
+        ++at;
+    const qsizetype start = at;
+    const std::optional<QString> name = readName(sql, at);
+    if (!name || !sameName(*name, table))
+        return {};
+    return sql.left(start) + quoteIdentifier(to) + sql.mid(at);
+}
+
 } // namespace
 
 struct LibraryDatabase::CheckThread {
@@ -691,14 +763,83 @@ void LibraryDatabase::createTable(const QString& name, const QString& columnsSql
 void LibraryDatabase::renameTable(const QString& from, const QString& to)
 {
     // The engine reads every statement of the schema on a rename, whichever
-    // way: its legacy rename (PRAGMA legacy_alter_table) was measured to cost
-    // the same here, so the plain rename keeps the engine's own checks.
-    runSql(database(), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
-                           .arg(quoteIdentifier(from), quoteIdentifier(to)));
+    // way (its legacy rename too): seconds in a library of 20,000 series. An
+    // empty table, as a series gaining its first issue or losing its last
+    // one, is made again under the new name instead.
+    if (!remakeEmptyTable(from, to)) {
+        runSql(database(), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                               .arg(quoteIdentifier(from), quoteIdentifier(to)));
+    }
     removeTableName(from);
     insertTableName(to);
     if (const QString sql = m_checkedSql.take(from.toCaseFolded()); !sql.isEmpty())
         m_checkedSql.insert(to.toCaseFolded(), sql);
+}
+
+bool LibraryDatabase::remakeEmptyTable(const QString& from, const QString& to)
+{
+    const QSqlDatabase db = database();
+    if (sameName(from, to) ||
+        runSql(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quoteIdentifier(from))).next())
+        return false;
+    // What the engine's rename would rewrite as well, left to it: a view or
+    // trigger that names the table, a reference to it from another table.
+    QString pattern = from;
+    pattern.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
+    if (runSql(db,
+               QStringLiteral("SELECT 1 FROM sqlite_master WHERE tbl_name <> ? COLLATE NOCASE "
+                              "AND (sql LIKE '%references%' OR (type IN ('view', 'trigger') AND "
+                              "sql LIKE ? ESCAPE '\\')) LIMIT 1"),
+               {from, QLatin1Char('%') + pattern + QLatin1Char('%')})
+            .next())
+        return false;
+    QString table;
+    QStringList indexes;
+    QSqlQuery own =
+        runSql(db,
+               QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name = ? COLLATE "
+                              "NOCASE ORDER BY rowid"),
+               {from});
+    while (own.next()) {
+        const QString type = own.value(0).toString();
+        // The engine's own indexes (of a UNIQUE column) come again with the table.
+        if (type == QLatin1String("index") && own.isNull(1))
+            continue;
+        const QString made = withTableNamed(own.value(1).toString(), from, to);
+        if (made.isEmpty() || (type != QLatin1String("table") && type != QLatin1String("index")))
+            return false;
+        if (type == QLatin1String("table"))
+            table = made;
+        else
+            indexes << made;
+    }
+    // A statement still reading would keep the engine from dropping the table.
+    own.finish();
+    if (table.isEmpty())
+        return false;
+    // The indexes keep their names, free again once the old table is gone.
+    runSql(db, QStringLiteral("SAVEPOINT remake"));
+    try {
+        runSql(db, table);
+        runSql(db, QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(from)));
+        for (const QString& index : indexes)
+            runSql(db, index);
+        runSql(db, QStringLiteral("RELEASE remake"));
+    } catch (const DbError& e) {
+        try {
+            runSql(db, QStringLiteral("ROLLBACK TO remake"));
+            runSql(db, QStringLiteral("RELEASE remake"));
+        } catch (const DbError&) {
+        }
+        // A table still being read cannot be dropped: the engine's rename then.
+        constexpr int SqliteLocked = 6;
+        if (e.code() == SqliteLocked)
+            return false;
+        throw;
+    }
+    return true;
 }
 
 void LibraryDatabase::dropTable(const QString& name)

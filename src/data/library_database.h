@@ -155,6 +155,9 @@ private:
     struct CheckThread;
     static QString checkFile(const QString& path, bool judgeSize);
     void startSoundnessCheck(const QString& absolutePath);
+    // An empty table made again under the new name, with its indexes; false,
+    // and nothing done, when it holds rows or the engine's rename is needed.
+    bool remakeEmptyTable(const QString& from, const QString& to);
     void insertTableName(const QString& name);
     void removeTableName(const QString& name);
 

@@ -934,6 +934,120 @@ private slots:
         QVERIFY(reopened.hasTable("Pub"));
     }
 
+    // A rename, however it is done, leaves the schema as the engine's own
+    // rename does: the same statements under the new name, the same indexes.
+    void renameLeavesTheSchemaTheEngineWould_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("columnsSql");
+        QTest::addColumn<bool>("withRow");
+        QTest::addColumn<QString>("extraSql"); // made after the table, %1 its quoted name
+        QTest::addColumn<bool>("madeAgain");   // the table gets a new root page
+        const QString series = seriesColumnsSql();
+        QTest::newRow("empty series") << "10Hulk" << series << false << QString() << true;
+        QTest::newRow("empty, odd name")
+            << QString::fromUtf8("10The \"Thing\" [“Ben”]") << series << false << QString() << true;
+        QTest::newRow("empty, width checks of an older version")
+            << "10Hulk" << series + ", CHECK (length(\"Title\") <= 50)" << false << QString()
+            << true;
+        QTest::newRow("empty, a unique column")
+            << "10Hulk" << QStringLiteral("\"Code\" TEXT UNIQUE, \"Title\" TEXT") << false
+            << QString() << true;
+        QTest::newRow("with an issue") << "10Hulk" << series << true << QString() << false;
+        QTest::newRow("empty, with a trigger of its own")
+            << "10Hulk" << series << false
+            << "CREATE TRIGGER \"t\" AFTER INSERT ON %1 BEGIN SELECT 1; END" << false;
+        QTest::newRow("empty, named by a view")
+            << "10Hulk" << series << false << "CREATE VIEW \"v\" AS SELECT * FROM %1" << false;
+    }
+
+    void renameLeavesTheSchemaTheEngineWould()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, columnsSql);
+        QFETCH(bool, withRow);
+        QFETCH(QString, extraSql);
+        QFETCH(bool, madeAgain);
+        LibraryFixture f;
+        QVERIFY(f.ok());
+        const QSqlDatabase db = f.library.database();
+        f.library.createTable(name, columnsSql,
+                              {{QStringLiteral("Auto"), {QStringLiteral("Title")}, false}});
+        if (withRow)
+            runSql(db, QStringLiteral("INSERT INTO %1 (\"Title\") VALUES ('Smash')")
+                           .arg(quoteIdentifier(name)));
+        if (!extraSql.isEmpty())
+            runSql(db, extraSql.arg(quoteIdentifier(name)));
+        const QString renamed = name.left(1) + "1" + name.mid(2);
+        const auto schemaOf = [&db](const QString& table) {
+            QStringList entries;
+            QSqlQuery entry = runSql(db,
+                                     "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE "
+                                     "tbl_name = ? ORDER BY type, name",
+                                     {table});
+            while (entry.next()) {
+                entries << QStringList{entry.value(0).toString(), entry.value(1).toString(),
+                                       entry.value(2).toString(), entry.value(3).toString()}
+                               .join(u'|');
+            }
+            return entries;
+        };
+        const auto rootOf = [&db](const QString& table) {
+            QSqlQuery root =
+                runSql(db, "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?",
+                       {table});
+            return root.next() ? root.value(0).toInt() : -1;
+        };
+        QStringList engine;
+        {
+            Transaction asTheEngine(f.library);
+            runSql(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                           .arg(quoteIdentifier(name), quoteIdentifier(renamed)));
+            engine = schemaOf(renamed);
+        }
+        QVERIFY(!engine.isEmpty());
+        QCOMPARE(schemaOf(renamed), QStringList());
+        const int rootBefore = rootOf(name);
+        {
+            Transaction renaming(f.library);
+            f.library.renameTable(name, renamed);
+            renaming.commit();
+        }
+        QCOMPARE(schemaOf(renamed), engine);
+        QCOMPARE(schemaOf(name), QStringList());
+        QCOMPARE(rootOf(renamed) != rootBefore, madeAgain);
+        QVERIFY(f.library.hasTable(renamed));
+        QVERIFY(!f.library.hasTable(name));
+        const QString countSql =
+            QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(renamed));
+        {
+            QSqlQuery count = runSql(db, countSql);
+            QVERIFY(count.next());
+            QCOMPARE(count.value(0).toInt(), withRow ? 1 : 0);
+        }
+        // Undone with the transaction it was part of, the table is back as it was.
+        {
+            Transaction undone(f.library);
+            f.library.renameTable(renamed, name);
+            QVERIFY(f.library.hasTable(name));
+        }
+        QVERIFY(f.library.hasTable(renamed));
+        QVERIFY(!f.library.hasTable(name));
+        QCOMPARE(schemaOf(renamed), engine);
+        // A statement still reading the table keeps it from being dropped: the
+        // engine's rename serves then.
+        QSqlQuery reading = runSql(db, countSql);
+        QVERIFY(reading.next());
+        const int rootNow = rootOf(renamed);
+        {
+            Transaction renaming(f.library);
+            f.library.renameTable(renamed, name);
+            renaming.commit();
+        }
+        QCOMPARE(rootOf(name), rootNow);
+        QVERIFY(f.library.hasTable(name));
+    }
+
     void tablesAreListedInStableCaseBlindOrder()
     {
         LibraryFixture f;
