@@ -30,8 +30,6 @@
 #include "input/input_page.h"
 #include "library/library_files.h"
 #include "priceupdate/price_update.h"
-#include "reports/report_engine.h"
-#include "reports/report_layout.h"
 #include "shell/application.h"
 #include "shell/info_page.h"
 #include "shell/main_window.h"
@@ -405,27 +403,6 @@ void measureFloor(const QString& libraryPath, Samples& floor)
             }));
         sqlite3_close(db);
     }
-    // The report's floor: every row of every series table read once.
-    add(floor, QStringLiteral("report"), timed([&] {
-            sqlite3* db = openDb(libraryPath, SQLITE_OPEN_READONLY);
-            std::vector<std::string> tables;
-            sqlite3_stmt* list =
-                prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                            "name GLOB '[1-4][01]*' ORDER BY name COLLATE NOCASE");
-            while (sqlite3_step(list) == SQLITE_ROW)
-                tables.push_back(columnText(list, 0));
-            sqlite3_finalize(list);
-            for (const std::string& t : tables) {
-                sqlite3_stmt* rows =
-                    prepare(db, "SELECT * FROM " + sqlName(t) + " ORDER BY SeriesNo, Issue");
-                while (sqlite3_step(rows) == SQLITE_ROW) {
-                    for (int c = 0; c < sqlite3_column_count(rows); ++c)
-                        sqlite3_column_text(rows, c);
-                }
-                sqlite3_finalize(rows);
-            }
-            sqlite3_close(db);
-        }));
 }
 
 // The floors of start-up, each a process of its own as the program's start
@@ -748,21 +725,6 @@ SizeResult measureSize(QTextStream& out, const QString& self, QTemporaryDir& dir
             measureFloor(work, floor);
             QFile::remove(work);
         }
-        // The collection report's rows, on the program's own engine.
-        {
-            LibraryDatabase library;
-            QString error;
-            if (!library.open(made, &error))
-                throw std::runtime_error(error.toStdString());
-            library.damageFound();
-            const ReportLayout layout =
-                loadReportLayout(QDir(QStringLiteral(IW_REPORT_LAYOUTS))
-                                     .filePath(QStringLiteral("collection_issues.rpt")));
-            const Stopwatch watch;
-            const auto doc = produceReport(library, layout, {{}, reportLibraryName(library)}, {});
-            add(program, QStringLiteral("report"), watch.elapsed());
-            (void)doc;
-        }
     }
 
     if (apart)
@@ -833,8 +795,6 @@ void printFigures(QTextStream& out, const SizeResult& s)
     row(QStringLiteral("add, empty series (rename): core"), QStringLiteral("core_empty"), rename);
     row(QStringLiteral("delete the last issue of a series"), QStringLiteral("delete_last"),
         QStringLiteral("delete_last"));
-    row(QStringLiteral("collection report: its rows"), QStringLiteral("report"),
-        QStringLiteral("report"));
     if (s.apart) {
         // Measured by the benchmarks of their own, on medians of their runs.
         row(QStringLiteral("collection report: click to the first page"),
