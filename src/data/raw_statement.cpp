@@ -90,9 +90,20 @@ QVariant RawStatement::value(int column) const
     }
 }
 
-int RawStatement::type(int column) const
+RawStatement::Storage RawStatement::storage(int column) const
 {
-    return sqlite3_column_type(m_statement, column);
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return Storage::Integer;
+    case SQLITE_FLOAT:
+        return Storage::Real;
+    case SQLITE_BLOB:
+        return Storage::Bytes;
+    case SQLITE_NULL:
+        return Storage::Null;
+    default:
+        return Storage::Text;
+    }
 }
 
 qint64 RawStatement::integer(int column) const

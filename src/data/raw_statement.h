@@ -43,9 +43,9 @@ public:
     QVariant value(int column) const;
 
     // The same column read without a QVariant, for readers of many rows:
-    // its storage class (SQLITE_INTEGER ... SQLITE_NULL), then the one
-    // of these that class calls for.
-    int type(int column) const;
+    // how it is stored, then the one of these its storage calls for.
+    enum class Storage { Integer, Real, Text, Bytes, Null };
+    Storage storage(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
     // Text as value() gives it, read from the stored UTF-8 without SQLite
