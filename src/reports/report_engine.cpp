@@ -157,7 +157,6 @@ public:
     {
     }
 
-    qsizetype width() const { return m_width; }
     qsizetype count() const { return qsizetype(m_starts.size()); }
     Value& at(qsizetype row, int field) { return m_starts[size_t(row)][field]; }
 
@@ -199,7 +198,8 @@ private:
     std::vector<Value*> m_starts;  // where each row begins
 };
 
-// The fields of the rows of one statement, read where they stand in its columns.
+// Fields a series table's statement gives no column for: they come from the
+// table's place.
 constexpr int SeriesPlace = -2;
 constexpr int TypePlace = -3;
 
