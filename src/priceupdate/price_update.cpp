@@ -6,6 +6,7 @@
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
 #include "data/prompter.h"
+#include "data/raw_statement.h"
 #include "data/series_tables.h"
 #include "data/sql_names.h"
 #include "stats/value_history.h"
@@ -15,11 +16,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
-
-#include <sqlite3.h>
 
 #include <atomic>
 #include <limits>
@@ -92,130 +90,6 @@ void execBound(QSqlQuery& query, const QVariantList& values)
     if (!query.exec())
         throw DbError(query.lastError(), query.lastQuery());
 }
-
-// A statement the run repeats for every issue, through SQLite's own interface
-// on a connection Qt SQL opened: a hundred thousand issues cost the run the
-// QVariant round trips of QSqlQuery otherwise. Values are bound and read as
-// Qt's driver binds and reads them, and failures throw DbError with SQLite's
-// code as runSql's do.
-class RawStatement
-{
-public:
-    RawStatement(const QSqlDatabase& db, const QString& sql) : m_sql(sql)
-    {
-        const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            m_db = *static_cast<sqlite3* const*>(handle.constData());
-        if (!m_db)
-            throw DbError(QSqlError(QStringLiteral("no SQLite connection"), QString(),
-                                    QSqlError::ConnectionError),
-                          sql);
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) !=
-            SQLITE_OK)
-            fail();
-    }
-    ~RawStatement() { sqlite3_finalize(m_statement); }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-
-    // Binds `values` from the first parameter on, runs the statement to its
-    // first row and says whether there is one. The statement is reset first.
-    bool run(const QVariantList& values)
-    {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-        for (int i = 0; i < values.size(); ++i)
-            bind(i + 1, values.at(i));
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail();
-        sqlite3_reset(m_statement);
-        return false;
-    }
-
-    // A column of the row run() found, as Qt's driver gives it.
-    QVariant value(int column) const
-    {
-        switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_INTEGER:
-            return qint64(sqlite3_column_int64(m_statement, column));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(m_statement, column);
-        case SQLITE_BLOB:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
-                              sqlite3_column_bytes(m_statement, column));
-        case SQLITE_NULL:
-            return QVariant(QMetaType::fromType<QString>());
-        default:
-            return QString(
-                reinterpret_cast<const QChar*>(sqlite3_column_text16(m_statement, column)),
-                sqlite3_column_bytes16(m_statement, column) / int(sizeof(QChar)));
-        }
-    }
-
-    // The next row after the one run() found; false after the last.
-    bool next()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail();
-        sqlite3_reset(m_statement);
-        return false;
-    }
-
-    void finish() { sqlite3_reset(m_statement); }
-
-private:
-    void bind(int at, const QVariant& value)
-    {
-        int rc = SQLITE_OK;
-        if (value.isNull()) {
-            rc = sqlite3_bind_null(m_statement, at);
-        } else {
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-                rc = sqlite3_bind_int(m_statement, at, value.toInt());
-                break;
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(m_statement, at, value.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(m_statement, at, value.toDouble());
-                break;
-            default: {
-                const QString text = value.toString();
-                rc = sqlite3_bind_text16(m_statement, at, text.utf16(),
-                                         int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            fail();
-    }
-
-    [[noreturn]] void fail()
-    {
-        const int code = sqlite3_extended_errcode(m_db);
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-        if (m_statement)
-            sqlite3_reset(m_statement);
-        throw DbError(QSqlError(message, message, QSqlError::StatementError, QString::number(code)),
-                      m_sql);
-    }
-
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_statement = nullptr;
-    QString m_sql;
-};
 
 // The key as the 32-bit number a series update table stores, when it is one.
 std::optional<qint64> key32(const QVariant& value)

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <iterator>
 #include <limits>
 
 namespace iw
@@ -128,13 +129,24 @@ std::optional<qint64> parseCents(const QString& text)
 
 QString formatCents(qint64 cents)
 {
+    // Written out by hand: a large report formats hundreds of thousands.
     const bool negative = cents < 0;
     const quint64 magnitude = negative ? quint64(-(cents + 1)) + 1 : quint64(cents);
-    QString whole = QString::number(magnitude / 100);
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, QLatin1Char(','));
-    return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + whole + QLatin1Char('.') +
-           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    char text[32]; // "-$" and 18 digits with their 6 commas, ".00"
+    char* at = std::end(text);
+    *--at = char('0' + magnitude % 10);
+    *--at = char('0' + magnitude / 10 % 10);
+    *--at = '.';
+    quint64 whole = magnitude / 100;
+    for (int digits = 0; digits == 0 || whole > 0; ++digits, whole /= 10) {
+        if (digits > 0 && digits % 3 == 0)
+            *--at = ',';
+        *--at = char('0' + whole % 10);
+    }
+    *--at = '$';
+    if (negative)
+        *--at = '-';
+    return QString::fromLatin1(at, std::end(text) - at);
 }
 
 std::optional<qint64> parseCount(const QString& text)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 #include <optional>
 
@@ -141,16 +142,45 @@ std::optional<Columns> placeColumns(const ReportDocument& doc, const Fonts& font
 
     QList<qreal> natural(n, 0);
     // The same texts come back row after row (numbers, grades, amounts):
-    // each is measured once per font.
-    QHash<const QFontMetricsF*, QHash<QString, qreal>> advances;
-    if (!measureColumns(doc, fonts, device, progress,
-                        [&](int i, const QFontMetricsF& metrics, const QString& text) {
-                            QHash<QString, qreal>& known = advances[&metrics];
-                            auto it = known.constFind(text);
-                            if (it == known.cend())
-                                it = known.insert(text, metrics.horizontalAdvance(text));
-                            natural[i] = std::max(natural[i], *it);
-                        }))
+    // each is measured once per font. Most come again in the row below, and
+    // most others are one text shared by many cells: both are known again
+    // without hashing the text.
+    struct Known {
+        const QFontMetricsF* metrics;
+        QList<QString> last; // of each column
+        QHash<const QChar*, std::pair<qsizetype, qreal>> byData;
+        QHash<QString, qreal> byText;
+    };
+    std::deque<Known> known;
+    if (!measureColumns(
+            doc, fonts, device, progress,
+            [&](int i, const QFontMetricsF& metrics, const QString& text) {
+                auto font = std::find_if(known.begin(), known.end(), [&metrics](const Known& k) {
+                    return k.metrics == &metrics;
+                });
+                if (font == known.end())
+                    font = known.insert(known.end(), Known{&metrics, QList<QString>(n), {}, {}});
+                QString& last = font->last[i];
+                if (text == last)
+                    return; // measured, and counted, for the row above
+                // A text no other cell holds (a title) is found by its letters alone.
+                const bool shared = !text.isDetached();
+                last = text;
+                const auto same =
+                    shared ? font->byData.constFind(text.constData()) : font->byData.cend();
+                qreal advance = 0;
+                if (same != font->byData.cend() && same->first == text.size()) {
+                    advance = same->second;
+                } else {
+                    auto it = font->byText.constFind(text);
+                    if (it == font->byText.cend())
+                        it = font->byText.insert(text, metrics.horizontalAdvance(text));
+                    advance = *it;
+                    if (shared)
+                        font->byData.insert(text.constData(), {text.size(), advance});
+                }
+                natural[i] = std::max(natural[i], advance);
+            }))
         return std::nullopt;
     for (qreal& w : natural)
         w += 2 * pad;

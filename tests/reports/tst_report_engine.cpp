@@ -1,4 +1,5 @@
 #include "data/db_error.h"
+#include "data/grades.h"
 #include "data/series_tables.h"
 #include "data/sliced_tables.h"
 #include "data/sql_names.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 
 using namespace iw;
 
@@ -111,6 +113,30 @@ private slots:
             QCOMPARE(parseCents(QString::fromLatin1(grouped)),
                      detail::parseCentsByPattern(QString::fromLatin1(grouped)));
         QVERIFY(compared > 100000);
+    }
+
+    // The amounts written out by hand read as those of the number and its
+    // groups of three put together the plain way, sign and all.
+    void formatsCentsAsThePlainWay()
+    {
+        const auto plain = [](qint64 cents) {
+            const quint64 magnitude = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
+            QString whole = QString::number(magnitude / 100);
+            for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+                whole.insert(at, QLatin1Char(','));
+            return (cents < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + whole +
+                   QStringLiteral(".%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+        };
+        QList<qint64> amounts{std::numeric_limits<qint64>::min(),
+                              std::numeric_limits<qint64>::max()};
+        for (qint64 ten = 1; ten <= std::numeric_limits<qint64>::max() / 10; ten *= 10) {
+            for (const qint64 near : {ten - 1, ten, ten + 1, 7 * ten + 5})
+                amounts << near << -near;
+        }
+        for (qint64 cents = 0; cents < 300000; cents += 7)
+            amounts << cents << -cents;
+        for (const qint64 cents : amounts)
+            QCOMPARE(formatCents(cents), plain(cents));
     }
 
     void formatsCents()
@@ -549,6 +575,122 @@ private slots:
                                              [&](qsizetype, qsizetype) { return ++calls < 2; });
         QVERIFY(!cancelled);
         QCOMPARE(calls, 2);
+    }
+
+    // Every kind of value SQLite stores reaches a report as Qt's driver
+    // gives it: whole and real numbers, nothing, the empty text, text beyond
+    // ASCII and bytes; a grade given as a real number too.
+    void valuesReadAsQtReadsThem()
+    {
+        test::ReportLibrary lib;
+        const QString sql = QStringLiteral(
+            "SELECT 7 AS I, -2.5 AS R, 1e300 AS Big, 9007199254740993 AS Long, NULL AS N, "
+            "'' AS E, ' Zo\u00eb \u2713 \u6f22 ' AS T, x'41c3a9' AS B, 3.0 AS G, 'x' AS NoGrade");
+        const QStringList names{"I", "R", "Big", "Long", "N", "E", "T", "B"};
+        QString text = QStringLiteral("title Kinds\nsource query\nsql ") + sql + QLatin1Char('\n');
+        for (const QString& name : names)
+            text += QStringLiteral("column %1 %1\n").arg(name);
+        text += QStringLiteral("column Grade G show=grade\ncolumn NoGrade NoGrade show=grade\n");
+        const auto doc = produceReport(lib.session.library, parseReportLayout(text), {});
+        QVERIFY(doc);
+        QCOMPARE(doc->rowCount, 1);
+
+        QSqlQuery query = runSql(lib.session.library.database(), sql);
+        QVERIFY(query.next());
+        QStringList expected;
+        for (const QString& name : names)
+            expected << query.value(name).toString();
+        expected << gradeNameOfCode(query.value(QStringLiteral("G")))
+                 << gradeNameOfCode(query.value(QStringLiteral("NoGrade")));
+        QCOMPARE(expected.at(6), QStringLiteral(" Zo\u00eb \u2713 \u6f22 ")); // the fixture reads
+        QCOMPARE(expected.at(8), QStringLiteral("Very Good"));
+        QCOMPARE(doc->lines.first().cells, expected);
+    }
+
+    // A numeric sort puts what is no number first, then the numbers as
+    // numbers however they are stored: as text with or without spaces and
+    // leading zeros, whole, real, or too long for the plain reading.
+    void numericSortOfEveryKind()
+    {
+        test::ReportLibrary lib;
+        // In the order they must come out.
+        const QStringList values{"NULL",
+                                 "' '",
+                                 "'x'",
+                                 "-3",
+                                 "2.5",
+                                 "'007'",
+                                 "' 8 '",
+                                 "'9'",
+                                 "10",
+                                 "'1234567890123456'",
+                                 "123456789012345678",
+                                 "1e20"};
+        // Read in another order: backwards, every other one first.
+        QStringList terms;
+        for (qsizetype i = values.size() - 1; i >= 0; i -= 2)
+            terms << QStringLiteral("SELECT %1 AS K, %2 AS P").arg(values.at(i)).arg(i);
+        for (qsizetype i = values.size() - 2; i >= 0; i -= 2)
+            terms << QStringLiteral("SELECT %1 AS K, %2 AS P").arg(values.at(i)).arg(i);
+        const QString layout = QStringLiteral("title Sorted\nsource query\nsql ") +
+                               terms.join(QStringLiteral(" UNION ALL ")) +
+                               QStringLiteral("\ncolumn K K\ncolumn P P\nsort K:number\n");
+        const auto doc = produceReport(lib.session.library, parseReportLayout(layout), {});
+        QVERIFY(doc);
+        QStringList places;
+        for (const auto& line : doc->lines)
+            places << line.cells.at(1);
+        QStringList expected;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            expected << QString::number(i);
+        QCOMPARE(places, expected);
+    }
+
+    // Series numbers that are the same number however written ("2", "02")
+    // are one run, even when their issues come in turn.
+    void runsOfOneNumberWrittenTwoWays()
+    {
+        test::ReportLibrary lib;
+        for (const auto& [run, issue] :
+             {std::pair{"2", 1}, {"02", 2}, {"2", 5}, {"02", 6}, {"10", 1}, {"10", 4}})
+            lib.seedIssue(SeriesType::Regular, QStringLiteral("Runs"),
+                          {{"SeriesNo", run}, {"Issue", issue}, {"Print", ""}});
+        const ReportDocument doc =
+            make(lib, QStringLiteral("series_issues.rpt"), QStringLiteral("Runs"));
+        const QString gaps = doc.lines.at(doc.lines.size() - 2).text;
+        QVERIFY2(gaps == QStringLiteral("missing: 3-4 (no. 2); 2-3 (no. 10)") ||
+                     gaps == QStringLiteral("missing: 3-4 (no. 02); 2-3 (no. 10)"),
+                 qPrintable(gaps));
+    }
+
+    // Thousands of rows shown in the reverse of the order they were read:
+    // each comes once with its own values, and the totals are whole.
+    void manyRowsShownInAnotherOrder()
+    {
+        test::ReportLibrary lib;
+        constexpr int Count = 3000;
+        const QString count = QString::number(Count);
+        const QString layout =
+            "title Many\nsource query\n"
+            "sql WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            count + ")\n    SELECT " + count +
+            " - i AS K, 'Title ' || i AS T, printf('$%d.%02d', i, i % 100) AS V FROM n\n"
+            "column K K\ncolumn Title T\ncolumn Value V show=money total\nsort K:number\n"
+            "count row rows\n";
+        const auto doc = produceReport(lib.session.library, parseReportLayout(layout), {});
+        QVERIFY(doc);
+        QCOMPARE(doc->rowCount, Count);
+        qint64 cents = 0;
+        for (int k = 0; k < Count; ++k) {
+            const int i = Count - k;
+            const QStringList& cells = doc->lines.at(k).cells;
+            QCOMPARE(cells.at(0), QString::number(k));
+            QCOMPARE(cells.at(1), QStringLiteral("Title %1").arg(i));
+            QCOMPARE(cells.at(2), formatCents(qint64(i) * 100 + i % 100));
+            cents += qint64(i) * 100 + i % 100;
+        }
+        QCOMPARE(doc->lines.last().text, QStringLiteral("Grand total: %1 rows").arg(Count));
+        QCOMPARE(doc->lines.last().cells.at(2), formatCents(cents));
     }
 
     // Read many tables to a statement, every row comes once, with the series

@@ -694,6 +694,40 @@ private slots:
                  qPrintable(text));
     }
 
+    // One text in many cells, in rows and in the grand total, is measured
+    // in the font of each: the column is as wide as the total's bold, and a
+    // text the row above had is not measured again in the wrong font.
+    void aSharedTextIsMeasuredInEachFont()
+    {
+        ReportDocument doc;
+        doc.title = QStringLiteral("Shared");
+        doc.columns = {{QStringLiteral("Title"), 10, ReportAlign::Left, false, true},
+                       {QStringLiteral("Value"), 10, ReportAlign::Right, true, false}};
+        const QString title = QStringLiteral("Words enough to make this title wrap on a page "
+                                             "narrower than the whole of it would need");
+        const QString amount = QStringLiteral("$88,888,888.88");
+        for (int i = 0; i < 3; ++i)
+            doc.lines.append({ReportDocument::LineKind::Row, {}, {title, amount}, {}});
+        doc.lines.append({ReportDocument::LineKind::GrandTotal, "Total", {{}, amount}, {}});
+        doc.rowCount = 3;
+
+        QPrinter printer(QPrinter::HighResolution);
+        const ReportFonts fonts = reportFonts();
+        const QFontMetricsF body(fonts.body, &printer);
+        const QFontMetricsF bold(fonts.bold, &printer);
+        QVERIFY(bold.horizontalAdvance(amount) > body.horizontalAdvance(amount));
+        qreal widestWord = 0;
+        for (const QString& word : title.split(QLatin1Char(' ')))
+            widestWord = std::max(widestWord, body.horizontalAdvance(word));
+        // Too narrow for the title on one line: only the title gives way,
+        // and the amounts keep their own width, no more.
+        const qreal pad = placeReportColumns(doc, &printer, 1e6).padding;
+        const qreal page = widestWord + bold.horizontalAdvance(amount) + 4 * pad + 10;
+        QVERIFY(page < body.horizontalAdvance(title) + bold.horizontalAdvance(amount));
+        const ReportColumns columns = placeReportColumns(doc, &printer, page);
+        QCOMPARE(columns.width.at(1), bold.horizontalAdvance(amount) + 2 * pad);
+    }
+
     // The report window opens over the page, larger than the main window,
     // and saves through the file dialog.
     void reportWindowSavesCsvAndPdf()
