@@ -4,6 +4,7 @@
 #include "data/library_database.h"
 #include "data/series_type.h"
 #include "data/shared_state.h"
+#include "data/statement_cache.h"
 #include "importexport/collection_columns.h"
 #include "importexport/csv_text.h"
 #include "input/add_issue.h"
@@ -102,6 +103,9 @@ private:
     Transaction m_transaction;
     QList<ReadRow> m_rows;
     CoverReader m_coverReader;
+    // The rows run the same few statements: each is prepared once a run.
+    // Declared after the transaction, so that they are let go before it ends.
+    StatementCache m_statements;
     qsizetype m_next = 0;
     ImportReport m_report;
 };

@@ -1,3 +1,5 @@
+#include "block/add_issue_block.h"
+#include "data/series_tables.h"
 #include "importexport/collection_columns.h"
 #include "importexport/csv_text.h"
 #include "importexport/export_collection.h"
@@ -259,6 +261,83 @@ private slots:
         QVERIFY(dump.contains(QStringLiteral("Pub: Marvel x3 ")));
         QVERIFY(dump.contains(QStringLiteral("Charactor: Doctor Doom x2 0")));
         QVERIFY(dump.filter(QStringLiteral("Copies=2")).size() == 2);
+    }
+
+    // The rows of an import share their statements: each row still lands in
+    // its own series table, a series made by an earlier row takes the rows
+    // after it, a row the library refuses in the middle leaves the next rows
+    // of that series as they would be alone, and a name made by the refused
+    // row is made again by the next row that names it. The library after it
+    // is the library after the same issues typed in.
+    void rowsSharingStatementsStayApart()
+    {
+        struct Row {
+            const char* series;
+            SeriesType type;
+            const char* issue;
+            const char* publisher;
+            const char* grade;
+            const char* writer;
+            const char* verdict;
+        };
+        const QList<Row> rows = {
+            {"Flash", SeriesType::Regular, "1", "DC", "Mint", "Kanigher", "added"},
+            {"Flash", SeriesType::Annual, "1", "DC", "Mint", "Kanigher", "added"},
+            {"Flash", SeriesType::Regular, "1", "DC", "Good", "Broome",
+             "refused The series holds this issue already in another condition."},
+            {"Flash", SeriesType::Regular, "2", "DC", "Good", "Broome", "added"},
+            {"flash", SeriesType::Regular, "1", "dc", "Mint", "", "copy"},
+            {"Flash", SeriesType::Annual, "1", "DC", "Mint", "kanigher", "copy"},
+            {"Flash", SeriesType::Trade, "", "DC", "Fine", "Broome", "added"},
+        };
+        QString text = QStringLiteral("Series,Type,Series No.,Issue#,Title,Publisher,Condition,"
+                                      "Writer\r\n");
+        QStringList expected;
+        for (int r = 0; r < rows.size(); ++r) {
+            const Row& row = rows.at(r);
+            const QString title =
+                row.type == SeriesType::Trade ? QStringLiteral("Omnibus") : QString();
+            text += QStringLiteral("%1,%2,1,%3,%4,%5,%6,%7\r\n")
+                        .arg(QLatin1String(row.series), SeriesTypeName(row.type),
+                             QLatin1String(row.issue), title, QLatin1String(row.publisher),
+                             QLatin1String(row.grade), QLatin1String(row.writer));
+            expected << QStringLiteral("%1 %2 %3 %4")
+                            .arg(r + 2)
+                            .arg(QLatin1String(row.series),
+                                 row.issue[0] ? QString::fromLatin1(row.issue) : title,
+                                 QLatin1String(row.verdict));
+        }
+
+        Library imported(QStringLiteral("imported.iwl"));
+        const ImportReport report = import(imported, parseCsv(text));
+        QCOMPARE(verdicts(report), expected);
+        QCOMPARE(report.added, 4);
+        QCOMPARE(report.copiesAdded, 2);
+        QCOMPARE(report.refused, 1);
+
+        Library typed(QStringLiteral("typed.iwl"));
+        for (const Row& row : rows) {
+            AddIssueRequest request;
+            request.series = QLatin1String(row.series);
+            request.seriesNo = QStringLiteral("1");
+            request.issue = QLatin1String(row.issue);
+            request.publisher = QLatin1String(row.publisher);
+            request.writer = QLatin1String(row.writer);
+            if (row.type == SeriesType::Trade)
+                request.title = QStringLiteral("Omnibus");
+            if (QLatin1String(row.verdict) == QLatin1String("copy"))
+                typed.prompter.answer(true, true);
+            const auto grade = gradeOfName(QLatin1String(row.grade));
+            QVERIFY(grade);
+            const AddIssueResult result = typeIn(typed, row.type, *grade, request);
+            QCOMPARE(result.stored(), !QLatin1String(row.verdict).startsWith(u"refused"));
+        }
+        QVERIFY(typed.prompter.unexpected.isEmpty());
+        QCOMPARE(libraryDump(imported.session.library), libraryDump(typed.session.library));
+        const QStringList tables = imported.tablesInFile();
+        for (const char* table : {"10Flash", "20Flash", "30Flash"})
+            QVERIFY2(tables.contains(QLatin1String(table)), table);
+        QVERIFY(imported.prompter.messages.isEmpty());
     }
 
     // An export read back into an empty library gives the same library and
