@@ -271,10 +271,41 @@ QList<ReadRow> readImportRows(const CsvTable& table, const ColumnMapping& mappin
     return rows;
 }
 
+// Room for the schema of 20,000 series (some 11 MB) and the pages the rows
+// touch; the engine takes the memory only as it reads pages.
+constexpr int ImportCacheKiB = 32 * 1024;
+
+ImportRun::SchemaSizedCache::SchemaSizedCache(const LibraryDatabase& library) : m_library(library)
+{
+    QSqlQuery size = runSql(m_library.database(), QStringLiteral("PRAGMA cache_size"));
+    if (!size.next())
+        return;
+    m_earlier = size.value(0);
+    // A negative size is in KiB, a positive one in pages.
+    const qint64 earlier = m_earlier.toLongLong();
+    if (earlier < 0 && -earlier >= ImportCacheKiB)
+        m_earlier.clear();
+    else
+        runSql(m_library.database(), QStringLiteral("PRAGMA cache_size = %1").arg(-ImportCacheKiB));
+}
+
+ImportRun::SchemaSizedCache::~SchemaSizedCache()
+{
+    if (m_earlier.isNull())
+        return;
+    try {
+        runSql(m_library.database(),
+               QStringLiteral("PRAGMA cache_size = %1").arg(m_earlier.toLongLong()));
+    } catch (const DbError&) {
+        // The connection is gone; a new one starts with the usual size.
+    }
+}
+
 ImportRun::ImportRun(LibraryDatabase& library, const SharedState& state, QList<ReadRow> rows,
                      CoverReader coverReader)
-    : m_library(library), m_state(state), m_transaction(library), m_rows(std::move(rows)),
-      m_coverReader(std::move(coverReader)), m_statements(library.database())
+    : m_library(library), m_state(state), m_transaction(library), m_cache(library),
+      m_rows(std::move(rows)), m_coverReader(std::move(coverReader)),
+      m_statements(library.database())
 {
     m_report.rows.reserve(m_rows.size());
     for (const ReadRow& row : m_rows)

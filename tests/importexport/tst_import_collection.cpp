@@ -340,6 +340,26 @@ private slots:
         QVERIFY(imported.prompter.messages.isEmpty());
     }
 
+    // A run may take a larger page cache while it lasts; after a preview or
+    // an import the connection has the size it had before.
+    void runLeavesThePageCacheAsFound()
+    {
+        Library lib;
+        const QSqlDatabase db = lib.session.library.database();
+        auto cacheSize = [&] {
+            QSqlQuery size = runSql(db, QStringLiteral("PRAGMA cache_size"));
+            return size.next() ? size.value(0).toLongLong() : 0;
+        };
+        runSql(db, QStringLiteral("PRAGMA cache_size = -3000"));
+        import(lib, messyCollection(), false);
+        QCOMPARE(cacheSize(), -3000);
+        import(lib, messyCollection(), true);
+        QCOMPARE(cacheSize(), -3000);
+        runSql(db, QStringLiteral("PRAGMA cache_size = 900"));
+        import(lib, messyCollection(), false);
+        QCOMPARE(cacheSize(), 900);
+    }
+
     // An export read back into an empty library gives the same library and
     // the same file again: every field, every series type, guests by name.
     void exportRoundTrips()
