@@ -207,16 +207,20 @@ QString KeyForName(const LibraryDatabase& library, SharedState& state, const QSt
 }
 
 QString KeyForCharacter(const LibraryDatabase& library, SharedState& state, const QString& name,
-                        bool hero)
+                        bool hero, StatementCache* statements)
 {
     state.NewKeyCreated = false;
     if (name.isEmpty())
         return {};
-    const QString key = KeyForName(library, state, name, QStringLiteral("Charactor"));
+    const QString key = KeyForName(library, state, name, QStringLiteral("Charactor"), statements);
     if (state.NewKeyCreated) {
-        runSql(library.database(),
-               QStringLiteral("UPDATE \"Charactor\" SET \"HeroVillain\" = ? WHERE \"CharID\" = ?"),
-               {hero ? 1 : 0, key.toLongLong()});
+        const QString sql =
+            QStringLiteral("UPDATE \"Charactor\" SET \"HeroVillain\" = ? WHERE \"CharID\" = ?");
+        const QVariantList values = {hero ? 1 : 0, key.toLongLong()};
+        if (statements)
+            statements->run(sql, values);
+        else
+            runSql(library.database(), sql, values);
     }
     return key;
 }

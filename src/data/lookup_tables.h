@@ -70,7 +70,7 @@ QString KeyForName(const LibraryDatabase& library, SharedState& state, const QSt
 // As KeyForName in Charactor; a new character gets `hero` as its leaning, an
 // existing one keeps its own. Empty name: empty result. Throws DbError.
 QString KeyForCharacter(const LibraryDatabase& library, SharedState& state, const QString& name,
-                        bool hero);
+                        bool hero, StatementCache* statements = nullptr);
 
 // Releases the names an issue row refers to (one use less each), then deletes
 // the row, given by its row id in `seriesTable`. Throws DbError.

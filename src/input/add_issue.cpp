@@ -324,7 +324,7 @@ AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
                 result.newWriters);
 
     if (request.guestsChanged) {
-        const StoredGuestSet guests = StoreGuestSet(library, state, request.guests);
+        const StoredGuestSet guests = StoreGuestSet(library, state, request.guests, statements);
         result.newCharacters = guests.newCharacters;
         // An additional copy keeps the guest set of the stored row.
         keys.insert(QStringLiteral("GuestID"), guests.guestId);
