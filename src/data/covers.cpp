@@ -3,6 +3,7 @@
 #include "data/db_error.h"
 #include "data/library_database.h"
 #include "data/sql_names.h"
+#include "data/statement_cache.h"
 
 namespace iw
 {
@@ -19,6 +20,20 @@ const QString PictureColumn = QStringLiteral("Picture");
 bool holdsCovers(const LibraryDatabase& library)
 {
     return library.hasTable(CoverTable);
+}
+
+QString storeCoverSql()
+{
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+        .arg(quoteIdentifier(CoverTable), quoteIdentifier(HolderColumn), quoteIdentifier(RowColumn),
+             quoteIdentifier(PictureColumn));
+}
+
+QString removeCoverSql()
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+        .arg(quoteIdentifier(CoverTable), quoteIdentifier(HolderColumn),
+             quoteIdentifier(RowColumn));
 }
 
 } // namespace
@@ -41,22 +56,14 @@ std::optional<QByteArray> readCover(const LibraryDatabase& library, const QStrin
 void storeCover(const LibraryDatabase& library, const QString& holder, qint64 row,
                 const QByteArray& picture)
 {
-    runSql(library.database(),
-           QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-               .arg(quoteIdentifier(CoverTable), quoteIdentifier(HolderColumn),
-                    quoteIdentifier(RowColumn), quoteIdentifier(PictureColumn)),
-           {holder, row, picture});
+    runSql(library.database(), storeCoverSql(), {holder, row, picture});
 }
 
 void removeCover(const LibraryDatabase& library, const QString& holder, qint64 row)
 {
     if (!holdsCovers(library))
         return;
-    runSql(library.database(),
-           QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
-               .arg(quoteIdentifier(CoverTable), quoteIdentifier(HolderColumn),
-                    quoteIdentifier(RowColumn)),
-           {holder, row});
+    runSql(library.database(), removeCoverSql(), {holder, row});
 }
 
 void moveCover(const LibraryDatabase& library, const QString& fromHolder, qint64 fromRow,
@@ -90,14 +97,23 @@ void renameSeriesTable(LibraryDatabase& library, const QString& from, const QStr
 }
 
 void applyCoverEdit(const LibraryDatabase& library, const QString& holder, qint64 row,
-                    const CoverEdit& edit)
+                    const CoverEdit& edit, StatementCache* statements)
 {
     if (!edit.changed)
         return;
-    if (edit.picture.isEmpty())
-        removeCover(library, holder, row);
-    else
-        storeCover(library, holder, row, edit.picture);
+    if (!statements) {
+        if (edit.picture.isEmpty())
+            removeCover(library, holder, row);
+        else
+            storeCover(library, holder, row, edit.picture);
+        return;
+    }
+    if (edit.picture.isEmpty()) {
+        if (holdsCovers(library))
+            statements->run(removeCoverSql(), {holder, row});
+    } else {
+        statements->run(storeCoverSql(), {holder, row, edit.picture});
+    }
 }
 
 } // namespace iw

@@ -12,6 +12,7 @@ namespace iw
 {
 
 class LibraryDatabase;
+class StatementCache;
 
 // The cover pictures of issues and wishes, kept in the library file. A cover
 // belongs to a row: `holder` is the table that holds the row (a series table
@@ -53,9 +54,10 @@ struct CoverEdit {
     bool changed = false;
     QByteArray picture; // the new cover's JPEG bytes; empty: the cover removed
 };
-// Writes `edit` for `row` of `holder`, inside the caller's transaction.
+// Writes `edit` for `row` of `holder`, inside the caller's transaction;
+// with `statements`, the statement is kept there for the next row.
 void applyCoverEdit(const LibraryDatabase& library, const QString& holder, qint64 row,
-                    const CoverEdit& edit);
+                    const CoverEdit& edit, StatementCache* statements = nullptr);
 
 // An image file read for a cover: its JPEG bytes, or why it was refused.
 struct CoverLoad {

@@ -5,6 +5,7 @@
 #include "data/lookup_tables.h"
 #include "data/shared_state.h"
 #include "data/sql_names.h"
+#include "data/statement_cache.h"
 
 namespace iw
 {
@@ -38,13 +39,15 @@ std::optional<QVariantList> readGuestKeys(const LibraryDatabase& library, const 
     return keys;
 }
 
-qint64 insertGuestKeys(const LibraryDatabase& library, const QVariantList& keys)
+qint64 insertGuestKeys(const LibraryDatabase& library, const QVariantList& keys,
+                       StatementCache* statements)
 {
-    const QSqlQuery insert =
-        runSql(library.database(),
-               QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?)")
-                   .arg(quoteIdentifier(GuestTable), slotColumns().join(QStringLiteral(", "))),
-               keys);
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?)")
+            .arg(quoteIdentifier(GuestTable), slotColumns().join(QStringLiteral(", ")));
+    if (statements)
+        return statements->run(sql, keys).lastInsertId().toLongLong();
+    const QSqlQuery insert = runSql(library.database(), sql, keys);
     return insert.lastInsertId().toLongLong();
 }
 
@@ -83,7 +86,7 @@ std::optional<bool> CharacterLeaning(const LibraryDatabase& library, const QStri
 }
 
 StoredGuestSet StoreGuestSet(const LibraryDatabase& library, SharedState& state,
-                             const GuestSet& guests)
+                             const GuestSet& guests, StatementCache* statements)
 {
     StoredGuestSet stored;
     QVariantList keys;
@@ -93,12 +96,12 @@ StoredGuestSet StoreGuestSet(const LibraryDatabase& library, SharedState& state,
             keys << qlonglong(-1);
             continue;
         }
-        const QString key = KeyForCharacter(library, state, name, slot.hero);
+        const QString key = KeyForCharacter(library, state, name, slot.hero, statements);
         if (state.NewKeyCreated)
             stored.newCharacters << name;
         keys << key.toLongLong();
     }
-    stored.guestId = insertGuestKeys(library, keys);
+    stored.guestId = insertGuestKeys(library, keys, statements);
     return stored;
 }
 

@@ -11,6 +11,7 @@ namespace iw
 {
 
 class LibraryDatabase;
+class StatementCache;
 struct SharedState;
 
 // An issue names up to five guest characters through one row of the guest
@@ -29,8 +30,10 @@ using GuestSet = std::array<GuestSlot, GuestSlotCount>;
 // The character keys of the guest row `guestKey`, slot by slot; nothing when
 // there is no such row. Throws DbError.
 std::optional<QVariantList> readGuestKeys(const LibraryDatabase& library, const QVariant& guestKey);
-// A new guest row holding `keys` (one per slot); returns its key. Throws DbError.
-qint64 insertGuestKeys(const LibraryDatabase& library, const QVariantList& keys);
+// A new guest row holding `keys` (one per slot); returns its key. With
+// `statements`, the insert is kept there for the next row. Throws DbError.
+qint64 insertGuestKeys(const LibraryDatabase& library, const QVariantList& keys,
+                       StatementCache* statements = nullptr);
 // Writes `keys` into the slots of the guest row `guestKey`. Throws DbError.
 void updateGuestKeys(const LibraryDatabase& library, const QVariant& guestKey,
                      const QVariantList& keys);
@@ -50,8 +53,9 @@ struct StoredGuestSet {
 // Writes one Guest row for the five slots: each trimmed name becomes its
 // character key (one more use; a new character is created with the slot's
 // leaning), an empty slot -1. Must run inside the caller's transaction.
-// Throws DbError.
+// With `statements`, the statements are kept there for the next set. Throws
+// DbError.
 StoredGuestSet StoreGuestSet(const LibraryDatabase& library, SharedState& state,
-                             const GuestSet& guests);
+                             const GuestSet& guests, StatementCache* statements = nullptr);
 
 } // namespace iw

@@ -2,6 +2,7 @@
 
 #include "data/library_database.h"
 #include "data/sql_names.h"
+#include "data/statement_cache.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -241,7 +242,7 @@ IssueRowRefused::IssueRowRefused(const IssueRowProblem& problem)
 }
 
 qint64 insertIssue(const LibraryDatabase& library, const QString& table, const IssueRow& row,
-                   const NarrowerWidths& narrower)
+                   const NarrowerWidths& narrower, StatementCache* statements)
 {
     if (const auto problem = issueRowProblem(row, narrower))
         throw IssueRowRefused(*problem);
@@ -259,6 +260,8 @@ qint64 insertIssue(const LibraryDatabase& library, const QString& table, const I
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")),
                        marks.join(QStringLiteral(", ")));
+    if (statements)
+        return statements->run(sql, values).lastInsertId().toLongLong();
     const QSqlQuery query = runSql(library.database(), sql, values);
     return query.lastInsertId().toLongLong();
 }

@@ -16,6 +16,7 @@ namespace iw
 {
 
 class LibraryDatabase;
+class StatementCache;
 
 // The statement of a series-table column by its name (letter case ignored,
 // as SQL names are); nullptr when the table has no such column.
@@ -110,8 +111,9 @@ private:
 // rowid; updates the stored row `rowid` with the columns `row` sets. Both
 // check every value first and throw IssueRowRefused before writing anything
 // that does not fit; a failed statement throws DbError.
+// With `statements`, the insert is kept there for the next row.
 qint64 insertIssue(const LibraryDatabase& library, const QString& table, const IssueRow& row,
-                   const NarrowerWidths& narrower = {});
+                   const NarrowerWidths& narrower = {}, StatementCache* statements = nullptr);
 void updateIssue(const LibraryDatabase& library, const QString& table, qint64 rowid,
                  const IssueRow& row, const NarrowerWidths& narrower = {});
 

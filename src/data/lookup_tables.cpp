@@ -7,6 +7,7 @@
 #include "data/prompter.h"
 #include "data/shared_state.h"
 #include "data/sql_names.h"
+#include "data/statement_cache.h"
 
 namespace iw
 {
@@ -36,14 +37,32 @@ bool isBlank(const QVariant& value)
 
 // The key of the first row whose `column` equals `value` (names case-blind).
 QVariant seekKey(const LibraryDatabase& library, const NameTable& t, const QString& column,
-                 const QVariant& value)
+                 const QVariant& value, StatementCache* statements = nullptr)
 {
-    QSqlQuery query = runSql(
-        library.database(),
+    const QString sql =
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1 LIMIT 1")
-            .arg(quoteIdentifier(t.keyColumn), quoteIdentifier(t.table), quoteIdentifier(column)),
-        {value});
+            .arg(quoteIdentifier(t.keyColumn), quoteIdentifier(t.table), quoteIdentifier(column));
+    if (statements) {
+        QSqlQuery& query = statements->run(sql, {value});
+        const QVariant key = query.next() ? query.value(0) : QVariant();
+        query.finish();
+        return key;
+    }
+    QSqlQuery query = runSql(library.database(), sql, {value});
     return query.next() ? query.value(0) : QVariant();
+}
+
+// Counts one more use of the row of `key`; a null count becomes 1.
+void countOneUse(const LibraryDatabase& library, const NameTable& t, const QVariant& key,
+                 StatementCache* statements)
+{
+    const QString sql = QStringLiteral("UPDATE %1 SET keycount = CASE WHEN keycount IS NULL THEN 1 "
+                                       "ELSE keycount + ? END WHERE %2 = ?")
+                            .arg(quoteIdentifier(t.table), quoteIdentifier(t.keyColumn));
+    if (statements)
+        statements->run(sql, {1, key});
+    else
+        runSql(library.database(), sql, {1, key});
 }
 
 } // namespace
@@ -121,12 +140,13 @@ std::optional<NameTable> OpenNameTable(const QString& field)
     return nameTable(field);
 }
 
-QString KeyOfName(const LibraryDatabase& library, const QString& table, const QString& name)
+QString KeyOfName(const LibraryDatabase& library, const QString& table, const QString& name,
+                  StatementCache* statements)
 {
     if (name.isEmpty())
         return {};
-    const QVariant key =
-        seekKey(library, requireTable(table), requireTable(table).nameColumn, name);
+    const NameTable t = requireTable(table);
+    const QVariant key = seekKey(library, t, t.nameColumn, name, statements);
     return key.isNull() ? QString() : key.toString();
 }
 
@@ -167,34 +187,40 @@ QString AdjustKeyCount(const LibraryDatabase& library, const QString& table, con
 }
 
 QString KeyForName(const LibraryDatabase& library, SharedState& state, const QString& name,
-                   const QString& table)
+                   const QString& table, StatementCache* statements)
 {
     const NameTable t = requireTable(table);
-    const QVariant existing = seekKey(library, t, t.nameColumn, name);
+    const QVariant existing = seekKey(library, t, t.nameColumn, name, statements);
     if (existing.isNull()) {
-        QSqlQuery insert = runSql(library.database(),
-                                  QStringLiteral("INSERT INTO %1 (%2, keycount) VALUES (?, 1)")
-                                      .arg(quoteIdentifier(t.table), quoteIdentifier(t.nameColumn)),
-                                  {name});
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2, keycount) VALUES (?, 1)")
+                                .arg(quoteIdentifier(t.table), quoteIdentifier(t.nameColumn));
+        const QString key = statements
+                                ? statements->run(sql, {name}).lastInsertId().toString()
+                                : runSql(library.database(), sql, {name}).lastInsertId().toString();
         state.NewKeyCreated = true;
-        return insert.lastInsertId().toString();
+        return key;
     }
-    const QString key = AdjustKeyCount(library, t.table, existing, IndexID, +1);
+    // The key was found just now: counted through it, without seeking it again.
+    countOneUse(library, t, existing, statements);
     state.NewKeyCreated = false;
-    return key;
+    return existing.toString();
 }
 
 QString KeyForCharacter(const LibraryDatabase& library, SharedState& state, const QString& name,
-                        bool hero)
+                        bool hero, StatementCache* statements)
 {
     state.NewKeyCreated = false;
     if (name.isEmpty())
         return {};
-    const QString key = KeyForName(library, state, name, QStringLiteral("Charactor"));
+    const QString key = KeyForName(library, state, name, QStringLiteral("Charactor"), statements);
     if (state.NewKeyCreated) {
-        runSql(library.database(),
-               QStringLiteral("UPDATE \"Charactor\" SET \"HeroVillain\" = ? WHERE \"CharID\" = ?"),
-               {hero ? 1 : 0, key.toLongLong()});
+        const QString sql =
+            QStringLiteral("UPDATE \"Charactor\" SET \"HeroVillain\" = ? WHERE \"CharID\" = ?");
+        const QVariantList values = {hero ? 1 : 0, key.toLongLong()};
+        if (statements)
+            statements->run(sql, values);
+        else
+            runSql(library.database(), sql, values);
     }
     return key;
 }

@@ -11,6 +11,7 @@ namespace iw
 
 class LibraryDatabase;
 class Prompter;
+class StatementCache;
 struct SharedState;
 
 // The most characters a name of a name table holds.
@@ -47,8 +48,10 @@ QStringList FillNameList(const LibraryDatabase& library, const QString& code);
 // Charactor, any other table's name is that table; nothing for another text.
 std::optional<NameTable> OpenNameTable(const QString& field);
 
-// The key of `name` (case-blind), or the empty text.
-QString KeyOfName(const LibraryDatabase& library, const QString& table, const QString& name);
+// The key of `name` (case-blind), or the empty text. With `statements`, the
+// statement is kept there for the next look-up.
+QString KeyOfName(const LibraryDatabase& library, const QString& table, const QString& name,
+                  StatementCache* statements = nullptr);
 // The name of `key`, or the empty text (also for -1 in Charactor, an empty guest slot).
 QString NameOfKey(const LibraryDatabase& library, const QString& table, const QVariant& key);
 
@@ -59,14 +62,15 @@ QString AdjustKeyCount(const LibraryDatabase& library, const QString& table, con
                        const QString& index, int delta);
 
 // The key of `name` in `table`, counting one more use; a missing name is added
-// with a count of 1. Sets state.NewKeyCreated. Throws DbError.
+// with a count of 1. Sets state.NewKeyCreated. With `statements`, the
+// statements are kept there for the next name. Throws DbError.
 QString KeyForName(const LibraryDatabase& library, SharedState& state, const QString& name,
-                   const QString& table);
+                   const QString& table, StatementCache* statements = nullptr);
 
 // As KeyForName in Charactor; a new character gets `hero` as its leaning, an
 // existing one keeps its own. Empty name: empty result. Throws DbError.
 QString KeyForCharacter(const LibraryDatabase& library, SharedState& state, const QString& name,
-                        bool hero);
+                        bool hero, StatementCache* statements = nullptr);
 
 // Releases the names an issue row refers to (one use less each), then deletes
 // the row, given by its row id in `seriesTable`. Throws DbError.

@@ -8,6 +8,7 @@
 #include "data/library_database.h"
 #include "data/series_tables.h"
 #include "data/shared_state.h"
+#include "data/statement_cache.h"
 
 #include <QDir>
 
@@ -66,9 +67,10 @@ bool isWholeNumber(const QString& text)
 class RowSavepoint
 {
 public:
-    explicit RowSavepoint(LibraryDatabase& library) : m_library(library)
+    RowSavepoint(LibraryDatabase& library, StatementCache& statements)
+        : m_library(library), m_statements(statements)
     {
-        runSql(m_library.database(), QStringLiteral("SAVEPOINT import_row"));
+        m_statements.run(QStringLiteral("SAVEPOINT import_row"));
     }
     ~RowSavepoint()
     {
@@ -82,20 +84,21 @@ public:
     }
     void release()
     {
-        runSql(m_library.database(), QStringLiteral("RELEASE import_row"));
+        m_statements.run(QStringLiteral("RELEASE import_row"));
         m_done = true;
     }
     void rollback()
     {
         m_done = true;
-        runSql(m_library.database(), QStringLiteral("ROLLBACK TO import_row"));
-        runSql(m_library.database(), QStringLiteral("RELEASE import_row"));
+        m_statements.run(QStringLiteral("ROLLBACK TO import_row"));
+        m_statements.run(QStringLiteral("RELEASE import_row"));
         // A series table made for the row is gone again.
         m_library.refreshTables();
     }
 
 private:
     LibraryDatabase& m_library;
+    StatementCache& m_statements;
     bool m_done = false;
 };
 
@@ -268,10 +271,41 @@ QList<ReadRow> readImportRows(const CsvTable& table, const ColumnMapping& mappin
     return rows;
 }
 
+// Room for the schema of 20,000 series (some 11 MB) and the pages the rows
+// touch; the engine takes the memory only as it reads pages.
+constexpr int ImportCacheKiB = 32 * 1024;
+
+ImportRun::SchemaSizedCache::SchemaSizedCache(const LibraryDatabase& library) : m_library(library)
+{
+    QSqlQuery size = runSql(m_library.database(), QStringLiteral("PRAGMA cache_size"));
+    if (!size.next())
+        return;
+    m_earlier = size.value(0);
+    // A negative size is in KiB, a positive one in pages.
+    const qint64 earlier = m_earlier.toLongLong();
+    if (earlier < 0 && -earlier >= ImportCacheKiB)
+        m_earlier.clear();
+    else
+        runSql(m_library.database(), QStringLiteral("PRAGMA cache_size = %1").arg(-ImportCacheKiB));
+}
+
+ImportRun::SchemaSizedCache::~SchemaSizedCache()
+{
+    if (m_earlier.isNull())
+        return;
+    try {
+        runSql(m_library.database(),
+               QStringLiteral("PRAGMA cache_size = %1").arg(m_earlier.toLongLong()));
+    } catch (const DbError&) {
+        // The connection is gone; a new one starts with the usual size.
+    }
+}
+
 ImportRun::ImportRun(LibraryDatabase& library, const SharedState& state, QList<ReadRow> rows,
                      CoverReader coverReader)
-    : m_library(library), m_state(state), m_transaction(library), m_rows(std::move(rows)),
-      m_coverReader(std::move(coverReader))
+    : m_library(library), m_state(state), m_transaction(library), m_cache(library),
+      m_rows(std::move(rows)), m_coverReader(std::move(coverReader)),
+      m_statements(library.database())
 {
     m_report.rows.reserve(m_rows.size());
     for (const ReadRow& row : m_rows)
@@ -293,16 +327,17 @@ bool ImportRun::step(qsizetype count)
             } else if (const auto refusal = addRefusal(m_library, m_state, row.issue->request)) {
                 verdict.reason = refusal->message;
             } else {
-                RowSavepoint savepoint(m_library);
+                RowSavepoint savepoint(m_library, m_statements);
                 try {
                     AddIssueRequest withCover;
                     if (!cover.picture.isEmpty()) {
                         withCover = row.issue->request;
                         withCover.cover = cover.picture;
                     }
-                    const AddIssueResult added = addIssueRows(
-                        m_library, m_state,
-                        cover.picture.isEmpty() ? row.issue->request : withCover, countAgain);
+                    const AddIssueResult added =
+                        addIssueRows(m_library, m_state,
+                                     cover.picture.isEmpty() ? row.issue->request : withCover,
+                                     countAgain, &m_statements);
                     savepoint.release();
                     verdict.outcome = added.outcome == AddOutcome::CopiesAdded
                                           ? RowOutcome::CopiesAdded

@@ -4,6 +4,7 @@
 #include "data/library_database.h"
 #include "data/series_type.h"
 #include "data/shared_state.h"
+#include "data/statement_cache.h"
 #include "importexport/collection_columns.h"
 #include "importexport/csv_text.h"
 #include "input/add_issue.h"
@@ -97,11 +98,32 @@ public:
     void rollback();
 
 private:
+    // Each new series table makes the engine read the whole schema again,
+    // which its usual page cache holds only in part once a library has a
+    // few thousand series: while the run lasts the cache takes the schema,
+    // and it is given back to its earlier size after.
+    class SchemaSizedCache
+    {
+    public:
+        explicit SchemaSizedCache(const LibraryDatabase& library);
+        ~SchemaSizedCache();
+        SchemaSizedCache(const SchemaSizedCache&) = delete;
+        SchemaSizedCache& operator=(const SchemaSizedCache&) = delete;
+
+    private:
+        const LibraryDatabase& m_library;
+        QVariant m_earlier;
+    };
+
     LibraryDatabase& m_library;
     SharedState m_state;
     Transaction m_transaction;
+    SchemaSizedCache m_cache;
     QList<ReadRow> m_rows;
     CoverReader m_coverReader;
+    // The rows run the same few statements: each is prepared once a run.
+    // Declared after the transaction, so that they are let go before it ends.
+    StatementCache m_statements;
     qsizetype m_next = 0;
     ImportReport m_report;
 };

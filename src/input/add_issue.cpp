@@ -12,6 +12,7 @@
 #include "data/series_tables.h"
 #include "data/session.h"
 #include "data/sql_names.h"
+#include "data/statement_cache.h"
 
 namespace iw
 {
@@ -88,7 +89,8 @@ SeriesForIssues MakeSeriesReady(LibraryDatabase& library, SharedState& state, QS
 
 std::optional<StoredCopy> seekSameCopy(const LibraryDatabase& library, const QString& table,
                                        const QList<SeekColumn>& columns,
-                                       const std::optional<QString>& title)
+                                       const std::optional<QString>& title,
+                                       StatementCache* statements)
 {
     QStringList where;
     QVariantList values;
@@ -103,19 +105,23 @@ std::optional<StoredCopy> seekSameCopy(const LibraryDatabase& library, const QSt
             values << c.value;
         }
     }
-    QSqlQuery row =
-        runSql(library.database(),
-               QStringLiteral("SELECT rowid, \"Copies\", \"Autograph\", \"Title\" FROM %1 WHERE %2 "
-                              "ORDER BY rowid")
-                   .arg(quoteIdentifier(table), where.join(QStringLiteral(" AND "))),
-               values);
-    while (row.next()) {
+    const QString sql =
+        QStringLiteral("SELECT rowid, \"Copies\", \"Autograph\", \"Title\" FROM %1 WHERE %2 "
+                       "ORDER BY rowid")
+            .arg(quoteIdentifier(table), where.join(QStringLiteral(" AND ")));
+    std::optional<QSqlQuery> own;
+    QSqlQuery& row = statements ? statements->run(sql, values)
+                                : own.emplace(runSql(library.database(), sql, values));
+    std::optional<StoredCopy> found;
+    while (!found && row.next()) {
         if (title && !sameName(row.value(3).toString().trimmed(), title->trimmed()))
             continue;
-        return StoredCopy{row.value(0).toLongLong(), row.value(1).toString(),
-                          row.value(2).toString()};
+        found =
+            StoredCopy{row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()};
     }
-    return std::nullopt;
+    // A kept statement is left closed for the writes that follow.
+    row.finish();
+    return found;
 }
 
 namespace
@@ -253,7 +259,8 @@ std::optional<AddRefusal> addRefusal(const LibraryDatabase& library, SharedState
 }
 
 AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
-                            const AddIssueRequest& request, const CountAgain& countAgain)
+                            const AddIssueRequest& request, const CountAgain& countAgain,
+                            StatementCache* statements)
 {
     const SeriesType type = state.CurrentSeriesType;
     const EnteredIssue entered = enteredIssue(state, request);
@@ -267,18 +274,19 @@ AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
     std::optional<StoredCopy> sameCopy;
     if (state.SeriesState == SeriesTableState::WithIssues) {
         const QString pubKey =
-            KeyOfName(library, QStringLiteral("Pub"), request.publisher.trimmed());
-        const QString catKey = KeyOfName(library, QStringLiteral("Catagory"), entered.category);
+            KeyOfName(library, QStringLiteral("Pub"), request.publisher.trimmed(), statements);
+        const QString catKey =
+            KeyOfName(library, QStringLiteral("Catagory"), entered.category, statements);
         const QVariant issueValue = enteredValue(*issueColumn(u"Issue"), entered.issue);
-        sameCopy = seekSameCopy(library, SeriesTableName(type, SeriesTableState::WithIssues, name),
-                                {{QStringLiteral("SeriesNo"), entered.seriesNo, true},
-                                 {QStringLiteral("PubID"), keyValue(pubKey), false},
-                                 {QStringLiteral("Issue"), issueValue, false},
-                                 {QStringLiteral("Print"), request.print, true},
-                                 {QStringLiteral("CondID"), int(state.CurrentCondID), false},
-                                 {QStringLiteral("CatID"), keyValue(catKey), false}},
-                                issueValue.isNull() ? std::optional<QString>(request.title)
-                                                    : std::nullopt);
+        sameCopy = seekSameCopy(
+            library, SeriesTableName(type, SeriesTableState::WithIssues, name),
+            {{QStringLiteral("SeriesNo"), entered.seriesNo, true},
+             {QStringLiteral("PubID"), keyValue(pubKey), false},
+             {QStringLiteral("Issue"), issueValue, false},
+             {QStringLiteral("Print"), request.print, true},
+             {QStringLiteral("CondID"), int(state.CurrentCondID), false},
+             {QStringLiteral("CatID"), keyValue(catKey), false}},
+            issueValue.isNull() ? std::optional<QString>(request.title) : std::nullopt, statements);
         if (sameCopy && !countAgain(*sameCopy))
             throw AddDeclined{};
     }
@@ -293,7 +301,7 @@ AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
     auto resolve = [&](const QString& text, const QString& lookup, const QString& column,
                        QStringList& created) {
         const QString trimmed = text.trimmed();
-        const QString key = KeyForName(library, state, trimmed, lookup);
+        const QString key = KeyForName(library, state, trimmed, lookup, statements);
         keys.insert(column, key.toLongLong());
         if (state.NewKeyCreated)
             created << trimmed;
@@ -316,7 +324,7 @@ AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
                 result.newWriters);
 
     if (request.guestsChanged) {
-        const StoredGuestSet guests = StoreGuestSet(library, state, request.guests);
+        const StoredGuestSet guests = StoreGuestSet(library, state, request.guests, statements);
         result.newCharacters = guests.newCharacters;
         // An additional copy keeps the guest set of the stored row.
         keys.insert(QStringLiteral("GuestID"), guests.guestId);
@@ -337,10 +345,10 @@ AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
         IssueRow row = entered.row;
         for (auto it = keys.cbegin(); it != keys.cend(); ++it)
             row.set(it.key(), it.value());
-        const qint64 rowid = insertIssue(library, table, row, narrower);
+        const qint64 rowid = insertIssue(library, table, row, narrower, statements);
         // A row id may come again after the last row went: no cover left
         // behind by then may pass to the new issue.
-        applyCoverEdit(library, table, rowid, {true, request.cover});
+        applyCoverEdit(library, table, rowid, {true, request.cover}, statements);
     }
     result.outcome = additionalCopy ? AddOutcome::CopiesAdded : AddOutcome::Added;
     return result;

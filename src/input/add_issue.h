@@ -15,6 +15,7 @@ namespace iw
 
 class LibraryDatabase;
 class Prompter;
+class StatementCache;
 struct Session;
 struct SharedState;
 
@@ -122,10 +123,12 @@ struct StoredCopy {
 // The row of the same copy on `columns`. An empty value matches an absent
 // one: an empty text matches NULL or "", an absent key NULL. Rows without an
 // issue number (trades, numberless miscellaneous items) are told apart by
-// their title, letter case ignored: `title` is then set. Throws DbError.
+// their title, letter case ignored: `title` is then set. With `statements`,
+// the seek is kept there for the next. Throws DbError.
 std::optional<StoredCopy> seekSameCopy(const LibraryDatabase& library, const QString& table,
                                        const QList<SeekColumn>& columns,
-                                       const std::optional<QString>& title = std::nullopt);
+                                       const std::optional<QString>& title = std::nullopt,
+                                       StatementCache* statements = nullptr);
 
 // Why the add of `request` under CurrentSeriesType in CurrentCondID cannot
 // be tried, with the message for the user: a required field is empty, a new
@@ -155,10 +158,12 @@ struct CountNotWhole {
 // owned already, `countAgain` decides whether the entered copies are counted
 // onto it. Returns the outcome (Added or CopiesAdded), the series changes and
 // the names created. Throws DbError (IssueRowRefused for a value that does
-// not fit), AddDeclined or CountNotWhole; the caller rolls back.
+// not fit), AddDeclined or CountNotWhole; the caller rolls back. Adds of
+// many rows pass `statements` to prepare their statements once, not once a row.
 using CountAgain = std::function<bool(const StoredCopy& stored)>;
 AddIssueResult addIssueRows(LibraryDatabase& library, SharedState& state,
-                            const AddIssueRequest& request, const CountAgain& countAgain);
+                            const AddIssueRequest& request, const CountAgain& countAgain,
+                            StatementCache* statements = nullptr);
 
 // Adds the issue of `request` to the series of that name under
 // CurrentSeriesType in CurrentCondID, all in one transaction: finds or makes

@@ -1,3 +1,5 @@
+#include "block/add_issue_block.h"
+#include "data/series_tables.h"
 #include "importexport/collection_columns.h"
 #include "importexport/csv_text.h"
 #include "importexport/export_collection.h"
@@ -259,6 +261,121 @@ private slots:
         QVERIFY(dump.contains(QStringLiteral("Pub: Marvel x3 ")));
         QVERIFY(dump.contains(QStringLiteral("Charactor: Doctor Doom x2 0")));
         QVERIFY(dump.filter(QStringLiteral("Copies=2")).size() == 2);
+    }
+
+    // The rows of an import share their statements: each row still lands in
+    // its own series table, a series made by an earlier row takes the rows
+    // after it, a row the library refuses in the middle leaves the next rows
+    // of that series as they would be alone, and a name made by the refused
+    // row (a character with its leaning too) is made again by the next row
+    // that names it. The library after it is the library after the same
+    // issues typed in.
+    void rowsSharingStatementsStayApart()
+    {
+        struct Row {
+            const char* series;
+            SeriesType type;
+            const char* issue;
+            const char* publisher;
+            const char* grade;
+            const char* writer;
+            const char* guest;
+            const char* leaning;
+            const char* verdict;
+        };
+        const QList<Row> rows = {
+            {"Flash", SeriesType::Regular, "1", "DC", "Mint", "Kanigher", "Kid Flash", "Hero",
+             "added"},
+            {"Flash", SeriesType::Annual, "1", "DC", "Mint", "Kanigher", "", "", "added"},
+            {"Flash", SeriesType::Regular, "1", "DC", "Good", "Broome", "Iris West", "Hero",
+             "refused The series holds this issue already in another condition."},
+            {"Flash", SeriesType::Regular, "2", "DC", "Good", "Broome", "Iris West", "Villain",
+             "added"},
+            {"flash", SeriesType::Regular, "1", "dc", "Mint", "", "", "", "copy"},
+            {"Flash", SeriesType::Annual, "1", "DC", "Mint", "kanigher", "Kid Flash", "Villain",
+             "copy"},
+            {"Flash", SeriesType::Trade, "", "DC", "Fine", "Broome", "iris west", "Hero", "added"},
+        };
+        QString text = QStringLiteral("Series,Type,Series No.,Issue#,Title,Publisher,Condition,"
+                                      "Writer,Guest 1,Guest 1 Leaning\r\n");
+        QStringList expected;
+        for (int r = 0; r < rows.size(); ++r) {
+            const Row& row = rows.at(r);
+            const QString title =
+                row.type == SeriesType::Trade ? QStringLiteral("Omnibus") : QString();
+            text += QStringLiteral("%1,%2,1,%3,%4,%5,%6,%7,%8,%9\r\n")
+                        .arg(QLatin1String(row.series), SeriesTypeName(row.type),
+                             QLatin1String(row.issue), title, QLatin1String(row.publisher),
+                             QLatin1String(row.grade), QLatin1String(row.writer),
+                             QLatin1String(row.guest), QLatin1String(row.leaning));
+            expected << QStringLiteral("%1 %2 %3 %4")
+                            .arg(r + 2)
+                            .arg(QLatin1String(row.series),
+                                 row.issue[0] ? QString::fromLatin1(row.issue) : title,
+                                 QLatin1String(row.verdict));
+        }
+
+        Library imported(QStringLiteral("imported.iwl"));
+        const ImportReport report = import(imported, parseCsv(text));
+        QCOMPARE(verdicts(report), expected);
+        QCOMPARE(report.added, 4);
+        QCOMPARE(report.copiesAdded, 2);
+        QCOMPARE(report.refused, 1);
+
+        Library typed(QStringLiteral("typed.iwl"));
+        for (const Row& row : rows) {
+            AddIssueRequest request;
+            request.series = QLatin1String(row.series);
+            request.seriesNo = QStringLiteral("1");
+            request.issue = QLatin1String(row.issue);
+            request.publisher = QLatin1String(row.publisher);
+            request.writer = QLatin1String(row.writer);
+            if (row.guest[0]) {
+                request.guestsChanged = true;
+                request.guests[0] = {QLatin1String(row.guest),
+                                     QLatin1String(row.leaning) == QLatin1String("Hero")};
+            }
+            if (row.type == SeriesType::Trade)
+                request.title = QStringLiteral("Omnibus");
+            if (QLatin1String(row.verdict) == QLatin1String("copy"))
+                typed.prompter.answer(true, true);
+            const auto grade = gradeOfName(QLatin1String(row.grade));
+            QVERIFY(grade);
+            const AddIssueResult result = typeIn(typed, row.type, *grade, request);
+            QCOMPARE(result.stored(), !QLatin1String(row.verdict).startsWith(u"refused"));
+        }
+        QVERIFY(typed.prompter.unexpected.isEmpty());
+        const QStringList dump = libraryDump(imported.session.library);
+        QCOMPARE(dump, libraryDump(typed.session.library));
+        // The refused row's new names went with it: the next row made them
+        // again, the character with that row's leaning.
+        QVERIFY(dump.contains(QStringLiteral("Writer: Broome x2 ")));
+        QVERIFY(dump.contains(QStringLiteral("Charactor: Iris West x2 0")));
+        QVERIFY(dump.contains(QStringLiteral("Charactor: Kid Flash x2 1")));
+        const QStringList tables = imported.tablesInFile();
+        for (const char* table : {"10Flash", "20Flash", "30Flash"})
+            QVERIFY2(tables.contains(QLatin1String(table)), table);
+        QVERIFY(imported.prompter.messages.isEmpty());
+    }
+
+    // A run may take a larger page cache while it lasts; after a preview or
+    // an import the connection has the size it had before.
+    void runLeavesThePageCacheAsFound()
+    {
+        Library lib;
+        const QSqlDatabase db = lib.session.library.database();
+        auto cacheSize = [&] {
+            QSqlQuery size = runSql(db, QStringLiteral("PRAGMA cache_size"));
+            return size.next() ? size.value(0).toLongLong() : 0;
+        };
+        runSql(db, QStringLiteral("PRAGMA cache_size = -3000"));
+        import(lib, messyCollection(), false);
+        QCOMPARE(cacheSize(), -3000);
+        import(lib, messyCollection(), true);
+        QCOMPARE(cacheSize(), -3000);
+        runSql(db, QStringLiteral("PRAGMA cache_size = 900"));
+        import(lib, messyCollection(), false);
+        QCOMPARE(cacheSize(), 900);
     }
 
     // An export read back into an empty library gives the same library and
