@@ -37,13 +37,7 @@ bool RawStatement::run(const QVariantList& values)
     sqlite3_clear_bindings(m_statement);
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values.at(i));
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        fail();
-    sqlite3_reset(m_statement);
-    return false;
+    return next();
 }
 
 bool RawStatement::next()

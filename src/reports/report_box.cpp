@@ -133,12 +133,17 @@ ReportBox::ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent)
         add("fitWidthAction", QStringLiteral("Fit width"), QStringLiteral("zoom-fit-width"));
     QAction* fitPage =
         add("fitPageAction", QStringLiteral("Fit page"), QStringLiteral("zoom-fit-page"));
-    auto* fitting = new QActionGroup(this);
-    for (QAction* fit : {fitWidth, fitPage}) {
-        fit->setCheckable(true);
-        fitting->addAction(fit);
-    }
-    fitWidth->setChecked(true);
+    // Two actions of which one is on, the first to begin with.
+    auto eitherOf = [this](QAction* first, QAction* second) {
+        auto* group = new QActionGroup(this);
+        for (QAction* action : {first, second}) {
+            action->setCheckable(true);
+            group->addAction(action);
+        }
+        first->setChecked(true);
+        return group;
+    };
+    QActionGroup* fitting = eitherOf(fitWidth, fitPage);
     connect(fitWidth, &QAction::triggered, m_preview, &ReportPreview::fitToWidth);
     connect(fitPage, &QAction::triggered, m_preview, &ReportPreview::fitInView);
     QAction* zoomIn = add("zoomInAction", QStringLiteral("Zoom in"), QStringLiteral("zoom-in"));
@@ -158,12 +163,7 @@ ReportBox::ReportBox(ReportDocument doc, Prompter& prompter, QWidget* parent)
         add("portraitAction", QStringLiteral("Portrait"), QStringLiteral("layout-portrait"));
     QAction* landscape =
         add("landscapeAction", QStringLiteral("Landscape"), QStringLiteral("layout-landscape"));
-    auto* orientation = new QActionGroup(this);
-    for (QAction* turn : {portrait, landscape}) {
-        turn->setCheckable(true);
-        orientation->addAction(turn);
-    }
-    portrait->setChecked(true);
+    eitherOf(portrait, landscape);
     connectAction(portrait, &QAction::triggered, this, m_prompter,
                   [this] { setOrientation(QPageLayout::Portrait); });
     connectAction(landscape, &QAction::triggered, this, m_prompter,
