@@ -104,7 +104,10 @@ int sortedPosition(const QStringList& items, const QString& name)
 
 void setSortedNames(QComboBox* box, QStringList names)
 {
-    std::sort(names.begin(), names.end(), lessCaseBlind);
+    // Most lists come sorted already (sortedNames): checking costs a pass,
+    // sorting again many, with 20,000 series.
+    if (!std::is_sorted(names.begin(), names.end(), lessCaseBlind))
+        std::sort(names.begin(), names.end(), lessCaseBlind);
     const QSignalBlocker quiet(box);
     const QString text = box->currentText();
     box->clear();
