@@ -41,16 +41,27 @@ bool DbError::isBusy() const
     return c == SqliteBusy || c == SqliteLocked;
 }
 
-QSqlQuery runSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+QSqlQuery prepareSql(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DbError(query.lastError(), sql);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
+    return query;
+}
+
+void runPrepared(QSqlQuery& query, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
     if (!query.exec())
-        throw DbError(query.lastError(), sql);
+        throw DbError(query.lastError(), query.lastQuery());
+}
+
+QSqlQuery runSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query = prepareSql(db, sql);
+    runPrepared(query, values);
     return query;
 }
 

@@ -35,5 +35,8 @@ private:
 
 // Prepares `sql`, binds `values` in order and runs it; throws DbError on failure.
 QSqlQuery runSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// The two halves of runSql, for a statement prepared once and run many times.
+QSqlQuery prepareSql(const QSqlDatabase& db, const QString& sql);
+void runPrepared(QSqlQuery& query, const QVariantList& values);
 
 } // namespace iw

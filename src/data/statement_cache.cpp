@@ -13,21 +13,15 @@ QSqlQuery& StatementCache::run(const QString& sql, const QVariantList& values)
 {
     std::shared_ptr<QSqlQuery>& slot = m_queries[sql];
     if (!slot) {
-        auto query = std::make_shared<QSqlQuery>(m_db);
-        query->setForwardOnly(true);
-        if (!query->prepare(sql)) {
-            const QSqlError error = query->lastError();
+        try {
+            slot = std::make_shared<QSqlQuery>(prepareSql(m_db, sql));
+        } catch (const DbError&) {
             m_queries.remove(sql);
-            throw DbError(error, sql);
+            throw;
         }
-        slot = std::move(query);
     }
-    QSqlQuery& query = *slot;
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError(query.lastError(), sql);
-    return query;
+    runPrepared(*slot, values);
+    return *slot;
 }
 
 } // namespace iw

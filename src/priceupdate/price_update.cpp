@@ -74,23 +74,6 @@ QString columnList(const QStringList& columns)
     return quotedColumns.join(QStringLiteral(", "));
 }
 
-QSqlQuery prepared(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DbError(query.lastError(), sql);
-    return query;
-}
-
-void execBound(QSqlQuery& query, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throw DbError(query.lastError(), query.lastQuery());
-}
-
 // The key as the 32-bit number a series update table stores, when it is one.
 std::optional<qint64> key32(const QVariant& value)
 {
@@ -384,10 +367,10 @@ public:
         : m_library(library), m_file(file), m_result(result)
     {
         const QSqlDatabase db = library.database();
-        m_noSeries =
-            prepared(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?)")
-                             .arg(quoteIdentifier(QStringLiteral("AutoNoMatch")),
-                                  columnList({QStringLiteral("Series"), QStringLiteral("Type")})));
+        m_noSeries = prepareSql(
+            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?)")
+                    .arg(quoteIdentifier(QStringLiteral("AutoNoMatch")),
+                         columnList({QStringLiteral("Series"), QStringLiteral("Type")})));
         m_noIssue.emplace(
             db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
                     .arg(quoteIdentifier(QStringLiteral("AutoNoMatch")),
@@ -445,7 +428,7 @@ void Run::series(const QString& table)
     const QString series = DecodeSeriesName(table.mid(2));
     RawStatement* search = m_file.seriesSearch(series);
     if (!search) {
-        execBound(m_noSeries, {series, int(NoMatchType::SeriesMissing)});
+        runPrepared(m_noSeries, {series, int(NoMatchType::SeriesMissing)});
         ++m_result.seriesMissing;
         return;
     }
@@ -488,7 +471,7 @@ void Run::series(const QString& table)
         } catch (const DbError& e) {
             if (endsTheRun(e))
                 throw;
-            execBound(m_noSeries, {series, int(NoMatchType::SeriesMissing)});
+            runPrepared(m_noSeries, {series, int(NoMatchType::SeriesMissing)});
             ++m_result.seriesMissing;
             return;
         }

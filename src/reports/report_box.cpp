@@ -57,14 +57,22 @@ QString fileNameFor(const QString& title)
 
 } // namespace
 
-int ReportBox::printWithProgress(QPrinter& target)
+// The progress of laying out the pages, shown only when it takes a while.
+void ReportBox::setUpLayoutProgress(QProgressDialog& progress) const
 {
-    QProgressDialog progress(QStringLiteral("Laying out the pages of the report..."),
-                             QStringLiteral("Cancel"), 0, 0, this);
+    progress.setLabelText(QStringLiteral("Laying out the pages of the report..."));
+    progress.setCancelButtonText(QStringLiteral("Cancel"));
+    progress.setRange(0, 0);
     progress.setWindowTitle(m_doc.title);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     progress.setAutoReset(false);
+}
+
+int ReportBox::printWithProgress(QPrinter& target)
+{
+    QProgressDialog progress(this);
+    setUpLayoutProgress(progress);
     // Laying out a long report takes a while before the first page: say so
     // at once rather than after it.
     if (m_doc.lines.size() > LongReportLines) {
@@ -242,12 +250,8 @@ void ReportBox::layOutPages()
     m_preview->setPages(nullptr, m_printer.pageLayout(), m_printer.resolution());
     const QRectF page = m_printer.pageLayout().paintRectPixels(m_printer.resolution());
     auto pages = std::make_unique<ReportPages>(m_doc, &m_printer, page.size());
-    QProgressDialog progress(QStringLiteral("Laying out the pages of the report..."),
-                             QStringLiteral("Cancel"), 0, 0, this);
-    progress.setWindowTitle(m_doc.title);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoReset(false);
+    QProgressDialog progress(this);
+    setUpLayoutProgress(progress);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = pages->layOut(&m_printer, [&progress](int, int) {
         progress.setValue(0);

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QPaintDevice;
+class QProgressDialog;
 class QPainter;
 class QLabel;
 class QLineEdit;
@@ -67,6 +68,7 @@ private:
     // Prints with a progress dialog that can cancel; the number of pages,
     // 0 when cancelled.
     int printWithProgress(QPrinter& target);
+    void setUpLayoutProgress(QProgressDialog& progress) const;
 
     ReportDocument m_doc;
     Prompter& m_prompter;
