@@ -81,7 +81,11 @@ void InfoPage::libraryChanged()
     m_totals->clear();
     const QString lastUpdated = LastUpdatedOf(m_session.library);
     m_lastAuto->setText(lastUpdated.isEmpty() ? NotYetAutoUpdated : lastUpdated);
-    showTotals();
+    // Counted only where they are looked at: entering the page counts them.
+    if (isPageShown())
+        showTotals();
+    else
+        m_count.cancel();
 }
 
 // Every change to the collection is made on another page or form, so the
@@ -89,6 +93,13 @@ void InfoPage::libraryChanged()
 void InfoPage::pageEntered()
 {
     showTotals();
+}
+
+// Counted again when the page comes back into view: a count for a page out
+// of sight would only take slices from what the user does meanwhile.
+void InfoPage::pageLeft()
+{
+    m_count.cancel();
 }
 
 void InfoPage::showTotals()

@@ -19,6 +19,7 @@ public:
 
     void libraryChanged() override;
     void pageEntered() override;
+    void pageLeft() override;
     void collectionChanged() override { libraryChanged(); }
 
     // Reads the totals of the open library afresh, a few series at a time

@@ -173,6 +173,13 @@ void StatsPage::pageEntered()
     recount();
 }
 
+// Counted again when the page comes back into view: a count for a page out
+// of sight would only take slices from what the user does meanwhile.
+void StatsPage::pageLeft()
+{
+    m_count.cancel();
+}
+
 void StatsPage::libraryChanged()
 {
     // Counted only where they are looked at: a large library takes a moment.

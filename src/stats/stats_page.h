@@ -45,6 +45,7 @@ public:
     StatsPage(Session& session, QWidget* parent = nullptr);
 
     void pageEntered() override;
+    void pageLeft() override;
     void libraryChanged() override;
     void libraryClosing() override;
 

@@ -5,6 +5,7 @@
 #include "library/library_files.h"
 #include "shell/info_page.h"
 #include "shell/main_window.h"
+#include "stats/stats_page.h"
 #include "shell_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/window_pages.h"
@@ -27,6 +28,7 @@ class TestInfoPageTotals : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void followTheCollection();
+    void countOnlyWhileInSight();
 };
 
 void TestInfoPageTotals::followTheCollection()
@@ -77,6 +79,44 @@ void TestInfoPageTotals::followTheCollection()
     window.libraryFiles().CloseLibrary();
     QTRY_VERIFY(!info->countingTotals());
     QCOMPARE(totals->text(), QString());
+}
+
+// A count runs in slices on the window's own thread: a page out of sight
+// counts nothing, so an add on another page is not held up by it.
+void TestInfoPageTotals::countOnlyWhileInSight()
+{
+    ShellFolders folders;
+    QSettings settings{folders.settingsFile(), QSettings::IniFormat};
+    test::ScriptedPrompter prompter;
+    const QString path = ShellFolders::makeLibrary(folders.inProgram("a.iwl"));
+    test::writeSettings(settings, {{"LibAmount", "1"}, {"Lib1", path}, {"LastLib", "Lib1"}});
+    MainWindow window(prompter, settings, folders.program());
+    window.load();
+    auto* info = pageOf<InfoPage>(window);
+    auto* stats = pageOf<StatsPage>(window);
+    QVERIFY(info && stats);
+    QVERIFY(info->countingTotals());
+
+    // Each page's count stops as the page is left, before it read anything.
+    QVERIFY(turnTo<StatsPage>(window));
+    QVERIFY(!info->countingTotals());
+    QVERIFY(stats->counting());
+    QVERIFY(turnTo<EditPage>(window));
+    QVERIFY(!stats->counting());
+
+    // A change of library or of the collection behind the page starts none.
+    window.libraryFiles().CloseLibrary();
+    window.libraryFiles().OpenGivenLibrary(path);
+    QVERIFY(window.session().library.isOpen());
+    info->collectionChanged();
+    QVERIFY(!info->countingTotals());
+    QVERIFY(!stats->counting());
+
+    // Coming back into view counts afresh, to the end.
+    auto* totals = window.findChild<QLabel*>(QStringLiteral("lblTotals"));
+    QVERIFY(turnTo<InfoPage>(window));
+    QVERIFY(info->countingTotals());
+    QTRY_COMPARE(totals->text(), QStringLiteral("0 issues, 0 copies, 0 series\nTotal value $0.00"));
 }
 
 IW_GUI_TEST_MAIN(TestInfoPageTotals)
