@@ -5,8 +5,8 @@
 #include "library/library_files.h"
 #include "shell/info_page.h"
 #include "shell/main_window.h"
-#include "stats/stats_page.h"
 #include "shell_fixture.h"
+#include "stats/stats_page.h"
 #include "support/scripted_prompter.h"
 #include "support/window_pages.h"
 
