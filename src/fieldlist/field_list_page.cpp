@@ -197,7 +197,12 @@ void FieldListPage::pageEntered()
 
 void FieldListPage::libraryChanged()
 {
-    ShowFieldList(m_index);
+    // Out of sight the page is read when entered; meanwhile nothing of the
+    // library before stays on it.
+    if (isPageShown())
+        ShowFieldList(m_index);
+    else
+        libraryClosing();
 }
 
 void FieldListPage::libraryClosing()

@@ -256,6 +256,13 @@ void WishPage::pageEntered()
 
 void WishPage::libraryChanged()
 {
+    // Out of sight the page is read when entered; meanwhile nothing of the
+    // library before stays on it.
+    if (!isPageShown()) {
+        m_rows->clear();
+        setSortedNames(WcbxSeries, QStringList());
+        return;
+    }
     showWishes();
     fillSeriesList();
 }

@@ -18,6 +18,8 @@
 #include "data/db_error.h"
 #include "data/issue_row.h"
 #include "data/library_database.h"
+#include "data/series_tables.h"
+#include "data/shared_state.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -907,6 +910,51 @@ private slots:
         shell.window.show();
         QVERIFY(shell.window.close());
         QVERIFY(!shell.window.session().library.isOpen());
+    }
+
+    // A page out of sight is read when it is entered, not at each change of
+    // library: it then shows the library open now, and nothing of the one
+    // before, in its series lists.
+    void hiddenPagesShowTheLibraryOpenWhenEntered()
+    {
+        Shell shell;
+        const auto withSeries = [&shell](const char* file, const QString& series) {
+            const QString path = ShellFolders::makeLibrary(shell.folders.inElsewhere(file));
+            LibraryDatabase library;
+            if (library.open(path)) {
+                SharedState state;
+                state.CurrentSeriesType = SeriesType::Regular;
+                QString name = series;
+                CreateSeriesTable(library, state, name, SeriesTableState::WithIssues);
+            }
+            return path;
+        };
+        const QString a = withSeries("a.iwl", QStringLiteral("Batman"));
+        const QString b = withSeries("b.iwl", QStringLiteral("Superman"));
+        shell.loadWith({a}, 1);
+        auto* wishSeries = shell.window.findChild<QComboBox*>("WcbxSeries");
+        auto* fieldSeries = shell.window.findChild<QListWidget*>("FlbxSeries");
+        QVERIFY(wishSeries && fieldSeries);
+        QVERIFY(turnTo<WishPage>(shell.window));
+        QCOMPARE(wishSeries->itemText(0), QStringLiteral("Batman"));
+        QVERIFY(turnTo<FieldListPage>(shell.window));
+        QCOMPARE(fieldSeries->count(), 1);
+        QVERIFY(fieldSeries->item(0)->text().contains(QLatin1String("Batman")));
+
+        QVERIFY(turnTo<InputPage>(shell.window));
+        shell.prompter.files << b;
+        shell.action("mnuOpen")->trigger();
+        QCOMPARE(shell.window.session().library.path(), b);
+        for (int i = 0; i < wishSeries->count(); ++i)
+            QVERIFY(wishSeries->itemText(i) != QLatin1String("Batman"));
+        QVERIFY(fieldSeries->findItems(QStringLiteral("Batman"), Qt::MatchContains).isEmpty());
+
+        QVERIFY(turnTo<WishPage>(shell.window));
+        QCOMPARE(wishSeries->count(), 1);
+        QCOMPARE(wishSeries->itemText(0), QStringLiteral("Superman"));
+        QVERIFY(turnTo<FieldListPage>(shell.window));
+        QCOMPARE(fieldSeries->count(), 1);
+        QVERIFY(fieldSeries->item(0)->text().contains(QLatin1String("Superman")));
     }
 
     void aboutBox()
