@@ -51,26 +51,51 @@ const QStringList& requiredObjects()
     return names;
 }
 
-// The views and triggers of the library that the template does not hold
-// exactly so: those run statements written by someone else.
-QList<SchemaObject> foreignObjectsOf(const QSqlDatabase& db)
+// What one pass over the schema tells of a library.
+struct SchemaListing {
+    QStringList present;             // tables and views
+    QList<SchemaObject> foreign;     // views and triggers the template does not hold exactly so
+    QStringList tables;              // the library's own tables, in the case-blind order
+    QHash<QString, QString> checked; // the statements with checks, by case-folded table name
+};
+
+// One pass over the schema: on a library of thousands of series each pass
+// costs a read of every statement's row. Only the statements with checks, and
+// those of views and triggers, leave the engine.
+SchemaListing readSchemaListing(const QSqlDatabase& db)
 {
-    QList<SchemaObject> foreign;
-    QSqlQuery objects = runSql(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM "
-                                                  "sqlite_master WHERE type IN ('view', "
-                                                  "'trigger') ORDER BY rowid"));
-    while (objects.next()) {
-        const SchemaObject object{objects.value(0).toString(), objects.value(1).toString(),
-                                  objects.value(2).toString(), objects.value(3).toString()};
+    SchemaListing listing;
+    QSqlQuery rows = runSql(
+        db, QStringLiteral("SELECT type, name, tbl_name, CASE WHEN type <> 'table' OR sql LIKE "
+                           "'%length(%' THEN sql END FROM sqlite_master WHERE type IN ('table', "
+                           "'view', 'trigger') ORDER BY rowid"));
+    const QString table = QStringLiteral("table");
+    const QString view = QStringLiteral("view");
+    while (rows.next()) {
+        const QString type = rows.value(0).toString();
+        const QString name = rows.value(1).toString();
+        if (type == table || type == view)
+            listing.present << name;
+        if (type == table) {
+            // SQLite's own tables are not the library's.
+            if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;
+            listing.tables << name;
+            if (!rows.isNull(3))
+                listing.checked.insert(name.toCaseFolded(), rows.value(3).toString());
+            continue;
+        }
+        const SchemaObject object{type, name, rows.value(2).toString(), rows.value(3).toString()};
         const QList<SchemaObject>& own = templateObjects();
         const bool made = std::any_of(own.begin(), own.end(), [&](const SchemaObject& o) {
             return o.type == object.type && o.name == object.name && o.table == object.table &&
                    o.sql == object.sql;
         });
         if (!made)
-            foreign << object;
+            listing.foreign << object;
     }
-    return foreign;
+    std::sort(listing.tables.begin(), listing.tables.end(), lessCaseBlind);
+    return listing;
 }
 
 const SchemaObject* templateObjectNamed(const QString& name)
@@ -524,19 +549,16 @@ bool LibraryDatabase::open(const QString& path, QString* error, SoundnessCheck c
                             .arg(quotedFile(path), db.lastError().databaseText()));
     }
     m_path = path;
-    QStringList present;
+    SchemaListing schema;
     try {
         const QSqlDatabase db = database();
         runSql(db, QStringLiteral("PRAGMA synchronous = FULL"));
         runSql(db, QStringLiteral("PRAGMA trusted_schema = OFF"));
         // The first read rolls back what an interrupted save left unfinished.
-        QSqlQuery objects = runSql(
-            db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
-        while (objects.next())
-            present << objects.value(0).toString();
+        schema = readSchemaListing(db);
         // Before anything is written: the engine itself refuses every change
         // while a view or trigger of another maker could act on it.
-        m_foreign = foreignObjectsOf(db);
+        m_foreign = schema.foreign;
         if (!m_foreign.isEmpty())
             runSql(db, QStringLiteral("PRAGMA query_only = ON"));
     } catch (const DbError& e) {
@@ -574,16 +596,12 @@ bool LibraryDatabase::open(const QString& path, QString* error, SoundnessCheck c
         }
     }
     for (const QString& required : requiredObjects()) {
-        if (!present.contains(required, Qt::CaseInsensitive))
+        if (!schema.present.contains(required, Qt::CaseInsensitive))
             return fail(QStringLiteral("The library %1 is incomplete: it has no %2 table.")
                             .arg(quotedFile(path), required));
     }
-    try {
-        refreshTables();
-    } catch (const DbError& e) {
-        return fail(QStringLiteral("The library %1 cannot be read: %2")
-                        .arg(quotedFile(path), e.description()));
-    }
+    m_tables = schema.tables;
+    m_checkedSql = schema.checked;
     m_readOnly = readOnly;
     if (const auto identity = fileIdentity(path)) {
         m_device = identity->first;
@@ -699,21 +717,9 @@ bool LibraryDatabase::hasTable(const QString& name) const
 
 void LibraryDatabase::refreshTables()
 {
-    // One pass over the schema; only the statements with checks leave the engine.
-    QSqlQuery query = runSql(
-        database(), QStringLiteral("SELECT name, CASE WHEN sql LIKE '%length(%' THEN sql END "
-                                   "FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                   "'sqlite\\_%' ESCAPE '\\'"));
-    QStringList names;
-    QHash<QString, QString> checked;
-    while (query.next()) {
-        names << query.value(0).toString();
-        if (!query.isNull(1))
-            checked.insert(names.last().toCaseFolded(), query.value(1).toString());
-    }
-    std::sort(names.begin(), names.end(), lessCaseBlind);
-    m_tables = names;
-    m_checkedSql = checked;
+    SchemaListing schema = readSchemaListing(database());
+    m_tables = std::move(schema.tables);
+    m_checkedSql = std::move(schema.checked);
 }
 
 QString LibraryDatabase::checkedTableSql(const QString& table) const
