@@ -21,6 +21,25 @@ using namespace iw;
 using namespace iw::test;
 using iw::test::ShellFolders;
 
+namespace
+{
+
+// The main window loaded on one empty library of its own.
+struct LoadedWindow {
+    LoadedWindow() { window.load(); }
+    ShellFolders folders;
+    QSettings settings{folders.settingsFile(), QSettings::IniFormat};
+    test::ScriptedPrompter prompter;
+    const QString path = [this] {
+        const QString made = ShellFolders::makeLibrary(folders.inProgram("a.iwl"));
+        test::writeSettings(settings, {{"LibAmount", "1"}, {"Lib1", made}, {"LastLib", "Lib1"}});
+        return made;
+    }();
+    MainWindow window{prompter, settings, folders.program()};
+};
+
+} // namespace
+
 // Page 0's totals follow changes made on the other pages and forms.
 class TestInfoPageTotals : public QObject
 {
@@ -33,13 +52,8 @@ private slots:
 
 void TestInfoPageTotals::followTheCollection()
 {
-    ShellFolders folders;
-    QSettings settings{folders.settingsFile(), QSettings::IniFormat};
-    test::ScriptedPrompter prompter;
-    const QString path = ShellFolders::makeLibrary(folders.inProgram("a.iwl"));
-    test::writeSettings(settings, {{"LibAmount", "1"}, {"Lib1", path}, {"LastLib", "Lib1"}});
-    MainWindow window(prompter, settings, folders.program());
-    window.load();
+    LoadedWindow loaded;
+    MainWindow& window = loaded.window;
     auto* totals = window.findChild<QLabel*>(QStringLiteral("lblTotals"));
     QVERIFY(totals);
     // The totals are counted on a thread of their own, after the window shows.
@@ -85,13 +99,8 @@ void TestInfoPageTotals::followTheCollection()
 // counts nothing, so an add on another page is not held up by it.
 void TestInfoPageTotals::countOnlyWhileInSight()
 {
-    ShellFolders folders;
-    QSettings settings{folders.settingsFile(), QSettings::IniFormat};
-    test::ScriptedPrompter prompter;
-    const QString path = ShellFolders::makeLibrary(folders.inProgram("a.iwl"));
-    test::writeSettings(settings, {{"LibAmount", "1"}, {"Lib1", path}, {"LastLib", "Lib1"}});
-    MainWindow window(prompter, settings, folders.program());
-    window.load();
+    LoadedWindow loaded;
+    MainWindow& window = loaded.window;
     auto* info = pageOf<InfoPage>(window);
     auto* stats = pageOf<StatsPage>(window);
     QVERIFY(info && stats);
@@ -106,7 +115,7 @@ void TestInfoPageTotals::countOnlyWhileInSight()
 
     // A change of library or of the collection behind the page starts none.
     window.libraryFiles().CloseLibrary();
-    window.libraryFiles().OpenGivenLibrary(path);
+    window.libraryFiles().OpenGivenLibrary(loaded.path);
     QVERIFY(window.session().library.isOpen());
     info->collectionChanged();
     QVERIFY(!info->countingTotals());
