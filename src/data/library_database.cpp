@@ -51,6 +51,13 @@ const QStringList& requiredObjects()
     return names;
 }
 
+// Never repeats within a run, so that no two lists of tables share a version.
+quint64 nextTablesVersion()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 // What one pass over the schema tells of a library.
 struct SchemaListing {
     QStringList present;             // tables and views
@@ -601,6 +608,7 @@ bool LibraryDatabase::open(const QString& path, QString* error, SoundnessCheck c
                             .arg(quotedFile(path), required));
     }
     m_tables = schema.tables;
+    m_tablesVersion = nextTablesVersion();
     m_checkedSql = schema.checked;
     m_readOnly = readOnly;
     if (const auto identity = fileIdentity(path)) {
@@ -681,6 +689,7 @@ void LibraryDatabase::close()
     m_device = 0;
     m_inode = 0;
     m_tables.clear();
+    m_tablesVersion = nextTablesVersion();
     m_checkedSql.clear();
     m_path.clear();
     if (QSqlDatabase::contains(m_connection)) {
@@ -719,6 +728,7 @@ void LibraryDatabase::refreshTables()
 {
     SchemaListing schema = readSchemaListing(database());
     m_tables = std::move(schema.tables);
+    m_tablesVersion = nextTablesVersion();
     m_checkedSql = std::move(schema.checked);
 }
 
@@ -730,6 +740,7 @@ QString LibraryDatabase::checkedTableSql(const QString& table) const
 void LibraryDatabase::insertTableName(const QString& name)
 {
     m_tables.insert(std::lower_bound(m_tables.begin(), m_tables.end(), name, lessCaseBlind), name);
+    m_tablesVersion = nextTablesVersion();
 }
 
 void LibraryDatabase::removeTableName(const QString& name)
@@ -737,6 +748,7 @@ void LibraryDatabase::removeTableName(const QString& name)
     for (qsizetype i = 0; i < m_tables.size(); ++i) {
         if (sameName(m_tables.at(i), name)) {
             m_tables.removeAt(i);
+            m_tablesVersion = nextTablesVersion();
             return;
         }
     }

@@ -131,6 +131,10 @@ public:
     // Names of the tables (not views, not the engine's own) in a stable,
     // case-blind alphabetical order.
     const QStringList& tables() const { return m_tables; }
+    // Changes with every change to tables(), and is never the same for two
+    // lists (of this library or another): what was filled from the list
+    // stays good while this stays the same.
+    quint64 tablesVersion() const { return m_tablesVersion; }
     // Case-blind, as table names are for the engine.
     bool hasTable(const QString& name) const;
     // The file at path() is still the one opened: not deleted, moved away or
@@ -168,6 +172,7 @@ private:
     // program dies.
     std::unique_ptr<QLockFile> m_lock;
     QStringList m_tables;
+    quint64 m_tablesVersion = 0;
     QHash<QString, QString> m_checkedSql; // by case-folded table name
     bool m_readOnly = false;
     QList<SchemaObject> m_foreign;

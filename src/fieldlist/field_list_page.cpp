@@ -210,6 +210,7 @@ void FieldListPage::libraryClosing()
     const QSignalBlocker quietSeries(m_seriesList);
     const QSignalBlocker quietNames(m_nameList);
     m_seriesList->clear();
+    m_seriesFilledFrom = 0;
     m_nameList->clear();
 }
 
@@ -247,7 +248,18 @@ void FieldListPage::ShowFieldList(int index)
 void FieldListPage::fillSeriesList()
 {
     const QSignalBlocker quiet(m_seriesList);
+    // The entries follow the list of tables alone: with 20,000 series, making
+    // them again on each visit to the page costs a noticeable moment. The
+    // list shows as a list filled afresh does: nothing chosen, from the top.
+    const quint64 from = m_session.library.tablesVersion();
+    if (from == m_seriesFilledFrom) {
+        m_seriesList->setCurrentItem(nullptr);
+        m_seriesList->clearSelection();
+        m_seriesList->scrollToTop();
+        return;
+    }
     m_seriesList->clear();
+    m_seriesFilledFrom = from;
     if (!m_session.library.isOpen())
         return;
     QStringList entries = ListAllSeries(m_session.library, SeriesEntryForm::Typed);

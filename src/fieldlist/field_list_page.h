@@ -55,6 +55,8 @@ private:
     QList<QPushButton*> m_listButtons;
     QStackedLayout* m_lists = nullptr;
     QListWidget* m_seriesList = nullptr;
+    // The library's list of tables the series list was filled from.
+    quint64 m_seriesFilledFrom = 0;
     QListWidget* m_nameList = nullptr;
     QGroupBox* m_fieldFrame = nullptr;
     QLineEdit* m_field = nullptr;

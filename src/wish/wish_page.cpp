@@ -261,6 +261,7 @@ void WishPage::libraryChanged()
     if (!isPageShown()) {
         m_rows->clear();
         setSortedNames(WcbxSeries, QStringList());
+        m_seriesFilledFrom = 0;
         return;
     }
     showWishes();
@@ -294,10 +295,16 @@ void WishPage::showWishes(int select)
 // Every series of the library, each name once.
 void WishPage::fillSeriesList()
 {
+    // The names follow the list of tables alone: with 20,000 series, making
+    // them again on each visit to the page costs a noticeable moment.
+    const quint64 from = m_session.library.tablesVersion();
+    if (from == m_seriesFilledFrom)
+        return;
     QStringList names;
     if (m_session.library.isOpen())
         names = sortedNames(ListAllSeries(m_session.library, SeriesEntryForm::Plain));
     setSortedNames(WcbxSeries, names);
+    m_seriesFilledFrom = from;
 }
 
 int WishPage::selectedRow() const

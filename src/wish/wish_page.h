@@ -50,6 +50,8 @@ private:
     Session& m_session;
     WishRows* m_rows = nullptr;
     QMenu* m_popup = nullptr;
+    // The library's list of tables the series field was filled from.
+    quint64 m_seriesFilledFrom = 0;
 
     QComboBox* WcbxSeries = nullptr;
     QLineEdit* WtxtIssue = nullptr;

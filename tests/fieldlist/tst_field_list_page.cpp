@@ -116,6 +116,34 @@ private slots:
         QVERIFY(p.find("FtxtLegend")->isVisible());
     }
 
+    // Each visit shows the series as the library has them now, as a list
+    // filled afresh: whatever made or dropped a series meanwhile, nothing
+    // chosen.
+    void eachVisitShowsTheSeriesOfNow()
+    {
+        Page p;
+        auto* list = p.find<QListWidget>("FlbxSeries");
+        list->setCurrentRow(1);
+        p.page->pageLeft();
+        p.page->pageEntered();
+        QCOMPARE(list->currentItem(), nullptr);
+        QVERIFY(list->selectedItems().isEmpty());
+
+        p.page->pageLeft();
+        p.session.state.CurrentSeriesType = SeriesType::Regular;
+        QString made = QStringLiteral("Aquaman");
+        CreateSeriesTable(p.session.library, p.session.state, made, SeriesTableState::Empty);
+        p.page->pageEntered();
+        QCOMPARE(p.listed("FlbxSeries"),
+                 (QStringList{"1  Aquaman", "1  Batman", "2  Batman", "3  Mr. Monster"}));
+
+        p.page->pageLeft();
+        p.session.library.dropTable(
+            SeriesTableName(SeriesType::Regular, SeriesTableState::Empty, made));
+        p.page->pageEntered();
+        QCOMPARE(p.listed("FlbxSeries"), (QStringList{"1  Batman", "2  Batman", "3  Mr. Monster"}));
+    }
+
     void everyControlHasAName()
     {
         Page p;
