@@ -55,6 +55,7 @@ public:
 
 private:
     void bind(int at, const QVariant& value);
+    int bindText(int at, const QString& text);
     [[noreturn]] void fail();
 
     sqlite3* m_db = nullptr;
