@@ -5,6 +5,7 @@
 #include "data/grades.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
+#include "data/raw_statement.h"
 #include "data/series_tables.h"
 #include "data/sql_names.h"
 #include "reports/report_amounts.h"
@@ -79,8 +80,10 @@ void AddStatsOfTables(const QSqlDatabase& db, const QStringList& tables, Collect
     }
     if (selects.isEmpty())
         return;
-    QSqlQuery rows = runSql(db, selects.join(QStringLiteral(" UNION ALL ")), typeIndexes);
-    while (rows.next()) {
+    // Read below Qt SQL: the price update counts every issue of the
+    // collection again after its run.
+    RawStatement rows(db, selects.join(QStringLiteral(" UNION ALL ")));
+    for (bool row = rows.run(typeIndexes); row; row = rows.next()) {
         const qsizetype typeIndex = rows.value(0).toLongLong();
         ++stats.issues;
         stats.copies += parseCount(rows.value(1).toString()).value_or(0);
