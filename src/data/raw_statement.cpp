@@ -47,10 +47,20 @@ RawStatement::~RawStatement()
 
 bool RawStatement::run(const QVariantList& values)
 {
+    return run(values.constData(), values.size());
+}
+
+bool RawStatement::run(std::initializer_list<QVariant> values)
+{
+    return run(values.begin(), qsizetype(values.size()));
+}
+
+bool RawStatement::run(const QVariant* values, qsizetype count)
+{
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
-    for (int i = 0; i < values.size(); ++i)
-        bind(i + 1, values.at(i));
+    for (qsizetype i = 0; i < count; ++i)
+        bind(int(i + 1), values[i]);
     return next();
 }
 
