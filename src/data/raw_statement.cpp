@@ -58,7 +58,10 @@ bool RawStatement::run(std::initializer_list<QVariant> values)
 bool RawStatement::run(const QVariant* values, qsizetype count)
 {
     sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
+    // Parameters left unbound are null, not the last run's values; when every
+    // one is bound again there is nothing to clear.
+    if (count < sqlite3_bind_parameter_count(m_statement))
+        sqlite3_clear_bindings(m_statement);
     for (qsizetype i = 0; i < count; ++i)
         bind(int(i + 1), values[i]);
     return next();

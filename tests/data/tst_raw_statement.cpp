@@ -116,6 +116,23 @@ private slots:
         QCOMPARE(both.value(1).toString(), driverBytes);
     }
 
+    // A run binds from the first parameter on; whatever it leaves out is
+    // null, never a value of the run before.
+    void valuesLeftOutAreNull()
+    {
+        RawStatement raw(m_db, QStringLiteral("SELECT ?, ?"));
+        QVERIFY(raw.run({QStringLiteral("a"), qint64(2)}));
+        QCOMPARE(raw.value(0).toString(), QStringLiteral("a"));
+        QCOMPARE(raw.value(1).toLongLong(), 2);
+        QVERIFY(raw.run({QStringLiteral("b")}));
+        QCOMPARE(raw.value(0).toString(), QStringLiteral("b"));
+        QVERIFY(raw.value(1).isNull());
+        QVERIFY(raw.run(QVariantList{QStringLiteral("c"), qint64(3)}));
+        QVERIFY(raw.run(QVariantList{}));
+        QVERIFY(raw.value(0).isNull());
+        QVERIFY(raw.value(1).isNull());
+    }
+
     // A text bound as a search key finds what the driver's binding finds.
     void bindsKeysThatCompareAsTheDriver()
     {
