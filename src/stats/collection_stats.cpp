@@ -46,11 +46,6 @@ QList<qint64> largestFirst(const QHash<qint64, qint64>& amounts,
     return keys;
 }
 
-} // namespace
-
-namespace
-{
-
 // A date as plain text (nearly every one) read without making a text of
 // its digits: the digits 0 to 9 are the only ones there, and the date is
 // complete with three of them.
