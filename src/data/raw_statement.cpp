@@ -11,6 +11,20 @@
 namespace iw
 {
 
+namespace
+{
+
+bool isAscii(const unsigned char* text, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (text[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 RawStatement::RawStatement(const QSqlDatabase& db, const QString& sql) : m_sql(sql)
 {
     const QVariant handle = db.driver()->handle();
@@ -33,10 +47,23 @@ RawStatement::~RawStatement()
 
 bool RawStatement::run(const QVariantList& values)
 {
+    return run(values.constData(), values.size());
+}
+
+bool RawStatement::run(std::initializer_list<QVariant> values)
+{
+    return run(values.begin(), qsizetype(values.size()));
+}
+
+bool RawStatement::run(const QVariant* values, qsizetype count)
+{
     sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-    for (int i = 0; i < values.size(); ++i)
-        bind(i + 1, values.at(i));
+    // Parameters left unbound are null, not the last run's values; when every
+    // one is bound again there is nothing to clear.
+    if (count < sqlite3_bind_parameter_count(m_statement))
+        sqlite3_clear_bindings(m_statement);
+    for (qsizetype i = 0; i < count; ++i)
+        bind(int(i + 1), values[i]);
     return next();
 }
 
@@ -78,9 +105,17 @@ QVariant RawStatement::value(int column) const
         return bytes(column);
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
-    default:
+    default: {
+        // Plain ASCII reads the same from the stored UTF-8 without SQLite
+        // converting it; anything else is read as UTF-16, as Qt's driver reads it
+        // (the two differ on bytes that are no UTF-8).
+        const auto* text = sqlite3_column_text(m_statement, column);
+        const int size = sqlite3_column_bytes(m_statement, column);
+        if (text && isAscii(text, size))
+            return QString::fromLatin1(reinterpret_cast<const char*>(text), size);
         return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(m_statement, column)),
                        sqlite3_column_bytes16(m_statement, column) / int(sizeof(QChar)));
+    }
     }
 }
 
@@ -144,14 +179,40 @@ void RawStatement::bind(int at, const QVariant& value)
             break;
         default: {
             const QString text = value.toString();
-            rc = sqlite3_bind_text16(m_statement, at, text.utf16(),
-                                     int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+            rc = bindText(at, text);
             break;
         }
         }
     }
     if (rc != SQLITE_OK)
         fail();
+}
+
+int RawStatement::bindText(int at, const QString& text)
+{
+    // Bound as UTF-8, the library's own encoding, SQLite need not convert it
+    // on every comparison and write. A lone surrogate half is the one text
+    // whose UTF-8 would differ from what SQLite makes of the UTF-16 Qt's driver
+    // binds, so a text with any half goes the driver's way.
+    constexpr qsizetype Short = 64;
+    const QChar* units = text.constData();
+    const qsizetype size = text.size();
+    bool ascii = size <= Short;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = units[i].unicode();
+        if (QChar::isSurrogate(u))
+            return sqlite3_bind_text16(m_statement, at, text.utf16(), int(size * sizeof(QChar)),
+                                       SQLITE_TRANSIENT);
+        ascii = ascii && u < 0x80;
+    }
+    if (ascii) {
+        char bytes[Short];
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char(units[i].unicode());
+        return sqlite3_bind_text(m_statement, at, bytes, int(size), SQLITE_TRANSIENT);
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(m_statement, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 void RawStatement::fail()

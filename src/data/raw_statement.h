@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <initializer_list>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -31,6 +33,8 @@ public:
     // Binds `values` from the first parameter on, runs the statement to its
     // first row and says whether there is one. The statement is reset first.
     bool run(const QVariantList& values);
+    // The same for values written out at the call: no list is made of them.
+    bool run(std::initializer_list<QVariant> values);
     // The next row after the one run() found; false after the last.
     bool next();
     void finish();
@@ -54,7 +58,9 @@ public:
     QByteArray bytes(int column) const;
 
 private:
+    bool run(const QVariant* values, qsizetype count);
     void bind(int at, const QVariant& value);
+    int bindText(int at, const QString& text);
     [[noreturn]] void fail();
 
     sqlite3* m_db = nullptr;

@@ -384,8 +384,11 @@ public:
                                      QStringLiteral("Issue"), QStringLiteral("Print"),
                                      QStringLiteral("SeriesNo"), QStringLiteral("OldPrice"),
                                      QStringLiteral("NewPrice")})));
+        // Only a table that checks lengths has narrower widths; the others,
+        // nearly all, need not have their statements read at all.
         QSqlQuery schema = runSql(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE "
-                                                     "type = 'table' AND name LIKE '10%'"));
+                                                     "type = 'table' AND name LIKE '10%' AND "
+                                                     "instr(sql, 'length(') > 0"));
         while (schema.next())
             m_createSql.insert(schema.value(0).toString(), schema.value(1).toString());
     }
@@ -394,6 +397,7 @@ public:
 
 private:
     const Publisher& publisher(const QVariant& pubId);
+    const Publisher& lookUpPublisher(const QVariant& pubId);
 
     LibraryDatabase& m_library;
     UpdateFile& m_file;
@@ -402,13 +406,26 @@ private:
     std::optional<RawStatement> m_noIssue;
     std::optional<RawStatement> m_newPrice;
     // Publishers met so far, by the library's key: looked up once per run.
+    // Keys stored as numbers, nearly all of them, are found without text.
+    QHash<qint64, Publisher> m_numberedPublishers;
     QHash<QString, Publisher> m_publishers;
-    // The statements of the regular series, read in one pass over the schema
-    // (each table's widths come from it).
+    // The statements of the regular series that check lengths, read in one
+    // pass over the schema (each table's widths come from it).
     QHash<QString, QString> m_createSql;
 };
 
 const Publisher& Run::publisher(const QVariant& pubId)
+{
+    if (pubId.typeId() != QMetaType::LongLong || pubId.isNull())
+        return lookUpPublisher(pubId);
+    const qint64 key = pubId.toLongLong();
+    auto it = m_numberedPublishers.find(key);
+    if (it == m_numberedPublishers.end())
+        it = m_numberedPublishers.insert(key, lookUpPublisher(pubId));
+    return *it;
+}
+
+const Publisher& Run::lookUpPublisher(const QVariant& pubId)
 {
     const QString cacheKey = pubId.isNull() ? QString() : pubId.toString();
     auto it = m_publishers.find(cacheKey);
@@ -433,7 +450,17 @@ void Run::series(const QString& table)
         return;
     }
 
-    const NarrowerWidths narrower = narrowerWidthsOfSql(m_createSql.value(table));
+    const auto createSql = m_createSql.constFind(table);
+    const NarrowerWidths narrower =
+        createSql == m_createSql.cend() ? NarrowerWidths() : narrowerWidthsOfSql(*createSql);
+    // A text no longer than its column's width in UTF-16 units fits for
+    // certain; only a longer one needs the full check of an issue row.
+    const auto widthOf = [&](const QString& column) -> qsizetype {
+        const int width = issueColumnWidth(column);
+        return width > 0 ? narrower.value(column, width) : -1;
+    };
+    const qsizetype nearMintWidth = widthOf(QStringLiteral("NMValue"));
+    const qsizetype valueWidth = widthOf(QStringLiteral("Value"));
     QList<StoredIssue> issues;
     {
         RawStatement rows(m_library.database(),
@@ -509,11 +536,13 @@ void Run::series(const QString& table)
         // The issue first: the price change is recorded only once the library
         // has taken it.
         try {
-            IssueRow row;
-            row.set(u"NMValue", nearMint).set(u"Value", newValue);
-            if (const auto problem = issueRowProblem(row, narrower))
-                throw IssueRowRefused(*problem);
-            update.run({row.value(u"NMValue"), row.value(u"Value"), issue.rowid});
+            if (nearMint.size() > nearMintWidth || newValue.size() > valueWidth) {
+                IssueRow row;
+                row.set(u"NMValue", nearMint).set(u"Value", newValue);
+                if (const auto problem = issueRowProblem(row, narrower))
+                    throw IssueRowRefused(*problem);
+            }
+            update.run({nearMint, newValue, issue.rowid});
         } catch (const DbError& e) {
             if (!e.isRowLevel())
                 throw;

@@ -5,6 +5,7 @@
 #include "data/grades.h"
 #include "data/library_database.h"
 #include "data/lookup_tables.h"
+#include "data/raw_statement.h"
 #include "data/series_tables.h"
 #include "data/sql_names.h"
 #include "reports/report_amounts.h"
@@ -13,6 +14,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace iw
 {
@@ -43,18 +46,48 @@ QList<qint64> largestFirst(const QHash<qint64, qint64>& amounts,
     return keys;
 }
 
+// A date as plain text (nearly every one) read without making a text of
+// its digits: the digits 0 to 9 are the only ones there, and the date is
+// complete with three of them.
+std::optional<std::pair<int, int>> plainMonthAndYear(const QString& stored)
+{
+    int digits[4] = {};
+    int count = 0;
+    for (const QChar c : stored) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return std::nullopt;
+        if (u >= u'0' && u <= u'9') {
+            if (count == 4)
+                return std::pair(0, 0); // too many: no date
+            digits[count++] = u - u'0';
+        }
+    }
+    if (count == 3)
+        return std::pair(digits[0], digits[1] * 10 + digits[2]);
+    if (count != 4)
+        return std::pair(0, 0);
+    return std::pair(digits[0] * 10 + digits[1], digits[2] * 10 + digits[3]);
+}
+
 } // namespace
 
 std::optional<int> yearOfIssueDate(const QString& stored, const QDate& today)
 {
-    const QString digits = storedDate(stored.trimmed());
-    if (digits.size() != 4 ||
-        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
-        return std::nullopt;
-    const int month = digits.left(2).toInt();
+    int month = 0;
+    int yy = 0;
+    if (const auto plain = plainMonthAndYear(stored)) {
+        std::tie(month, yy) = *plain;
+    } else {
+        const QString digits = storedDate(stored.trimmed());
+        if (digits.size() != 4 ||
+            !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+            return std::nullopt;
+        month = digits.left(2).toInt();
+        yy = digits.mid(2).toInt();
+    }
     if (month < 1 || month > 12)
         return std::nullopt;
-    const int yy = digits.mid(2).toInt();
     const int century = today.year() / 100 * 100;
     return yy <= today.year() % 100 ? century + yy : century - 100 + yy;
 }
@@ -79,8 +112,10 @@ void AddStatsOfTables(const QSqlDatabase& db, const QStringList& tables, Collect
     }
     if (selects.isEmpty())
         return;
-    QSqlQuery rows = runSql(db, selects.join(QStringLiteral(" UNION ALL ")), typeIndexes);
-    while (rows.next()) {
+    // Read below Qt SQL: the price update counts every issue of the
+    // collection again after its run.
+    RawStatement rows(db, selects.join(QStringLiteral(" UNION ALL ")));
+    for (bool row = rows.run(typeIndexes); row; row = rows.next()) {
         const qsizetype typeIndex = rows.value(0).toLongLong();
         ++stats.issues;
         stats.copies += parseCount(rows.value(1).toString()).value_or(0);

@@ -318,6 +318,74 @@ private slots:
         QCOMPARE(lastUpdated(lib), QStringLiteral("10/99"));
     }
 
+    // Each series table is checked against its own widths, however the
+    // tables before it were made: a table of an earlier version takes money
+    // of 9 characters, one of today 13.
+    void eachSeriesKeepsItsOwnWidths_data()
+    {
+        QTest::addColumn<QString>("older"); // the series whose table is the earlier version's
+        QTest::newRow("older table walked first") << "Aquaman";
+        QTest::newRow("older table walked last") << "Zatanna";
+    }
+    void eachSeriesKeepsItsOwnWidths()
+    {
+        QFETCH(QString, older);
+        Library lib;
+        lib.query(QStringLiteral(
+                      "CREATE TABLE %1 (\"SeriesNo\" TEXT, \"Issue\" INTEGER, \"Print\" TEXT, "
+                      "\"Value\" TEXT CHECK (\"Value\" IS NULL OR length(\"Value\") <= 9), "
+                      "\"NMValue\" TEXT CHECK (\"NMValue\" IS NULL OR length(\"NMValue\") <= 9), "
+                      "\"Title\" TEXT, \"CatID\" INTEGER, \"LocID\" INTEGER, \"PubID\" INTEGER, "
+                      "\"ArtistID\" INTEGER, \"InkID\" INTEGER, \"WriterID\" INTEGER, \"CondID\" "
+                      "INTEGER, \"GuestID\" INTEGER, \"Sale\" INTEGER, \"SalePrice\" TEXT, "
+                      "\"Autograph\" TEXT, \"AutographValue\" TEXT, \"Cost\" TEXT, \"Date\" TEXT, "
+                      "\"Copies\" TEXT, \"Comments\" TEXT) STRICT")
+                      .arg(quoteIdentifier(QStringLiteral("10") + older)));
+        lib.session.library.refreshTables();
+        const qint64 dc = lib.keyOf("Pub", "DC");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Oct99.cbo");
+        UpdateFileMaker file(path);
+        file.info("10/99").pub("DC", 70);
+        for (const QString series : {"Aquaman", "Zatanna"}) {
+            // Issue 2's near-mint value and issue 3's condition value (at
+            // Mint) are 10 and 11 characters; the refused rows lie between
+            // rows that are taken.
+            for (int issue = 1; issue <= 4; ++issue)
+                lib.seedIssue(1, series,
+                              issueFields(issue, dc, "$1.00", "$1.00", issue == 3 ? 0 : 1));
+            file.series(series, {{1, "1", "", 70, "$2.00"},
+                                 {2, "1", "", 70, "$12,345.67"},
+                                 {3, "1", "", 70, "999999.99"},
+                                 {4, "1", "", 70, "$3.00"}});
+        }
+        file.close();
+
+        const PriceUpdateResult r = RunPriceUpdate(lib.session.library, lib.prompter, path);
+        QCOMPARE(r.outcome, PriceUpdateOutcome::Completed);
+        QCOMPARE(r.issuesNotUpdated, 2);
+        QCOMPARE(r.issuesFound, 6);
+        QStringList changed;
+        for (const QString series : {"Aquaman", "Zatanna"}) {
+            const QString table = QStringLiteral("10") + series;
+            QCOMPARE(values(lib, table, 1), QStringLiteral("$2.00|2"));
+            QCOMPARE(values(lib, table, 4), QStringLiteral("$3.00|3"));
+            if (series == older) {
+                QCOMPARE(values(lib, table, 2), QStringLiteral("$1.00|$1.00"));
+                QCOMPARE(values(lib, table, 3), QStringLiteral("$1.00|$1.00"));
+                changed << series + "|DC|1||1|$1.00|2" << series + "|DC|4||1|$1.00|3";
+            } else {
+                QCOMPARE(values(lib, table, 2), QStringLiteral("$12,345.67|12345.67"));
+                QCOMPARE(values(lib, table, 3), QStringLiteral("999999.99|1499999.985"));
+                changed << series + "|DC|1||1|$1.00|2" << series + "|DC|2||1|$1.00|12345.67"
+                        << series + "|DC|3||1|$1.00|1499999.985" << series + "|DC|4||1|$1.00|3";
+            }
+        }
+        QCOMPARE(resultRows(lib, "NewPrice"), changed);
+        QCOMPARE(resultRows(lib, "AutoNoMatch"),
+                 QStringList({older + "|4|DC|2||1", older + "|4|DC|3||1"}));
+    }
+
     void textsMatchAsTheLibrarySeeksThem_data()
     {
         QTest::addColumn<QVariant>("storedPrint");

@@ -1,9 +1,10 @@
 #include "data/library_database.h"
 #include "data/schema_upgrade.h"
+#include "library/library_files.h"
 #include "priceupdate/price_update.h"
 #include "priceupdate/price_update_fixture.h"
-#include "library/library_files.h"
 #include "shell/shell_fixture.h"
+#include "stats/collection_stats.h"
 #include "stats/value_history.h"
 
 #include <QSettings>
@@ -80,6 +81,36 @@ private slots:
     // A library made before the history existed gains the table on opening,
     // the day's first opening records the totals, and a price update adds a
     // point of its own with the totals after it.
+    // The year an issue's stored date counts for, by decade: two digits of
+    // a year up to this one are this century's, the others the last's.
+    void yearOfAStoredDate_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("year"); // 0: no year
+        QTest::newRow("month and year") << "05/97" << 1997;
+        QTest::newRow("three digits") << "5/97" << 1997;
+        QTest::newRow("digits alone, spaced") << " 0597 " << 1997;
+        QTest::newRow("this year") << "12/26" << 2026;
+        QTest::newRow("next year is the last century's") << "01/27" << 1927;
+        QTest::newRow("three digits, short year") << "12/9" << 1929;
+        QTest::newRow("month 13") << "13/97" << 0;
+        QTest::newRow("month 0") << "00/97" << 0;
+        QTest::newRow("five digits") << "1/2/3/4/5" << 0;
+        QTest::newRow("two digits") << "97" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("no digits") << "May" << 0;
+        QTest::newRow("letters around") << "May 1997" << 0;
+        QTest::newRow("accented text around") << "mai 05/97 \u00e9t\u00e9" << 1997;
+        QTest::newRow("digits of another script") << "\u0661\u0662/\u0669\u0667" << 0;
+    }
+    void yearOfAStoredDate()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, year);
+        const auto read = yearOfIssueDate(stored, QDate(2026, 12, 14));
+        QCOMPARE(read.value_or(0), year);
+    }
+
     void earlierLibraryUpgradedAndAPriceUpdateAddsAPoint()
     {
         test::PricedLibrary fresh;
