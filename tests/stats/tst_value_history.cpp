@@ -78,9 +78,6 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("InkwardenValueHistoryTest"));
     }
 
-    // A library made before the history existed gains the table on opening,
-    // the day's first opening records the totals, and a price update adds a
-    // point of its own with the totals after it.
     // The year an issue's stored date counts for, by decade: two digits of
     // a year up to this one are this century's, the others the last's.
     void yearOfAStoredDate_data()
@@ -111,6 +108,9 @@ private slots:
         QCOMPARE(read.value_or(0), year);
     }
 
+    // A library made before the history existed gains the table on opening,
+    // the day's first opening records the totals, and a price update adds a
+    // point of its own with the totals after it.
     void earlierLibraryUpgradedAndAPriceUpdateAddsAPoint()
     {
         test::PricedLibrary fresh;
