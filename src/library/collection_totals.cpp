@@ -2,6 +2,7 @@
 
 #include "data/db_error.h"
 #include "data/library_database.h"
+#include "data/raw_statement.h"
 #include "data/series_tables.h"
 #include "data/sql_names.h"
 #include "reports/report_amounts.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace iw
 {
@@ -40,8 +40,9 @@ void AddTotalsOfTables(const QSqlDatabase& db, const QStringList& tables, Collec
     }
     if (selects.isEmpty())
         return;
-    QSqlQuery rows = runSql(db, selects.join(QStringLiteral(" UNION ALL ")));
-    while (rows.next()) {
+    // Read below Qt SQL: the count reads every issue of the collection.
+    RawStatement rows(db, selects.join(QStringLiteral(" UNION ALL ")));
+    for (bool row = rows.run(QVariantList()); row; row = rows.next()) {
         ++totals.issues;
         // Texts that are no amount count for nothing, as in the reports.
         totals.copies += parseCount(rows.value(0).toString()).value_or(0);
