@@ -384,13 +384,6 @@ public:
                                      QStringLiteral("Issue"), QStringLiteral("Print"),
                                      QStringLiteral("SeriesNo"), QStringLiteral("OldPrice"),
                                      QStringLiteral("NewPrice")})));
-        // Only a table that checks lengths has narrower widths; the others,
-        // nearly all, need not have their statements read at all.
-        QSqlQuery schema = runSql(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE "
-                                                     "type = 'table' AND name LIKE '10%' AND "
-                                                     "instr(sql, 'length(') > 0"));
-        while (schema.next())
-            m_createSql.insert(schema.value(0).toString(), schema.value(1).toString());
     }
 
     void series(const QString& table);
@@ -409,9 +402,6 @@ private:
     // Keys stored as numbers, nearly all of them, are found without text.
     QHash<qint64, Publisher> m_numberedPublishers;
     QHash<QString, Publisher> m_publishers;
-    // The statements of the regular series that check lengths, read in one
-    // pass over the schema (each table's widths come from it).
-    QHash<QString, QString> m_createSql;
 };
 
 const Publisher& Run::publisher(const QVariant& pubId)
@@ -450,9 +440,8 @@ void Run::series(const QString& table)
         return;
     }
 
-    const auto createSql = m_createSql.constFind(table);
-    const NarrowerWidths narrower =
-        createSql == m_createSql.cend() ? NarrowerWidths() : narrowerWidthsOfSql(*createSql);
+    // Kept with the library's list of tables: no pass over the schema.
+    const NarrowerWidths narrower = narrowerWidths(m_library, table);
     // A text no longer than its column's width in UTF-16 units fits for
     // certain; only a longer one needs the full check of an issue row.
     const auto widthOf = [&](const QString& column) -> qsizetype {
